@@ -1,0 +1,95 @@
+// What a host gives the virtual PC: it shows the cells, brings input, tells the time and
+// sounds the speaker. Only the PC layer and the program's entry point use this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One look at the display, handed to the host whenever the program halts.
+struct Screen {
+    uint8_t mode = 3;
+    int cols = 80;
+    int rows = 25;
+    const uint8_t* cells = nullptr; // rows * cols cells: character (code page 437), attribute
+    int cursor_col = 0;
+    int cursor_row = 0;
+    bool cursor_visible = false;    // on the screen and not switched off by its shape
+    uint8_t cursor_first = 6;       // scan lines of the cursor shape
+    uint8_t cursor_last = 7;
+    bool mono = false;              // a display without colour
+};
+
+// What the host tells the PC when it starts.
+struct HostInfo {
+    bool mono = false;        // start-up mode 7 instead of 3
+    bool mouse = true;        // a mouse driver is loaded
+};
+
+// Key scan codes (set 1) the hosts send for the keys that produce no character.
+namespace scan {
+constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, space = 0x39;
+constexpr uint8_t f1 = 0x3B, f10 = 0x44, f11 = 0x57, f12 = 0x58;
+constexpr uint8_t home = 0x47, up = 0x48, pgup = 0x49, left = 0x4B, right = 0x4D, end = 0x4F;
+constexpr uint8_t down = 0x50, pgdn = 0x51, ins = 0x52, del = 0x53;
+constexpr uint8_t ctrl_left = 0x73, ctrl_right = 0x74, ctrl_home = 0x77, ctrl_end = 0x75;
+constexpr uint8_t alt_home = 0x97, alt_up = 0x98, alt_left = 0x9B, alt_right = 0x9D;
+constexpr uint8_t alt_end = 0x9F, alt_down = 0xA0;
+} // namespace scan
+
+// Bits of the BIOS shift-state byte.
+namespace shift {
+constexpr uint8_t right_shift = 0x01, left_shift = 0x02, ctrl = 0x04, alt = 0x08;
+}
+
+// The scan code of an ASCII character on a US keyboard, and whether it needs shift.
+uint8_t scan_of_char(uint8_t ch, bool* shifted = nullptr);
+// The scan code of a letter for Alt+letter (0 for anything else).
+uint8_t alt_scan_of_letter(char letter);
+
+// The PC's side of input, for hosts: keys into the BIOS buffer, the pointer and buttons into
+// the mouse driver, and what the headless host needs to know before it delivers more.
+class PcInput {
+  public:
+    void key(uint8_t scan_code, uint8_t character, uint8_t shift_state = 0);
+    void pointer(int col, int row);                  // screen cell
+    void button(int button, bool down, int col, int row);
+    bool key_waiting() const;
+    bool press_waiting(uint64_t max_age_ns) const;   // a press not yet counted by the program
+};
+
+// Thrown by a host through the program when the run has to end: the script is used up, the
+// window was closed, input ended or a signal asked to stop. With `shutdown` set the program's
+// own shutdown order still runs before the host stops.
+struct HostExit {
+    int status = 0;
+    bool shutdown = false;
+};
+
+class Host {
+  public:
+    virtual ~Host() = default;
+    virtual HostInfo start() = 0;
+    virtual void present(const Screen& screen) = 0;
+    virtual uint64_t now() = 0;                  // monotonic nanoseconds
+    virtual void wait(uint64_t until) = 0;       // until then, or until input arrives
+    virtual void poll(PcInput& input) = 0;       // move arrived keys and presses into the PC
+    // The program looks for a key and none is waiting: a person would type now.
+    virtual void wants_key(PcInput& input) { poll(input); }
+    virtual void tone(uint32_t hz) = 0;          // 0 silences the speaker
+    virtual void stop() = 0;
+};
+
+// Host-side control of the PC.
+void pc_attach(Host* host);       // before the program starts; calls host->start()
+void pc_detach();                 // after it ends; calls host->stop()
+Screen pc_screen();               // the display as it now looks
+uint64_t pc_interrupts_delivered();
+void pc_set_sound_log(bool on);
+const std::vector<std::string>& pc_sound_log();
+void pc_reset();                  // back to power-on state (for tests)
+constexpr uint32_t pit_hz = 1193182;
+
+// How the timer interrupt was acknowledged, for tests.
+uint64_t pc_eoi_count();
+uint32_t pc_pit_divisor(int channel); // the count loaded, 0 meaning 65536

@@ -1,0 +1,578 @@
+// The virtual PC. One instance in static storage, driven by one host.
+#include "platform/pc.h"
+
+#include "platform/host.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t ns_per_s = 1000000000ull;
+constexpr uint64_t never = UINT64_MAX;
+constexpr int key_buffer_size = 15; // the BIOS buffer holds 15 keys
+
+struct Key {
+    uint8_t scan, character, shift;
+};
+
+struct MouseButton {
+    uint16_t presses = 0, releases = 0;
+    uint16_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
+    uint64_t first_uncounted_press = 0; // host time of the oldest press not yet read
+};
+
+struct Mouse {
+    uint16_t x = 0, y = 0, buttons = 0;
+    int16_t shown = -1; // the pointer shows at 0 and above
+    uint16_t min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+    std::array<MouseButton, 3> button{};
+    int16_t motion_x = 0, motion_y = 0;
+    uint16_t text_type = 0, text_screen = 0, text_cursor = 0;
+    bool pen = false;
+    uint16_t ratio_h = 8, ratio_v = 16;
+};
+
+struct Pit {
+    uint16_t count[3] = {0, 0, 0}; // 0 stands for 65536
+    uint8_t mode[3] = {3, 3, 3};
+    uint8_t access[3] = {3, 3, 3};
+    bool low_written[3] = {false, false, false};
+    uint8_t low[3] = {0, 0, 0};
+};
+
+struct Pc {
+    Host* host = nullptr;
+    HostInfo info{};
+    // video
+    std::array<uint8_t, 2 * video_segment_bytes> vram{}; // B000h then B800h
+    uint8_t mode = 3;
+    uint8_t font_height = 16;
+    uint8_t cursor_col = 0, cursor_row = 0;
+    uint16_t cursor_shape = 0x0607;
+    std::array<uint8_t, 256> bios_data{};
+    // keyboard and clock
+    std::array<Key, key_buffer_size> keys{};
+    int key_head = 0, key_count = 0;
+    uint8_t shift_state = 0;
+    uint32_t bios_ticks = 0;
+    Mouse mouse{};
+    // timer, interrupt controller, speaker
+    Pit pit{};
+    uint8_t port61 = 0;
+    uint32_t speaker_hz = 0;
+    std::array<InterruptHandler, 256> vectors{};
+    bool interrupts_enabled = true;
+    bool in_service = false; // IRQ 0 delivered and not yet acknowledged
+    bool in_handler = false;
+    uint64_t period_ns = 0;
+    uint64_t next_irq = never;
+    uint64_t irqs = 0;
+    uint64_t eois = 0;
+    bool log_sound = false;
+    std::vector<std::string> sound_log;
+};
+
+Pc pc;
+
+void bios_timer_handler() {
+    ++pc.bios_ticks;
+    port_out(0x20, 0x20);
+}
+
+uint64_t host_now() { return pc.host ? pc.host->now() : 0; }
+
+uint64_t pit_period_ns(uint16_t count) {
+    uint64_t n = count ? count : 65536;
+    return n * ns_per_s / pit_hz;
+}
+
+// Timer interrupts that fell due are delivered one after another, each through vector 8, as
+// long as interrupts are enabled and the last one was acknowledged. Where the program left
+// interrupts off for more than a period, the ticks missed in between are lost, as on a PC.
+void deliver_interrupts() {
+    if (!pc.host || pc.in_handler) return;
+    uint64_t now = host_now();
+    while (pc.interrupts_enabled && !pc.in_service && pc.next_irq <= now) {
+        pc.next_irq += pc.period_ns;
+        if (pc.next_irq + pc.period_ns <= now)
+            pc.next_irq = now - (now - pc.next_irq) % pc.period_ns + pc.period_ns;
+        ++pc.irqs;
+        pc.in_service = true;
+        pc.in_handler = true;
+        pc.interrupts_enabled = false;
+        if (InterruptHandler h = pc.vectors[8]) h();
+        pc.interrupts_enabled = true;
+        pc.in_handler = false;
+    }
+}
+
+// Every service of the PC starts here: interrupts that are due come in first.
+void service() { deliver_interrupts(); }
+
+bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
+
+int mode_cols(uint8_t mode) { return mode <= 1 ? 40 : 80; }
+
+int mode_rows() { return pc.font_height == 8 ? 50 : 25; }
+
+uint8_t* display_memory() {
+    bool mono_buffer = pc.info.mono || pc.mode == 7;
+    return pc.vram.data() + (mono_buffer ? 0 : video_segment_bytes);
+}
+
+void clear_text(uint8_t* mem) {
+    for (uint32_t i = 0; i < video_segment_bytes; i += 2) {
+        mem[i] = ' ';
+        mem[i + 1] = 0x07;
+    }
+}
+
+void speaker_changed() {
+    uint32_t hz = 0;
+    if ((pc.port61 & 3) == 3) {
+        uint32_t n = pc.pit.count[2] ? pc.pit.count[2] : 65536;
+        hz = (pit_hz + n / 2) / n;
+    }
+    if (hz == pc.speaker_hz) return;
+    pc.speaker_hz = hz;
+    if (pc.log_sound) {
+        char line[48];
+        if (hz)
+            std::snprintf(line, sizeof line, "%llu tone %u", (unsigned long long)pc.irqs, hz);
+        else
+            std::snprintf(line, sizeof line, "%llu off", (unsigned long long)pc.irqs);
+        pc.sound_log.emplace_back(line);
+    }
+    if (pc.host) pc.host->tone(hz);
+}
+
+void pit_loaded(int channel) {
+    if (channel == 0) {
+        // The new count takes effect at the end of the running period.
+        pc.period_ns = pit_period_ns(pc.pit.count[0]);
+    } else if (channel == 2) {
+        speaker_changed();
+    }
+}
+
+void pit_write(int channel, uint8_t value) {
+    Pit& p = pc.pit;
+    switch (p.access[channel]) {
+    case 1: p.count[channel] = value; break;
+    case 2: p.count[channel] = uint16_t(value << 8); break;
+    default:
+        if (!p.low_written[channel]) {
+            p.low[channel] = value;
+            p.low_written[channel] = true;
+            return;
+        }
+        p.low_written[channel] = false;
+        p.count[channel] = uint16_t(p.low[channel] | value << 8);
+        break;
+    }
+    pit_loaded(channel);
+}
+
+void pit_control(uint8_t word) {
+    int channel = word >> 6;
+    if (channel == 3) return; // read-back command: nothing to latch here
+    int access = (word >> 4) & 3;
+    if (access == 0) return; // counter latch
+    pc.pit.access[channel] = uint8_t(access);
+    pc.pit.mode[channel] = uint8_t((word >> 1) & 7);
+    pc.pit.low_written[channel] = false;
+}
+
+uint16_t mouse_clamp(uint16_t v, uint16_t lo, uint16_t hi) { return std::clamp(v, lo, hi); }
+
+void mouse_reset_state() {
+    Mouse& m = pc.mouse;
+    uint16_t buttons = m.buttons;
+    m = Mouse{};
+    m.buttons = buttons;
+    m.x = 320;
+    m.y = 100;
+}
+
+void mouse_info(bool press, const MouseRegs& in, MouseRegs& out) {
+    Mouse& m = pc.mouse;
+    out.ax = m.buttons;
+    if (in.bx > 2) {
+        out.bx = 0;
+        return;
+    }
+    MouseButton& b = m.button[in.bx];
+    if (press) {
+        out.bx = b.presses;
+        out.cx = b.press_x;
+        out.dx = b.press_y;
+        b.presses = 0;
+        b.first_uncounted_press = 0;
+    } else {
+        out.bx = b.releases;
+        out.cx = b.release_x;
+        out.dx = b.release_y;
+        b.releases = 0;
+    }
+}
+
+} // namespace
+
+// ---- video ----
+
+uint8_t bios_get_mode() {
+    service();
+    return pc.mode;
+}
+
+void bios_set_mode(uint8_t mode) {
+    service();
+    pc.mode = mode & 0x7F;
+    pc.font_height = 16;
+    pc.cursor_col = pc.cursor_row = 0;
+    pc.cursor_shape = (pc.mode == 7 || pc.info.mono) ? 0x0B0C : 0x0607;
+    if (!(mode & 0x80) && is_text_mode(pc.mode)) clear_text(display_memory());
+}
+
+void bios_get_cursor(uint8_t& col, uint8_t& row) {
+    service();
+    col = pc.cursor_col;
+    row = pc.cursor_row;
+}
+
+void bios_set_cursor(uint8_t col, uint8_t row) {
+    service();
+    pc.cursor_col = col;
+    pc.cursor_row = row;
+}
+
+void bios_set_cursor_shape(uint16_t cx) {
+    service();
+    pc.cursor_shape = cx;
+}
+
+uint16_t bios_cursor_shape() { return pc.cursor_shape; }
+
+uint8_t bios_font_last_row() {
+    service();
+    return uint8_t(mode_rows() - 1);
+}
+
+void bios_load_rom_font(uint8_t height) {
+    service();
+    if (height == 8 || height == 16) pc.font_height = height;
+}
+
+uint16_t bios_data_word(uint16_t offset) {
+    service();
+    offset &= 0xFF;
+    return uint16_t(pc.bios_data[offset] | pc.bios_data[(offset + 1) & 0xFF] << 8);
+}
+
+void bios_set_data_word(uint16_t offset, uint16_t value) {
+    service();
+    offset &= 0xFF;
+    pc.bios_data[offset] = uint8_t(value);
+    pc.bios_data[(offset + 1) & 0xFF] = uint8_t(value >> 8);
+}
+
+uint8_t* pc_video_memory(uint16_t segment) {
+    if (segment == 0xB000) return pc.vram.data();
+    if (segment == 0xB800) return pc.vram.data() + video_segment_bytes;
+    return nullptr;
+}
+
+bool dos_desqview_present() { return false; }
+
+void desqview_video_buffer(uint16_t&, uint16_t&) {}
+
+// ---- keyboard and clock ----
+
+bool dos_key_waiting() {
+    service();
+    if (pc.key_count == 0 && pc.host && !pc.in_handler) {
+        PcInput input;
+        pc.host->wants_key(input);
+        service();
+    }
+    return pc.key_count > 0;
+}
+
+uint16_t bios_read_key() {
+    while (!dos_key_waiting()) cpu_halt();
+    Key k = pc.keys[pc.key_head];
+    pc.key_head = (pc.key_head + 1) % key_buffer_size;
+    --pc.key_count;
+    pc.shift_state = k.shift;
+    return uint16_t(k.scan << 8 | k.character);
+}
+
+bool bios_peek_key(uint16_t& key) {
+    service();
+    if (pc.key_count == 0) return false;
+    const Key& k = pc.keys[pc.key_head];
+    key = uint16_t(k.scan << 8 | k.character);
+    return true;
+}
+
+uint8_t bios_shift_state() {
+    service();
+    return pc.shift_state;
+}
+
+uint32_t bios_tick_count() {
+    service();
+    return pc.bios_ticks;
+}
+
+// ---- mouse driver ----
+
+void mouse_driver(const MouseRegs& in, MouseRegs& out) {
+    service();
+    out = in;
+    if (!pc.info.mouse) return; // no driver: the registers come back as they went in
+    Mouse& m = pc.mouse;
+    switch (in.ax) {
+    case 0:
+        mouse_reset_state();
+        out.ax = 0xFFFF;
+        out.bx = 3;
+        break;
+    case 1:
+        if (m.shown < 0) ++m.shown;
+        break;
+    case 2: --m.shown; break;
+    case 3:
+        out.bx = m.buttons;
+        out.cx = m.x;
+        out.dx = m.y;
+        break;
+    case 4:
+        m.x = mouse_clamp(in.cx, m.min_x, m.max_x);
+        m.y = mouse_clamp(in.dx, m.min_y, m.max_y);
+        break;
+    case 5: mouse_info(true, in, out); break;
+    case 6: mouse_info(false, in, out); break;
+    case 7:
+        m.min_x = std::min(in.cx, in.dx);
+        m.max_x = std::max(in.cx, in.dx);
+        m.x = mouse_clamp(m.x, m.min_x, m.max_x);
+        break;
+    case 8:
+        m.min_y = std::min(in.cx, in.dx);
+        m.max_y = std::max(in.cx, in.dx);
+        m.y = mouse_clamp(m.y, m.min_y, m.max_y);
+        break;
+    case 10:
+        m.text_type = in.bx;
+        m.text_screen = in.cx;
+        m.text_cursor = in.dx;
+        break;
+    case 11:
+        out.cx = uint16_t(m.motion_x);
+        out.dx = uint16_t(m.motion_y);
+        m.motion_x = m.motion_y = 0;
+        break;
+    case 13: m.pen = true; break;
+    case 14: m.pen = false; break;
+    case 15:
+        m.ratio_h = in.cx;
+        m.ratio_v = in.dx;
+        break;
+    default: break;
+    }
+}
+
+// ---- ports, vectors, processor ----
+
+void port_out(uint16_t port, uint8_t value) {
+    service();
+    switch (port) {
+    case 0x20:
+        if (value == 0x20) {
+            pc.in_service = false;
+            ++pc.eois;
+        }
+        break;
+    case 0x40: pit_write(0, value); break;
+    case 0x42: pit_write(2, value); break;
+    case 0x43: pit_control(value); break;
+    case 0x61:
+        pc.port61 = value;
+        speaker_changed();
+        break;
+    default: break;
+    }
+}
+
+uint8_t port_in(uint16_t port) {
+    service();
+    if (port == 0x61) return pc.port61;
+    return 0xFF;
+}
+
+InterruptHandler dos_get_vector(uint8_t n) {
+    service();
+    return pc.vectors[n];
+}
+
+void dos_set_vector(uint8_t n, InterruptHandler handler) {
+    service();
+    pc.vectors[n] = handler;
+}
+
+void cpu_cli() { pc.interrupts_enabled = false; }
+
+void cpu_sti() {
+    pc.interrupts_enabled = true;
+    service();
+}
+
+void cpu_halt() {
+    if (!pc.host) return;
+    pc.host->present(pc_screen());
+    bool can_interrupt = pc.interrupts_enabled && !pc.in_service;
+    pc.host->wait(can_interrupt ? pc.next_irq : never);
+    PcInput input;
+    pc.host->poll(input);
+    service();
+}
+
+// ---- host side ----
+
+uint8_t scan_of_char(uint8_t ch, bool* shifted) {
+    static constexpr char plain[] = "\0\0" "1234567890-=\0\0" "qwertyuiop[]\0\0" "asdfghjkl;'`\0\\"
+                                    "zxcvbnm,./";
+    static constexpr char upper[] = "\0\0" "!@#$%^&*()_+\0\0" "QWERTYUIOP{}\0\0" "ASDFGHJKL:\"~\0|"
+                                    "ZXCVBNM<>?";
+    if (shifted) *shifted = false;
+    switch (ch) {
+    case 13: return scan::enter;
+    case 27: return scan::esc;
+    case 8: return scan::backspace;
+    case 9: return scan::tab;
+    case ' ': return scan::space;
+    default: break;
+    }
+    if (ch == 0) return 0;
+    for (uint8_t i = 0; i < sizeof plain - 1; ++i) {
+        if (plain[i] == char(ch)) return i;
+        if (upper[i] == char(ch)) {
+            if (shifted) *shifted = true;
+            return i;
+        }
+    }
+    if (ch >= 1 && ch <= 26) return scan_of_char(uint8_t('a' + ch - 1)); // Ctrl+letter
+    return 0;
+}
+
+uint8_t alt_scan_of_letter(char letter) {
+    if (letter >= 'A' && letter <= 'Z') letter = char(letter - 'A' + 'a');
+    if (letter < 'a' || letter > 'z') return 0;
+    return scan_of_char(uint8_t(letter));
+}
+
+void PcInput::key(uint8_t scan_code, uint8_t character, uint8_t shift_state) {
+    if (pc.key_count == key_buffer_size) return; // the buffer is full: the key is lost
+    pc.keys[(pc.key_head + pc.key_count) % key_buffer_size] = {scan_code, character, shift_state};
+    ++pc.key_count;
+}
+
+void PcInput::pointer(int col, int row) {
+    Mouse& m = pc.mouse;
+    uint16_t x = mouse_clamp(uint16_t(std::clamp(col, 0, 1023) * 8), m.min_x, m.max_x);
+    uint16_t y = mouse_clamp(uint16_t(std::clamp(row, 0, 1023) * 8), m.min_y, m.max_y);
+    m.motion_x = int16_t(m.motion_x + (x - m.x));
+    m.motion_y = int16_t(m.motion_y + (y - m.y));
+    m.x = x;
+    m.y = y;
+}
+
+void PcInput::button(int button, bool down, int col, int row) {
+    if (button < 0 || button > 2 || !pc.info.mouse) return;
+    pointer(col, row);
+    Mouse& m = pc.mouse;
+    MouseButton& b = m.button[button];
+    uint16_t bit = uint16_t(1 << button);
+    if (down) {
+        if (b.presses == 0) b.first_uncounted_press = host_now();
+        ++b.presses;
+        b.press_x = m.x;
+        b.press_y = m.y;
+        m.buttons |= bit;
+    } else {
+        ++b.releases;
+        b.release_x = m.x;
+        b.release_y = m.y;
+        m.buttons &= uint16_t(~bit);
+    }
+}
+
+bool PcInput::key_waiting() const { return pc.key_count > 0; }
+
+bool PcInput::press_waiting(uint64_t max_age_ns) const {
+    uint64_t now = host_now();
+    for (const MouseButton& b : pc.mouse.button)
+        if (b.presses && now - b.first_uncounted_press < max_age_ns) return true;
+    return false;
+}
+
+void pc_reset() {
+    Host* host = pc.host;
+    HostInfo info = pc.info;
+    pc = Pc{};
+    pc.host = host;
+    pc.info = info;
+    pc.vectors[8] = bios_timer_handler;
+    pc.mode = info.mono ? 7 : 3;
+    pc.cursor_shape = info.mono ? 0x0B0C : 0x0607;
+    clear_text(pc.vram.data());
+    clear_text(pc.vram.data() + video_segment_bytes);
+    pc.period_ns = pit_period_ns(0);
+    pc.next_irq = host_now() + pc.period_ns;
+}
+
+void pc_attach(Host* host) {
+    pc.host = host;
+    pc.info = host->start();
+    pc_reset();
+}
+
+void pc_detach() {
+    if (!pc.host) return;
+    Host* host = pc.host;
+    host->tone(0);
+    host->stop();
+    pc.host = nullptr;
+}
+
+Screen pc_screen() {
+    Screen s;
+    s.mode = pc.mode;
+    s.cols = mode_cols(pc.mode);
+    s.rows = mode_rows();
+    s.cells = display_memory();
+    s.mono = pc.info.mono;
+    s.cursor_col = pc.cursor_col;
+    s.cursor_row = pc.cursor_row;
+    s.cursor_first = uint8_t(pc.cursor_shape >> 8);
+    s.cursor_last = uint8_t(pc.cursor_shape);
+    bool hidden_by_shape = (s.cursor_first & 0x20) != 0;
+    s.cursor_visible = !hidden_by_shape && s.cursor_col < s.cols && s.cursor_row < s.rows;
+    return s;
+}
+
+uint64_t pc_interrupts_delivered() { return pc.irqs; }
+
+void pc_set_sound_log(bool on) { pc.log_sound = on; }
+
+const std::vector<std::string>& pc_sound_log() { return pc.sound_log; }
+
+uint64_t pc_eoi_count() { return pc.eois; }
+
+uint32_t pc_pit_divisor(int channel) {
+    return channel >= 0 && channel <= 2 ? pc.pit.count[channel] : 0;
+}

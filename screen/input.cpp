@@ -1,0 +1,179 @@
+#include "screen/input.h"
+
+#include "platform/pc.h"
+#include "screen/video.h"
+
+InputEvent input_event = {};
+int16_t mouse_present = 0;
+uint32_t last_mouse_poll = 0;
+IdleHook idle_hook = nullptr;
+
+namespace {
+
+// The program treats every text cell as 8 x 8 mouse-driver units.
+constexpr uint16_t units_per_cell = 8;
+
+MouseRegs mouse_in;
+MouseRegs mouse_out;
+
+void mouse_call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    mouse_in = {function, bx, cx, dx};
+    mouse_driver(mouse_in, mouse_out);
+}
+
+KeyCode key_code(uint16_t bios_key) {
+    uint8_t character = uint8_t(bios_key);
+    return character ? KeyCode(character) : KeyCode(0x100 | bios_key >> 8);
+}
+
+void button_info(uint16_t function, int16_t button, MouseButtonInfo& info) {
+    mouse_call(function, uint16_t(button));
+    info.status = mouse_out.ax;
+    info.count = mouse_out.bx;
+    info.col = int16_t(mouse_out.cx / units_per_cell);
+    info.row = int16_t(mouse_out.dx / units_per_cell);
+}
+
+} // namespace
+
+KeyCode kbd_read_key() {
+    uint16_t bios_key = bios_read_key();
+    input_event.ev_shift = bios_shift_state();
+    input_event.ev_key = key_code(bios_key);
+    return input_event.ev_key;
+}
+
+KeyCode kbd_wait_key() {
+    while (!dos_key_waiting()) cpu_halt();
+    return kbd_read_key();
+}
+
+KeyCode kbd_peek_key() {
+    uint16_t bios_key = 0;
+    if (!bios_peek_key(bios_key)) return 0;
+    return key_code(bios_key);
+}
+
+int16_t input_poll() {
+    if (dos_key_waiting()) {
+        input_event.ev_source = 0;
+        kbd_read_key();
+        return 1;
+    }
+    if (mouse_present == 0) return 0;
+    uint32_t now = bios_tick_count();
+    // The driver is asked at most once every 3 ticks; a clock that went back lets it through.
+    if (now >= last_mouse_poll && now - last_mouse_poll <= 2) return 0;
+    last_mouse_poll = now;
+
+    MouseButtonInfo info = {};
+    int16_t button = 0;
+    for (; button < 3; ++button) {
+        mouse_press_info(button, info);
+        if (info.count != 0) break;
+    }
+    if (button == 3) return 0;
+    input_event.ev_col = info.col;
+    input_event.ev_row = info.row;
+    input_event.ev_button = uint8_t(button);
+    if (info.count == 1) {
+        wait_ticks(4); // a second press within 4 ticks makes a double click
+        MouseButtonInfo again = {};
+        mouse_press_info(button, again);
+        input_event.ev_clicks = uint8_t(again.count + 1);
+    } else {
+        input_event.ev_clicks = uint8_t(info.count);
+    }
+    input_event.ev_source = 1;
+    return 1;
+}
+
+int16_t input_wait() {
+    for (;;) {
+        if (idle_hook) idle_hook();
+        int16_t result = input_poll();
+        if (result) return result;
+        cpu_halt();
+    }
+}
+
+void set_idle_hook(IdleHook fn) { idle_hook = fn; }
+
+uint32_t wait_ticks(uint32_t n) {
+    uint32_t start = bios_tick_count();
+    for (;;) {
+        uint32_t t = bios_tick_count();
+        if (idle_hook) idle_hook();
+        if (int32_t(t - start) >= int32_t(n)) return t - start;
+        cpu_halt();
+    }
+}
+
+void mouse_reset(int16_t& status, int16_t& buttons) {
+    mouse_call(0);
+    status = int16_t(mouse_out.ax);
+    buttons = int16_t(mouse_out.bx);
+}
+
+void mouse_show() {
+    if (mouse_present) mouse_call(1);
+}
+
+void mouse_hide() {
+    if (mouse_present) mouse_call(2);
+}
+
+void mouse_get_state(MouseButtonInfo& info) {
+    mouse_call(3);
+    info.status = mouse_out.bx;
+    info.col = int16_t(mouse_out.cx / units_per_cell);
+    info.row = int16_t(mouse_out.dx / units_per_cell);
+}
+
+void mouse_set_pos(int16_t col, int16_t row) {
+    mouse_call(4, 0, uint16_t(col * units_per_cell), uint16_t(row * units_per_cell));
+}
+
+void mouse_press_info(int16_t button, MouseButtonInfo& info) { button_info(5, button, info); }
+
+void mouse_release_info(int16_t button, MouseButtonInfo& info) { button_info(6, button, info); }
+
+void mouse_set_x_range(int16_t min, int16_t max) {
+    mouse_call(7, 0, uint16_t(min * units_per_cell), uint16_t(max * units_per_cell));
+}
+
+void mouse_set_y_range(int16_t min, int16_t max) {
+    mouse_call(8, 0, uint16_t(min * units_per_cell), uint16_t(max * units_per_cell));
+}
+
+void mouse_text_cursor(int16_t type, uint16_t screen_mask, uint16_t cursor_mask) {
+    mouse_call(10, uint16_t(type), screen_mask, cursor_mask);
+}
+
+void mouse_motion(int16_t& horizontal, int16_t& vertical) {
+    mouse_call(11);
+    horizontal = int16_t(mouse_out.cx);
+    vertical = int16_t(mouse_out.dx);
+}
+
+void mouse_pen_on() { mouse_call(13); }
+
+void mouse_pen_off() { mouse_call(14); }
+
+void mouse_set_ratio(int16_t h, int16_t v) { mouse_call(15, 0, uint16_t(h), uint16_t(v)); }
+
+void mouse_init() {
+    int16_t buttons = 0;
+    mouse_reset(mouse_present, buttons);
+    if (mouse_present) {
+        mouse_set_x_range(0, int16_t(screen_cols - 1));
+        mouse_set_y_range(0, int16_t(screen_rows - 1));
+    }
+}
+
+void mouse_shutdown() {
+    if (!mouse_present) return;
+    int16_t status = 0, buttons = 0;
+    mouse_reset(status, buttons);
+    mouse_present = 0;
+}

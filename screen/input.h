@@ -1,0 +1,64 @@
+// The keyboard and the mouse as one stream of input, and the waiting loops.
+#pragma once
+
+#include <cstdint>
+
+// The character code for a key that produces one, else 0x100 | the BIOS scan code.
+using KeyCode = uint16_t;
+
+namespace key {
+constexpr KeyCode enter = 13, esc = 27, space = 32;
+constexpr KeyCode home = 0x147, up = 0x148, left = 0x14B, right = 0x14D, end = 0x14F;
+constexpr KeyCode down = 0x150, ctrl_left = 0x173, ctrl_right = 0x174;
+} // namespace key
+
+// The last input, overwritten by each new one.
+struct InputEvent {
+    uint8_t ev_source; // 0 key, 1 mouse click
+    KeyCode ev_key;
+    uint16_t ev_shift;
+    int16_t ev_col;
+    int16_t ev_row;
+    uint8_t ev_clicks;
+    uint8_t ev_button; // 0 left, 1 right, 2 middle
+};
+
+struct MouseButtonInfo {
+    uint16_t status; // buttons now down: bit 0 left, bit 1 right, bit 2 middle
+    uint16_t count;
+    int16_t col;
+    int16_t row;
+};
+
+using IdleHook = void (*)();
+
+extern InputEvent input_event;
+extern int16_t mouse_present;
+extern uint32_t last_mouse_poll;
+extern IdleHook idle_hook;
+
+KeyCode kbd_read_key();
+KeyCode kbd_wait_key();
+KeyCode kbd_peek_key();
+
+int16_t input_poll();
+int16_t input_wait();
+void set_idle_hook(IdleHook fn);
+uint32_t wait_ticks(uint32_t n);
+
+void mouse_reset(int16_t& status, int16_t& buttons);
+void mouse_show();
+void mouse_hide();
+void mouse_get_state(MouseButtonInfo& info);
+void mouse_set_pos(int16_t col, int16_t row);
+void mouse_press_info(int16_t button, MouseButtonInfo& info);
+void mouse_release_info(int16_t button, MouseButtonInfo& info);
+void mouse_set_x_range(int16_t min, int16_t max);
+void mouse_set_y_range(int16_t min, int16_t max);
+void mouse_text_cursor(int16_t type, uint16_t screen_mask, uint16_t cursor_mask);
+void mouse_motion(int16_t& horizontal, int16_t& vertical);
+void mouse_pen_on();
+void mouse_pen_off();
+void mouse_set_ratio(int16_t h, int16_t v);
+void mouse_init();
+void mouse_shutdown();

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Install the Debian packages that building, running and testing Quillby need.
+# Packages already present are skipped; sudo is used when not running as root.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config git
+    libncurses-dev libsdl2-dev libstb-dev console-data
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    tmux xvfb xdotool clang
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,33 @@
+// The command line: the host's options (those that begin with "--") and the program's own
+// arguments, which are left for the program's entry point.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class HostKind { automatic, headless, terminal, window };
+
+struct Options {
+    HostKind host = HostKind::automatic;
+    bool help = false;
+    bool version = false;
+    bool quiet = false;
+    bool mono = false;
+    bool no_mouse = false;
+    bool narrow = false;
+    std::optional<std::string> keys;       // --keys SCRIPT
+    std::optional<std::string> keys_file;  // --keys-file F
+    std::optional<std::string> dump;       // --dump F
+    std::optional<std::string> sound_log;  // --sound-log F
+    std::optional<std::string> png;        // --png F
+    std::optional<std::string> lessons;    // --lessons DIR
+    std::optional<std::string> check;      // --check [DIR]; empty for the default directory
+    std::vector<std::string> worksheet;    // --worksheet lesson|article N
+    std::vector<std::string> program_args; // argv[0] and the arguments without "--"
+};
+
+// Returns false with a one-line message naming the option that was wrong.
+bool parse_options(int argc, char** argv, Options& options, std::string& error);
+const char* usage_line();
+const char* help_text();

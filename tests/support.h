@@ -1,0 +1,69 @@
+// Shared helpers for the tests: a virtual PC on the headless host for in-process tests, and
+// runs of the real program with its screen dump read back.
+#pragma once
+
+#include "platform/host.h"
+#include "platform/host_headless.h"
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A fresh PC on a headless host for one test; the given script feeds its key tests.
+class Machine {
+  public:
+    explicit Machine(const std::string& script = "", bool mono = false, bool mouse = true);
+    ~Machine();
+    HeadlessHost& host() { return *host_; }
+    void keys(const std::string& script); // more events at the end of the script
+    Screen screen() const;
+    uint8_t ch(int col, int row) const;
+    uint8_t attr(int col, int row) const;
+    std::string row_text(int row) const; // the characters of a row, as bytes
+
+  private:
+    std::unique_ptr<HeadlessHost> host_;
+};
+
+// Brings the program's module state back to how it is at start-up.
+void reset_program_state();
+
+// A screen dump read back from its text form.
+struct Dump {
+    std::vector<std::string> rows;  // UTF-8
+    std::vector<std::string> attrs; // hex, two digits a cell
+    long ticks = -1;
+    bool valid = false;
+    std::string text;
+    std::string row(int r) const { return r < int(rows.size()) ? rows[size_t(r)] : ""; }
+    int attr(int col, int row) const;
+};
+Dump parse_dump(const std::string& text);
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+    Dump dump;
+    std::vector<std::string> sound; // lines of the sound log
+};
+
+// Runs the real binary headless with the given script and extra arguments, in `cwd` (the
+// source directory when empty), and reads back its dump and sound log.
+RunResult run_quillby(const std::string& script, const std::vector<std::string>& args = {},
+                      const std::string& cwd = "");
+// Runs the binary with exactly these arguments (no headless options added).
+RunResult run_plain(const std::vector<std::string>& args, const std::string& cwd = "");
+
+// Compares a dump with tests/golden/NAME.txt; on a mismatch writes the actual dump beside
+// it as NAME.actual.txt and prints the command that shows the difference.
+void expect_golden(const Dump& dump, const std::string& name);
+
+std::string temp_dir();          // a new empty directory
+std::string read_text(const std::string& path);
+void write_text(const std::string& path, const std::string& text);
+std::string source_path(const std::string& relative);
+std::string fixture_path(const std::string& relative);
