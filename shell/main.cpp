@@ -1,6 +1,9 @@
 // The entry point: the host's options, the choice of host, and the run.
 #include "platform/host.h"
 #include "platform/host_headless.h"
+#include "platform/host_terminal.h"
+#include "platform/host_window.h"
+#include "platform/png.h"
 #include "platform/key_script.h"
 #include "shell/options.h"
 #include "shell/program.h"
@@ -59,6 +62,23 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         if (!parse_key_script(script, h.script, error)) return nullptr;
         return std::make_unique<HeadlessHost>(std::move(h));
     }
+    if (kind == HostKind::automatic) {
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+            kind = HostKind::terminal;
+        else if (window_display_available())
+            kind = HostKind::window;
+    }
+    if (kind == HostKind::terminal) {
+        TerminalOptions t;
+        t.narrow = o.narrow;
+        t.mouse = !o.no_mouse;
+        return make_terminal_host(t, error);
+    }
+    if (kind == HostKind::window) {
+        WindowOptions w;
+        w.mouse = !o.no_mouse;
+        return make_window_host(w, error);
+    }
     error = "no terminal or display to run on; use --headless for a scripted run";
     return nullptr;
 }
@@ -73,6 +93,13 @@ int write_outputs(const Options& o) {
     if (o.sound_log && !write_file(*o.sound_log, sound_log_text(pc_sound_log()))) {
         std::fprintf(stderr, "quillby: cannot write %s\n", o.sound_log->c_str());
         status = 1;
+    }
+    if (o.png) {
+        std::string error;
+        if (!write_screen_png(*o.png, pc_screen(), error)) {
+            std::fprintf(stderr, "quillby: cannot write %s: %s\n", o.png->c_str(), error.c_str());
+            status = 1;
+        }
     }
     return status;
 }

@@ -1,0 +1,4 @@
+#include "lessons/activities.h"
+
+// Placeholder until Practice is written.
+void practice_run() {}

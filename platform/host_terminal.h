@@ -1,0 +1,15 @@
+// The terminal host: the screen in any terminal through ncursesw, with sound.
+#pragma once
+
+#include "platform/host.h"
+
+#include <memory>
+#include <string>
+
+struct TerminalOptions {
+    bool narrow = false; // one column per cell
+    bool mouse = true;
+};
+
+// Null, with a message in `error`, when the terminal cannot be used.
+std::unique_ptr<Host> make_terminal_host(const TerminalOptions& options, std::string& error);

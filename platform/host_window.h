@@ -1,0 +1,15 @@
+// The window host: the screen in a window of its own through SDL2, with sound.
+#pragma once
+
+#include "platform/host.h"
+
+#include <memory>
+#include <string>
+
+struct WindowOptions {
+    bool mouse = true;
+};
+
+bool window_display_available();
+// Null, with a message in `error`, when no window can be opened.
+std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error);

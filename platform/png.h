@@ -1,0 +1,8 @@
+// The screen as a picture, drawn with the window host's font and palette.
+#pragma once
+
+#include "platform/host.h"
+
+#include <string>
+
+bool write_screen_png(const std::string& path, const Screen& screen, std::string& error);
