@@ -18,7 +18,9 @@ void read_command_line(int argc, char** argv) {
     if (argc == 2 && (argv[1][0] == 'q' || argv[1][0] == 'Q')) sound_enabled = 0;
 }
 
-void start_up(int argc, char** argv) {
+} // namespace
+
+void program_start_up(int argc, char** argv) {
     read_command_line(argc, argv);
     video_setup(1, 40, 25);
     stage = video;
@@ -28,8 +30,6 @@ void start_up(int argc, char** argv) {
     stage = timer;
 }
 
-} // namespace
-
 void program_shutdown() {
     if (stage >= timer) timer_remove();
     if (stage >= mouse) mouse_shutdown();
@@ -38,7 +38,7 @@ void program_shutdown() {
 }
 
 int quillby_main(int argc, char** argv) {
-    start_up(argc, argv);
+    program_start_up(argc, argv);
     input_wait();
     program_shutdown();
     return 0;

@@ -15,5 +15,8 @@ void main_menu_free();
 
 // The program: start-up, the main loop, shutdown. argv holds the program's own arguments.
 int quillby_main(int argc, char** argv);
-// The shutdown order for the steps of start-up that ran; for a host that ends the run early.
+// Start-up in its order (command line, screen, mouse, timer, main window, main menu, article
+// titles), and the shutdown order for the steps of start-up that ran. Tests use both to run one
+// activity on its own; a host that ends the run early calls the shutdown.
+void program_start_up(int argc, char** argv);
 void program_shutdown();
