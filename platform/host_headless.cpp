@@ -74,7 +74,7 @@ void HeadlessHost::wants_key(PcInput& input) {
         deliver(options_.script[next_++], input);
         return;
     }
-    if (!timed_.empty()) return;
+    if (!timed_.empty() || !end_at_script_end_) return;
     throw HostExit{0, false};
 }
 

@@ -30,6 +30,8 @@ class HeadlessHost : public Host {
     // Events still to come, for tests that drive the PC step by step.
     void add_events(const std::vector<ScriptEvent>& events);
     bool script_done() const { return next_ >= options_.script.size(); }
+    // Whether a used-up script ends the run (on by default; tests that poll by hand turn it off).
+    void set_end_at_script_end(bool on) { end_at_script_end_ = on; }
 
   private:
     struct Timed {
@@ -46,6 +48,7 @@ class HeadlessHost : public Host {
     uint64_t now_ = 0;
     uint64_t not_before_ = 0;
     std::vector<Timed> timed_;
+    bool end_at_script_end_ = true;
 };
 
 // The screen as text: one row of characters per line as UTF-8, a line of '-', one row of

@@ -4,6 +4,7 @@
 #include "platform/host_terminal.h"
 #include "platform/host_window.h"
 #include "platform/png.h"
+#include "lessons/store.h"
 #include "platform/key_script.h"
 #include "shell/options.h"
 #include "shell/program.h"
@@ -14,10 +15,14 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef QUILLBY_VERSION
 #define QUILLBY_VERSION "0.0.0"
+#endif
+#ifndef QUILLBY_DATADIR
+#define QUILLBY_DATADIR "/usr/local/share/quillby"
 #endif
 
 namespace {
@@ -40,6 +45,30 @@ bool write_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return bool(out);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string executable_dir() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string exe(path, size_t(n));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// The lessons are looked up in the working directory, then beside the program, then where
+// the program was installed; --lessons names the directory outright.
+std::string find_lessons(const Options& o) {
+    if (o.lessons) return *o.lessons;
+    std::string beside = executable_dir() + "/LESSONS";
+    std::string installed = std::string(QUILLBY_DATADIR) + "/LESSONS";
+    for (const std::string& dir : {std::string("LESSONS"), beside, installed})
+        if (is_directory(dir)) return dir;
+    return "LESSONS";
 }
 
 bool headless_only_options(const Options& o) {
@@ -140,6 +169,7 @@ int main(int argc, char** argv) {
         std::printf("quillby %s\n", QUILLBY_VERSION);
         return 0;
     }
+    lessons_set_dir(find_lessons(options));
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);
     return run(options, *host);

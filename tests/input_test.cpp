@@ -1,0 +1,223 @@
+// Keys, clicks, the mouse driver and the waiting loops.
+#include "tests/support.h"
+
+#include "platform/pc.h"
+#include "screen/input.h"
+#include "screen/video.h"
+#include "sound/timer.h"
+
+namespace {
+
+// The screen, the mouse and the fast tick, as at start-up.
+void start(Machine& m) {
+    m.host().set_end_at_script_end(false);
+    video_setup(1, 40, 25);
+    mouse_init();
+    timer_install(0x3000);
+}
+
+// Lets virtual time pass until the BIOS tick count has moved on by n.
+void let_ticks_pass(uint32_t n) {
+    uint32_t start = bios_tick_count();
+    while (bios_tick_count() - start < n) cpu_halt();
+}
+
+} // namespace
+
+TEST(Keys, CodesFollowTheBiosRule) {
+    struct {
+        const char* script;
+        KeyCode code;
+        uint16_t shift;
+    } cases[] = {
+        {"a", 0x61, 0},         {"A", 0x41, 0x02},      {"Enter", 13, 0},
+        {"Esc", 27, 0},         {"Space", 32, 0},       {"Up", 0x148, 0},
+        {"Down", 0x150, 0},     {"Left", 0x14B, 0},     {"Right", 0x14D, 0},
+        {"Home", 0x147, 0},     {"End", 0x14F, 0},      {"C-Left", 0x173, 0x04},
+        {"C-Right", 0x174, 0x04}, {"A-q", 0x110, 0x08}, {"A-Q", 0x110, 0x08},
+        {"F1", 0x13B, 0},       {"F10", 0x144, 0},      {"\"!\"", '!', 0x02},
+    };
+    for (auto c : cases) {
+        Machine m(c.script);
+        start(m);
+        EXPECT_EQ(kbd_wait_key(), c.code) << c.script;
+        EXPECT_EQ(input_event.ev_key, c.code) << c.script;
+        EXPECT_EQ(input_event.ev_shift, c.shift) << c.script;
+    }
+}
+
+TEST(Keys, PeekLeavesTheKeyAndTouchesNoEvent) {
+    Machine m;
+    start(m);
+    EXPECT_EQ(kbd_peek_key(), 0);
+    PcInput in;
+    in.key(0x48, 0);
+    input_event.ev_key = 7;
+    EXPECT_EQ(kbd_peek_key(), 0x148);
+    EXPECT_EQ(input_event.ev_key, 7);
+    EXPECT_EQ(kbd_read_key(), 0x148);
+}
+
+TEST(Keys, WaitKeyIgnoresTheMouseAndTheRunEndsAfterTheClickIsStale) {
+    Machine m("click:5,5");
+    start(m);
+    m.host().set_end_at_script_end(true);
+    EXPECT_THROW(kbd_wait_key(), HostExit);
+    // The run waited a second of virtual time for the click to be counted, and no more.
+    EXPECT_GE(m.host().now(), 1000000000u);
+    EXPECT_LT(m.host().now(), 1020000000u);
+    MouseButtonInfo info{};
+    mouse_press_info(0, info);
+    EXPECT_EQ(info.count, 1); // still counted by the driver
+}
+
+TEST(Mouse, InitLimitsThePointerToTheScreen) {
+    Machine m;
+    start(m);
+    EXPECT_NE(mouse_present, 0);
+    PcInput in;
+    in.pointer(100, 100);
+    MouseButtonInfo info{};
+    mouse_get_state(info);
+    EXPECT_EQ(info.col, 39);
+    EXPECT_EQ(info.row, 24);
+    mouse_set_pos(3, 4);
+    mouse_get_state(info);
+    EXPECT_EQ(info.col, 3);
+    EXPECT_EQ(info.row, 4);
+}
+
+TEST(Mouse, WithoutADriverEverythingIsKeyboard) {
+    Machine m("click:3,3 x", /*mono=*/false, /*mouse=*/false);
+    start(m);
+    EXPECT_EQ(mouse_present, 0);
+    EXPECT_EQ(input_wait(), 1);
+    EXPECT_EQ(input_event.ev_source, 0);
+    EXPECT_EQ(input_event.ev_key, 'x');
+}
+
+TEST(Mouse, SingleClick) {
+    Machine m("click:12,7");
+    start(m);
+    EXPECT_EQ(input_wait(), 1);
+    EXPECT_EQ(input_event.ev_source, 1);
+    EXPECT_EQ(input_event.ev_col, 12);
+    EXPECT_EQ(input_event.ev_row, 7);
+    EXPECT_EQ(input_event.ev_button, 0);
+    EXPECT_EQ(input_event.ev_clicks, 1);
+}
+
+TEST(Mouse, DoubleClickAndOtherButtons) {
+    struct {
+        const char* script;
+        uint8_t button, clicks;
+    } cases[] = {{"dclick:4,4", 0, 2}, {"rclick:4,4", 1, 1}, {"mclick:4,4", 2, 1}};
+    for (auto c : cases) {
+        Machine m(c.script);
+        start(m);
+        EXPECT_EQ(input_wait(), 1) << c.script;
+        EXPECT_EQ(input_event.ev_source, 1) << c.script;
+        EXPECT_EQ(input_event.ev_button, c.button) << c.script;
+        EXPECT_EQ(input_event.ev_clicks, c.clicks) << c.script;
+    }
+}
+
+TEST(Mouse, SecondPressWithinFourTicksMakesADoubleClick) {
+    Machine m;
+    start(m);
+    PcInput in;
+    let_ticks_pass(3);
+    in.button(0, true, 2, 2);
+    in.button(0, false, 2, 2);
+    // The second press comes while input_poll waits its four ticks.
+    set_idle_hook([] {
+        static bool pressed = false;
+        if (!pressed && bios_tick_count() >= 5) {
+            PcInput later;
+            later.button(0, true, 2, 2);
+            later.button(0, false, 2, 2);
+            pressed = true;
+        }
+    });
+    EXPECT_EQ(input_poll(), 1);
+    EXPECT_EQ(input_event.ev_clicks, 2);
+    set_idle_hook(nullptr);
+}
+
+TEST(Mouse, KeyBeforeClick) {
+    Machine m;
+    start(m);
+    let_ticks_pass(3);
+    PcInput in;
+    in.button(0, true, 1, 1);
+    in.button(0, false, 1, 1);
+    in.key(0x1E, 'a');
+    EXPECT_EQ(input_poll(), 1);
+    EXPECT_EQ(input_event.ev_source, 0);
+    EXPECT_EQ(input_event.ev_key, 'a');
+    EXPECT_EQ(input_poll(), 1);
+    EXPECT_EQ(input_event.ev_source, 1);
+}
+
+TEST(Mouse, ThrottleAsksTheDriverAtMostEveryThreeTicks) {
+    Machine m;
+    start(m);
+    let_ticks_pass(3);
+    EXPECT_EQ(input_poll(), 0); // asks the driver: nothing
+    uint32_t asked = last_mouse_poll;
+    PcInput in;
+    in.button(0, true, 1, 1);
+    for (uint32_t gap = 0; gap <= 2; ++gap) {
+        while (bios_tick_count() < asked + gap) cpu_halt();
+        EXPECT_EQ(input_poll(), 0) << gap;
+    }
+    while (bios_tick_count() < asked + 3) cpu_halt();
+    EXPECT_EQ(input_poll(), 1);
+}
+
+TEST(Mouse, LeftAndRightTogetherAreReportedOneAfterTheOther) {
+    Machine m;
+    start(m);
+    let_ticks_pass(3);
+    PcInput in;
+    in.button(0, true, 1, 1);
+    in.button(1, true, 9, 9);
+    EXPECT_EQ(input_poll(), 1);
+    EXPECT_EQ(input_event.ev_button, 0);
+    // The single-click wait of the first report lets the next poll through.
+    EXPECT_EQ(input_poll(), 1);
+    EXPECT_EQ(input_event.ev_button, 1);
+    EXPECT_EQ(input_event.ev_col, 9);
+}
+
+TEST(Mouse, ShutdownResetsTheDriverOnce) {
+    Machine m;
+    start(m);
+    mouse_show();
+    mouse_shutdown();
+    EXPECT_EQ(mouse_present, 0);
+    mouse_shutdown(); // nothing more to do
+    EXPECT_EQ(mouse_present, 0);
+}
+
+TEST(Waits, WaitTicksCountsBiosTicksAndCallsTheHook) {
+    Machine m;
+    start(m);
+    static int calls = 0;
+    calls = 0;
+    set_idle_hook([] { ++calls; });
+    EXPECT_GE(wait_ticks(4), 4u);
+    EXPECT_GE(calls, 5);
+    set_idle_hook(nullptr);
+}
+
+TEST(Waits, InputWaitCallsTheHookBeforeTheFirstPoll) {
+    Machine m("k");
+    start(m);
+    static int calls = 0;
+    calls = 0;
+    set_idle_hook([] { ++calls; });
+    EXPECT_EQ(input_wait(), 1);
+    EXPECT_EQ(calls, 1);
+    set_idle_hook(nullptr);
+}
