@@ -23,21 +23,21 @@ constexpr uint16_t wrap = 0x1000;
 } // namespace win_flag
 
 struct TextWindow {
-    TextWindow* next;      // the window above this one in the window list
-    TextWindow* prev;      // the window below
-    Rect rect;             // the whole window, frame included
+    TextWindow* next; // the window above this one in the window list
+    TextWindow* prev; // the window below
+    Rect rect;        // the whole window, frame included
     int16_t height;
     int16_t width;
-    int16_t cur_col;       // cursor, in inner coordinates
+    int16_t cur_col; // cursor, in inner coordinates
     int16_t cur_row;
-    uint16_t text_attr;    // an Attr in the low byte
+    uint16_t text_attr; // an Attr in the low byte
     uint16_t frame_attr;
-    uint16_t frame_style;  // 0 none, 1 to 5 a row of frame_glyphs
+    uint16_t frame_style; // 0 none, 1 to 5 a row of frame_glyphs
     int16_t title_col;
     const char* title;
-    uint8_t* save_buf;     // 2 * width * height + width bytes each
+    uint8_t* save_buf; // 2 * width * height + width bytes each
     uint8_t* cells;
-    uint8_t* mask;         // width * height + width bytes
+    uint8_t* mask; // width * height + width bytes
     int16_t scroll_top;
     int16_t scroll_bottom;
     uint16_t flags;
@@ -71,9 +71,15 @@ void win_clear(TextWindow& win);
 void win_free(TextWindow& win);
 void win_copy_area(int16_t direction, int16_t buffer, TextWindow& win);
 CursorCells win_cursor_cells(TextWindow& win);
+// The three places of window cell (x, y), counted from the window's top-left cell with the
+// frame included, whatever has_frame says; null where the cell is off the window or the screen.
+CursorCells win_cell_places(TextWindow& win, int x, int y);
 int16_t rect_contains_point(int16_t x, int16_t y, const Rect& rect);
 int16_t win_inner_width(const TextWindow& win);
 int16_t win_inner_height(const TextWindow& win);
+// True while the window holds its three buffers (from a successful win_create to win_free).
+// A window without them ignores every operation.
+bool win_has_buffers(const TextWindow& win);
 
 // Text output.
 void win_put_char(uint8_t ch, TextWindow& win);
