@@ -1,4 +1,174 @@
 #include "lessons/activities.h"
 
-// Placeholder until Learn is written.
-int16_t learn_run() { return 0; }
+#include "lessons/paragraph.h"
+#include "lessons/picker.h"
+#include "lessons/store.h"
+#include "screen/input.h"
+#include "shell/program.h"
+#include "sound/effects.h"
+#include "sound/timer.h"
+#include "window/window.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+constexpr int16_t back_to_menu = 20; // what the lesson picker gives for "Main Menu"
+
+// The Learn page's colours, all on green.
+constexpr Attr heading_attr = 0x2E; // yellow: headings and row clears
+constexpr Attr bright_attr = 0x2F;  // bright white: rule, choices, prompts, the count
+constexpr Attr dim_bar_attr = 0x27; // light grey: the bar of the choice not selected
+constexpr Attr example_attr = 0x20; // black: example and paragraph text
+constexpr Attr marked_attr = 0x24;  // red: the capitals the examples are about
+constexpr Attr cursor_attr = 0x8F;  // blinking bright white on black
+constexpr int16_t choice_row = 20;  // the choice line, later the count of capitals left
+constexpr int16_t prompt_row = 23;
+constexpr int16_t cleared_rows = 8; // rows cleared for each paragraph
+constexpr char tilde = '~';
+
+void set_colour(Attr attr) {
+    main_window.text_attr = attr;
+}
+
+void text_at(int16_t col, int16_t row, const char* text, Attr attr) {
+    set_colour(attr);
+    win_text_at(col, row, text, main_window);
+}
+
+void move_to(int16_t col, int16_t row) {
+    main_window.cur_col = col;
+    main_window.cur_row = row;
+}
+
+// "Rule" and the rule's lines below it, on a page of its own.
+void draw_rule() {
+    set_colour(heading_attr);
+    win_clear(main_window);
+    win_text_at(0, 1, "Rule", main_window);
+    for (int16_t i = 0; i < lesson.rule.line_count; ++i)
+        text_at(0, int16_t(2 + i), lesson.rule.lines[i], bright_attr);
+}
+
+// A tilde is not shown: it makes the character after it red. A tilde that ends the line
+// marks nothing and shows nothing.
+void draw_example_line(const char* line, int16_t row) {
+    move_to(0, row);
+    for (const char* p = line; *p != '\0'; ++p) {
+        bool marked = *p == tilde;
+        if (marked && *++p == '\0') return;
+        set_colour(marked ? marked_attr : example_attr);
+        win_put_char(uint8_t(*p), main_window);
+    }
+}
+
+void draw_rule_and_examples() {
+    draw_rule();
+    int16_t row = int16_t(lesson.rule.line_count + 4);
+    text_at(0, row++, "Examples", heading_attr);
+    for (int16_t g = 0; g < lesson.example_count; ++g) {
+        const TextBlock& group = lesson.examples[g];
+        for (int16_t i = 0; i < group.line_count; ++i) draw_example_line(group.lines[i], row++);
+        ++row; // one empty row between groups
+    }
+    text_at(8, choice_row, "Practice", bright_attr);
+    text_at(28, choice_row, "Main Menu", bright_attr);
+}
+
+// Left and Right move between "Practice" and "Main Menu"; true when Practice is taken.
+bool choose_practice() {
+    int16_t choice = 0;
+    for (;;) {
+        text_at(3, choice_row, select_bar, choice == 0 ? bright_attr : dim_bar_attr);
+        text_at(23, choice_row, select_bar, choice == 1 ? bright_attr : dim_bar_attr);
+        text_at(0, prompt_row, prompts[choice], bright_attr);
+        switch (kbd_wait_key()) {
+        case key::left: choice = 0; break;
+        case key::right: choice = 1; break;
+        case key::enter: return choice == 0;
+        case key::esc: return false;
+        default: break;
+        }
+    }
+}
+
+// The trailing blank wipes the last digit when the count gets shorter.
+void show_left(int16_t left) {
+    set_colour(bright_attr);
+    move_to(1, choice_row);
+    win_printf(main_window, "%d Left ", left);
+}
+
+void start_paragraph(int16_t p, int16_t top) {
+    text_at(0, prompt_row, prompts[7], bright_attr);
+    set_colour(heading_attr);
+    move_to(0, int16_t(top - 2));
+    win_printf(main_window, "Guided Practice  (%d of %d)", p + 1, lesson.practice_count);
+    for (int16_t row = top; row < top + cleared_rows; ++row)
+        win_text_at(0, row, blank_line, main_window);
+}
+
+// One of prompts[2] to prompts[6], about equally often, for three seconds.
+void praise() {
+    text_at(0, choice_row, blank_line, bright_attr);
+    text_at(0, prompt_row, prompts[2 + std::rand() % 5], bright_attr);
+    delay_ms(3000);
+}
+
+// ENTER under the cursor: a lowered capital comes back, anything else is already right.
+// Returns true when that was the paragraph's last capital.
+bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int16_t top,
+                     int16_t& left) {
+    char& cell = working_copy.lines[cursor.line][cursor.column];
+    if (cell == answer.lines[cursor.line][cursor.column]) {
+        text_at(0, prompt_row, prompts[8], bright_attr);
+        snd_buzz(); // the message stays for as long as the buzz
+        text_at(0, prompt_row, prompts[7], bright_attr);
+        return false;
+    }
+    cell = char(std::toupper(static_cast<unsigned char>(cell)));
+    --left;
+    snd_rise();
+    draw_cursor_cell(cursor, top, cursor_attr);
+    show_left(left);
+    if (left > 0) return false;
+    praise();
+    return true;
+}
+
+// One practice paragraph until its last capital is back; false when ESC ends Learn.
+bool practise_paragraph(int16_t p, int16_t top) {
+    start_paragraph(p, top);
+    TextBlock& answer = lesson.practice[p];
+    int16_t left = working_copy_fill(answer);
+    show_left(left);
+    ParagraphCursor cursor{0, 0};
+    for (;;) {
+        draw_paragraph(top, example_attr);
+        draw_cursor_cell(cursor, top, cursor_attr);
+        KeyCode code = kbd_wait_key();
+        if (code == key::esc) return false;
+        if (code != key::enter)
+            cursor_move(cursor, code); // keys that are no move leave the cursor alone
+        else if (restore_capital(cursor, answer, top, left))
+            return true;
+    }
+}
+
+int16_t guided_practice() {
+    draw_rule();
+    const int16_t top = int16_t(lesson.rule.line_count + 6);
+    for (int16_t p = 0; p < lesson.practice_count; ++p)
+        if (!practise_paragraph(p, top)) return 0;
+    return lesson.practice_count;
+}
+
+} // namespace
+
+int16_t learn_run() {
+    if (pick_lesson(15, 2) == back_to_menu) return 0;
+    draw_rule_and_examples();
+    if (!choose_practice()) return 0;
+    return guided_practice();
+}

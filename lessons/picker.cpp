@@ -1,5 +1,143 @@
 #include "lessons/picker.h"
 
-// Placeholder until the pickers are drawn.
-int16_t pick_lesson(int16_t, int16_t) { return 20; }
-int16_t pick_article(int16_t, int16_t) { return 0; }
+#include "lessons/store.h"
+#include "screen/input.h"
+#include "shell/program.h"
+#include "window/window.h"
+
+const char select_bar[5] = "\xDB\xDB\xDB\xDB";
+
+// Row 0 of the lesson picker: the subject of the entry under the bar.
+const char* const lesson_captions[21] = {
+    "     The first word of a sentence       ", "            The pronoun I               ",
+    "         The names of people            ", "         The days of the week           ",
+    "        The months of the year          ", "               Holidays                 ",
+    "           Names of streets             ", "      Names of cities and states        ",
+    "  Names of countries and continents     ", "          Names of buildings            ",
+    " First word of greetings and closings   ", "  First and important words in titles   ",
+    "     The first word in quotations       ", " First word of each line in most poems  ",
+    "          The titles of people          ", "         Names of organizations         ",
+    " Names of mountains, rivers, and lakes  ", "          Product brand names           ",
+    "             Sacred names               ", "       Languages and nationalities      ",
+    "           Return to main menu          ",
+};
+
+namespace {
+
+constexpr int16_t lesson_menu_entry = 20; // "Main Menu", after the twenty lessons
+constexpr uint16_t bright_white = 0x0F;
+constexpr uint16_t light_grey = 0x07;
+constexpr uint16_t yellow = 0x0E;
+
+struct EntryPlace {
+    int16_t bar_col;
+    int16_t label_col;
+    int16_t row;
+};
+
+// Lessons 1 to 10 down the left half, 11 to 20 down the right, "Main Menu" below them.
+EntryPlace lesson_place(int16_t entry) {
+    if (entry < 10) return {2, 7, int16_t(3 + 2 * entry)};
+    if (entry < 20) return {22, 27, int16_t(3 + 2 * (entry - 10))};
+    return {22, 27, 23};
+}
+
+int16_t article_row(int16_t entry) {
+    return int16_t(4 + 2 * entry);
+}
+
+void set_colour(int16_t bg, uint16_t colour) {
+    main_window.text_attr = uint16_t(bg * 16 + colour);
+}
+
+void draw_bar(int16_t col, int16_t row, bool current, int16_t bg) {
+    set_colour(bg, current ? bright_white : light_grey);
+    win_text_at(col, row, select_bar, main_window);
+}
+
+void draw_lesson_labels(int16_t fg, int16_t bg) {
+    set_colour(bg, uint16_t(fg));
+    for (int16_t entry = 0; entry <= lesson_menu_entry; ++entry) {
+        EntryPlace place = lesson_place(entry);
+        main_window.cur_col = place.label_col;
+        main_window.cur_row = place.row;
+        if (entry < lesson_menu_entry)
+            win_printf(main_window, "Lesson %d", entry + 1);
+        else
+            win_printf(main_window, "Main Menu");
+    }
+}
+
+void draw_lesson_bars(int16_t current, int16_t fg, int16_t bg) {
+    for (int16_t entry = 0; entry <= lesson_menu_entry; ++entry) {
+        EntryPlace place = lesson_place(entry);
+        draw_bar(place.bar_col, place.row, entry == current, bg);
+    }
+    set_colour(bg, uint16_t(fg));
+    win_text_at(0, 0, lesson_captions[current], main_window);
+}
+
+// Moves the current entry for a key; true when the key takes it (a lesson only once loaded).
+bool lesson_key(KeyCode code, int16_t& current) {
+    switch (code) {
+    case key::enter: return current == lesson_menu_entry || lesson_load(current + 1) != 0;
+    case key::esc: current = lesson_menu_entry; return true;
+    case key::home: current = 0; break;
+    case key::end: current = lesson_menu_entry; break;
+    case key::up: current = current > 0 ? current - 1 : current; break;
+    case key::down: current = current < lesson_menu_entry ? current + 1 : current; break;
+    case key::left: current = current > 9 ? current - 10 : current; break;
+    case key::right: current = current < 10 ? current + 10 : current; break;
+    default: break;
+    }
+    return false;
+}
+
+void draw_article_labels(int16_t count, int16_t fg, int16_t bg) {
+    set_colour(bg, uint16_t(fg));
+    for (int16_t entry = 0; entry <= count; ++entry) {
+        const char* label = entry < count ? article_titles.titles[entry] : "Main Menu";
+        win_text_at(7, article_row(entry), label, main_window);
+    }
+}
+
+// As for the lessons, with the "Main Menu" entry at `count` and no columns to jump between.
+bool article_key(KeyCode code, int16_t count, int16_t& current) {
+    switch (code) {
+    case key::enter: return current == count || article_load(current + 1) != 0;
+    case key::esc: current = count; return true;
+    case key::home: current = 0; break;
+    case key::end: current = count; break;
+    case key::up: current = current > 0 ? current - 1 : current; break;
+    case key::down: current = current < count ? current + 1 : current; break;
+    default: break;
+    }
+    return false;
+}
+
+} // namespace
+
+int16_t pick_lesson(int16_t fg, int16_t bg) {
+    set_colour(bg, uint16_t(fg));
+    win_clear(main_window);
+    draw_lesson_labels(fg, bg);
+    int16_t current = 0;
+    for (;;) {
+        draw_lesson_bars(current, fg, bg);
+        if (lesson_key(kbd_wait_key(), current)) return current;
+    }
+}
+
+int16_t pick_article(int16_t fg, int16_t bg) {
+    const int16_t count = article_titles.title_count;
+    set_colour(bg, yellow);
+    win_clear(main_window);
+    win_text_at(0, 1, "   Please select an article to apply", main_window);
+    draw_article_labels(count, fg, bg);
+    int16_t current = 0;
+    for (;;) {
+        for (int16_t entry = 0; entry <= count; ++entry)
+            draw_bar(2, article_row(entry), entry == current, bg);
+        if (article_key(kbd_wait_key(), count, current)) return current;
+    }
+}
