@@ -64,8 +64,28 @@ void copy_row(int16_t direction, uint8_t* buffer, TextWindow& win, int y) {
     }
 }
 
+// The asked-for rectangle moved onto the screen; a framed one (m = 2) keeps at least 3 x 3.
+Rect clamp_to_screen(int left, int top, int right, int bottom, int m) {
+    Rect r;
+    r.left = int16_t(std::min(std::max(left, 0), screen_cols - 1 - m));
+    r.top = int16_t(std::min(std::max(top, 0), screen_rows - 1 - m));
+    r.right = int16_t(std::max(r.left + m, std::min(right, screen_cols - 1)));
+    r.bottom = int16_t(std::max(r.top + m, std::min(bottom, screen_rows - 1)));
+    return r;
+}
+
 uint8_t* take_block(size_t bytes) {
     return static_cast<uint8_t*>(std::calloc(bytes, 1));
+}
+
+// Each buffer has one spare row at its end.
+bool take_buffers(int16_t save, TextWindow& win) {
+    const size_t cells = size_t(win.width) * size_t(win.height);
+    win.cells = take_block(2 * cells + size_t(win.width));
+    if (save == 1) set_flag(win, win_flag::save_background, true);
+    win.save_buf = take_block(2 * cells + size_t(win.width));
+    win.mask = take_block(cells + size_t(win.width));
+    return win_has_buffers(win);
 }
 
 void release_buffers(TextWindow& win) {
@@ -118,11 +138,7 @@ int16_t win_inner_height(const TextWindow& win) {
 int16_t win_create(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t frame_style,
                    int16_t save, TextWindow& win) {
     win = TextWindow{};
-    const int m = frame_style != 0 ? 2 : 0;
-    win.rect.left = int16_t(std::min(std::max<int>(left, 0), screen_cols - 1 - m));
-    win.rect.top = int16_t(std::min(std::max<int>(top, 0), screen_rows - 1 - m));
-    win.rect.right = int16_t(std::max(win.rect.left + m, std::min<int>(right, screen_cols - 1)));
-    win.rect.bottom = int16_t(std::max(win.rect.top + m, std::min<int>(bottom, screen_rows - 1)));
+    win.rect = clamp_to_screen(left, top, right, bottom, frame_style != 0 ? 2 : 0);
     win.width = int16_t(win.rect.right - win.rect.left + 1);
     win.height = int16_t(win.rect.bottom - win.rect.top + 1);
     win.scroll_top = 0;
@@ -134,13 +150,7 @@ int16_t win_create(int16_t left, int16_t top, int16_t right, int16_t bottom, int
     win.title_col = -1;
     set_flag(win, win_flag::auto_advance, true);
     set_flag(win, win_flag::scroll_enabled, true);
-
-    const size_t cells = size_t(win.width) * size_t(win.height);
-    win.cells = take_block(2 * cells + size_t(win.width));
-    if (save == 1) set_flag(win, win_flag::save_background, true);
-    win.save_buf = take_block(2 * cells + size_t(win.width));
-    win.mask = take_block(cells + size_t(win.width));
-    if (win_has_buffers(win)) return 0;
+    if (take_buffers(save, win)) return 0;
     release_buffers(win);
     return -1;
 }
