@@ -8,6 +8,10 @@ extern const char blank_line[40];
 
 int16_t learn_run();
 void practice_run();
+// Practice on the lesson already in `lesson`, as after the picker.
+void practice_lesson();
 void apply_run();
+// Apply on the article already in `article_text`, as after the picker.
+void apply_article();
 void corrections_run();
 void draw_marked_line(int16_t i);

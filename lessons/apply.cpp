@@ -1,4 +1,130 @@
 #include "lessons/activities.h"
+#include "lessons/paragraph.h"
+#include "lessons/picker.h"
+#include "lessons/score.h"
+#include "lessons/store.h"
+#include "shell/program.h"
+#include "sound/effects.h"
+#include "window/window.h"
 
-// Placeholder until Apply is written.
-void apply_run() {}
+namespace {
+
+constexpr Attr line_attr = 0x4E;
+constexpr Attr marked_attr = 0xCE;
+constexpr Attr prompt_attr = 0x4F;
+constexpr Attr cursor_attr = 0x8F;
+constexpr Attr correction_cursor_attr = 0x0F;
+constexpr int16_t top = 1;
+constexpr int16_t prompt_row = 23;
+
+bool cell_differs(int16_t line, int16_t column) {
+    return working_copy.lines[line][column] != article_text.lines[line][column];
+}
+
+int16_t count_differences() {
+    int16_t n = 0;
+    for (int16_t i = 0; i < working_copy.line_count; ++i) {
+        for (int16_t c = 0; c < screen_line; ++c) n += cell_differs(i, c);
+    }
+    return n;
+}
+
+void redraw_line(int16_t i, bool marked) {
+    if (marked)
+        draw_marked_line(i);
+    else
+        draw_paragraph_line(i, top);
+}
+
+// A movement key with the per-line redraw: the line left by Up or Down is drawn before the
+// move, the cursor's line after any other, so that no highlighted cell stays behind.
+bool move_and_redraw(ParagraphCursor& cursor, KeyCode k, bool marked) {
+    bool vertical = k == key::up || k == key::down;
+    if (vertical) redraw_line(cursor.line, marked);
+    if (!cursor_move(cursor, k)) return false;
+    if (!vertical) redraw_line(cursor.line, marked);
+    return true;
+}
+
+void show_prompt(const char* text) {
+    main_window.text_attr = prompt_attr;
+    fit_text_at(0, prompt_row, text);
+}
+
+// The score box for one try; true when the article is perfect.
+bool score_try(const char* message) {
+    return score_show(working_copy, article_text, 2, message, 1) == 1;
+}
+
+// Both tries; returns when Apply is finished or left with ESC.
+void edit_article() {
+    ParagraphCursor cursor{0, 0};
+    bool first_enter = true;
+    bool second_try = false;
+    for (;;) {
+        draw_cursor_cell(cursor, top, cursor_attr);
+        main_window.text_attr = line_attr;
+        KeyCode k = kbd_wait_key();
+        if (move_and_redraw(cursor, k, false)) continue;
+        if (k == key::esc) return;
+        if (k == key::space && !second_try) {
+            if (score_try("Press any key for a second try!")) return;
+            second_try = true;
+        } else if (k == key::space) {
+            if (!score_try("Press any key for corrections")) corrections_run();
+            return;
+        } else if (k == key::enter) {
+            if (first_enter) show_prompt(prompts[10]);
+            first_enter = false;
+            toggle_case(cursor);
+            main_window.text_attr = line_attr;
+            draw_cell(cursor, top);
+        }
+    }
+}
+
+} // namespace
+
+void draw_marked_line(int16_t i) {
+    if (!row_fits(top + i)) return;
+    main_window.cur_col = 0;
+    main_window.cur_row = top + i;
+    for (int16_t c = 0; c < screen_line; ++c) {
+        main_window.text_attr = cell_differs(i, c) ? marked_attr : line_attr;
+        win_put_char(uint8_t(working_copy.lines[i][c]), main_window);
+    }
+}
+
+void corrections_run() {
+    int16_t remaining = count_differences();
+    for (int16_t i = 0; i < working_copy.line_count; ++i) draw_marked_line(i);
+    show_prompt("    Press ENTER on each to correct!    ");
+    ParagraphCursor cursor{0, 0};
+    while (remaining > 0) {
+        draw_cursor_cell(cursor, top, correction_cursor_attr);
+        main_window.text_attr = line_attr;
+        KeyCode k = kbd_wait_key();
+        if (k != key::enter) {
+            move_and_redraw(cursor, k, true);
+        } else if (!cell_differs(cursor.line, cursor.column)) {
+            snd_buzz();
+        } else {
+            toggle_case(cursor);
+            --remaining;
+            draw_cell(cursor, top);
+        }
+    }
+}
+
+void apply_run() {
+    if (pick_article(15, 4) != article_titles.title_count) apply_article();
+}
+
+void apply_article() {
+    main_window.text_attr = line_attr;
+    win_clear(main_window);
+    working_copy_fill(article_text);
+    draw_paragraph(top, line_attr);
+    show_prompt(prompts[9]);
+    edit_article();
+}

@@ -1,0 +1,132 @@
+#include "lessons/paragraph.h"
+
+#include "shell/program.h"
+#include "sound/effects.h"
+#include "window/window.h"
+
+TextBlock working_copy;
+
+namespace {
+
+constexpr int16_t last_column = screen_line - 1;
+
+// ASCII only: bytes above 0x7F are separators, whatever the locale says.
+bool is_upper(uint8_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_lower(uint8_t c) {
+    return c >= 'a' && c <= 'z';
+}
+bool is_word_char(uint8_t c) {
+    return is_upper(c) || is_lower(c) || (c >= '0' && c <= '9');
+}
+
+uint8_t cell(int16_t line, int16_t column) {
+    return uint8_t(working_copy.lines[line][column]);
+}
+
+bool word_at(int16_t line, int16_t column) {
+    return is_word_char(cell(line, column));
+}
+
+int16_t word_left(int16_t line, int16_t c) {
+    while (word_at(line, c) && c > 0) --c;
+    while (!word_at(line, c) && c > 0) --c;
+    while (c > 0 && word_at(line, c - 1)) --c;
+    return c;
+}
+
+int16_t word_right(int16_t line, int16_t c) {
+    while (word_at(line, c) && c < last_column) ++c;
+    while (!word_at(line, c) && c < last_column) ++c;
+    return c;
+}
+
+int16_t line_end(int16_t line) {
+    int16_t c = last_column;
+    while (c > 0 && cell(line, c) == ' ') --c;
+    return c;
+}
+
+} // namespace
+
+int16_t working_copy_fill(TextBlock& source) {
+    pad_block(source);
+    working_copy = source;
+    int16_t lowered = 0;
+    for (int16_t i = 0; i < working_copy.line_count; ++i) {
+        for (int16_t c = 0; c < screen_line; ++c) {
+            char& ch = working_copy.lines[i][c];
+            if (!is_upper(uint8_t(ch))) continue;
+            ch = char(ch - 'A' + 'a');
+            ++lowered;
+        }
+    }
+    return lowered;
+}
+
+bool cursor_move(ParagraphCursor& cursor, KeyCode key) {
+    int16_t& col = cursor.column;
+    int16_t& line = cursor.line;
+    switch (key) {
+    case key::home: col = 0; break;
+    case key::end: col = line_end(line); break;
+    case key::left:
+        if (col > 0) --col;
+        break;
+    case key::right:
+        if (col < last_column) ++col;
+        break;
+    case key::up:
+        if (line > 0) --line;
+        break;
+    case key::down: // a paragraph without lines has no last line to move to
+        if (line < working_copy.line_count - 1) ++line;
+        break;
+    case key::ctrl_left: col = word_left(line, col); break;
+    case key::ctrl_right: col = word_right(line, col); break;
+    default: return false;
+    }
+    return true;
+}
+
+void toggle_case(const ParagraphCursor& cursor) {
+    char& ch = working_copy.lines[cursor.line][cursor.column];
+    if (is_upper(uint8_t(ch))) {
+        ch = char(ch - 'A' + 'a');
+        snd_fall();
+    } else if (is_lower(uint8_t(ch))) {
+        ch = char(ch - 'a' + 'A');
+        snd_rise();
+    }
+}
+
+bool row_fits(int16_t row) {
+    return row >= 0 && row < win_inner_height(main_window);
+}
+
+void fit_text_at(int16_t col, int16_t row, const char* str) {
+    if (row_fits(row)) win_text_at(col, row, str, main_window);
+}
+
+void draw_paragraph_line(int16_t i, int16_t top) {
+    fit_text_at(0, top + i, working_copy.lines[i]);
+}
+
+void draw_paragraph(int16_t top, Attr line_attr) {
+    main_window.text_attr = line_attr;
+    for (int16_t i = 0; i < working_copy.line_count; ++i) draw_paragraph_line(i, top);
+}
+
+void draw_cell(const ParagraphCursor& cursor, int16_t top) {
+    int16_t row = top + cursor.line;
+    if (!row_fits(row)) return;
+    main_window.cur_col = cursor.column;
+    main_window.cur_row = row;
+    win_put_char(cell(cursor.line, cursor.column), main_window);
+}
+
+void draw_cursor_cell(const ParagraphCursor& cursor, int16_t top, Attr cursor_attr) {
+    main_window.text_attr = cursor_attr;
+    draw_cell(cursor, top);
+}

@@ -1,0 +1,115 @@
+#include "lessons/score.h"
+
+#include "screen/input.h"
+#include "screen/video.h"
+#include "sound/effects.h"
+#include "window/window.h"
+
+#include <cstdio>
+
+namespace {
+
+bool is_upper(uint8_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_lower(uint8_t c) {
+    return c >= 'a' && c <= 'z';
+}
+
+void count_cell(uint8_t a, uint8_t e, ScoreCounts& counts) {
+    if (is_upper(a)) ++counts.capitals;
+    if (is_upper(e)) {
+        if (e == a)
+            ++counts.right;
+        else
+            ++counts.wrong;
+    } else if (is_lower(e) && e != a) {
+        ++counts.missed;
+    }
+}
+
+void show_score(const ScoreCounts& counts, Attr base, TextWindow& box) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Your score is %d%c", score_percent(counts), 0x25);
+    box.text_attr = base | 0x0E;
+    win_text_at(-1, 1, text, box);
+}
+
+void show_perfect(Attr base, TextWindow& box) {
+    box.text_attr = base | 0x0F;
+    win_text_at(-1, 5, "Congratulations,", box);
+    win_text_at(-1, 6, "You found them all!", box);
+    box.text_attr = base;
+    win_text_at(-1, 11, "Press any key to continue", box);
+}
+
+// One line for each count above 0, two rows apart and without gaps.
+void show_counts(const ScoreCounts& counts, Attr base, const char* message, TextWindow& box) {
+    box.text_attr = base | 0x0F;
+    const struct {
+        int16_t count;
+        const char* format;
+    } lines[] = {{counts.right, "You capitalized %d correctly."},
+                 {counts.wrong, "You capitalized %d incorrectly."},
+                 {counts.missed, "You have %d more to capitalize."}};
+    int16_t row = 4;
+    for (const auto& line : lines) {
+        if (line.count <= 0) continue;
+        box.cur_col = 2;
+        box.cur_row = row;
+        win_printf(box, line.format, line.count);
+        row += 2;
+    }
+    box.text_attr = base;
+    win_text_at(-1, 11, message, box);
+}
+
+} // namespace
+
+ScoreCounts score_count(const TextBlock& edited, const TextBlock& answer) {
+    ScoreCounts counts{};
+    for (int16_t i = 0; i < edited.line_count; ++i) {
+        for (int16_t c = 0; c < screen_line; ++c)
+            count_cell(uint8_t(answer.lines[i][c]), uint8_t(edited.lines[i][c]), counts);
+    }
+    return counts;
+}
+
+bool score_perfect(const ScoreCounts& counts) {
+    return counts.wrong == 0 && counts.missed == 0;
+}
+
+int16_t score_percent(const ScoreCounts& counts) {
+    // An answer without capitals gives nothing to divide by: it is all right or all wrong.
+    if (counts.capitals == 0) return score_perfect(counts) ? 100 : 0;
+    // The product is formed in 32 bits, so that a paragraph of many capitals cannot overflow.
+    int32_t found = int32_t(counts.capitals) - counts.missed - counts.wrong;
+    int32_t score = found * 100 / counts.capitals;
+    return int16_t(score < 0 ? 0 : score);
+}
+
+int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t background,
+                   const char* message, int16_t fanfare) {
+    ScoreCounts counts = score_count(edited, answer);
+    int16_t result = score_perfect(counts) ? 1 : 0;
+    TextWindow box{};
+    // Without its buffers the box cannot be shown or waited on; the result still counts.
+    bool shown = win_create(2, 5, 37, 19, 3, 1, box) == 0;
+    Attr base = Attr(background * 16);
+    if (shown) {
+        box.text_attr = base | 0x0F;
+        box.frame_attr = base;
+        win_open(box);
+        show_score(counts, base, box);
+        if (result)
+            show_perfect(base, box);
+        else
+            show_counts(counts, base, message, box);
+    }
+    if (result && fanfare) snd_fanfare();
+    if (shown) {
+        input_wait();
+        win_free(box);
+    }
+    return result;
+}

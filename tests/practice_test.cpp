@@ -1,0 +1,217 @@
+// Practice: the rule, the paragraphs one after another, the prompt, scoring with SPACE.
+#include "tests/activity_support.h"
+
+#include "lessons/activities.h"
+#include "lessons/paragraph.h"
+#include "sound/effects.h"
+
+namespace {
+
+// Rule of two lines: the heading stands on row 6, the paragraph from row 8.
+constexpr int heading_row = 6, top = 8;
+
+void set_lesson(std::initializer_list<const char*> rule,
+                std::initializer_list<TextBlock> paragraphs) {
+    lesson.rule = block_of(rule);
+    lesson.practice_count = 0;
+    for (const TextBlock& p : paragraphs) lesson.practice[lesson.practice_count++] = p;
+}
+
+void two_paragraphs() {
+    set_lesson(
+        {"Names of people begin", "with a capital letter."},
+        {block_of({"tom met Ann.", "they went home.", "it was late."}), block_of({"Bob ran."})});
+}
+
+std::string padded(std::string s, size_t width = 40) {
+    s.resize(width, ' ');
+    return s;
+}
+
+bool run() {
+    return runs_to_end(practice_lesson);
+}
+
+// A row's text, and its colour on the text's cells but the cursor's.
+void expect_row(const Machine& m, int row, const std::string& text, Attr attr, int cursor = -1) {
+    EXPECT_EQ(m.row_text(row), padded(text)) << "row " << row;
+    for (int c = 0; c < int(text.size()); ++c) {
+        if (c == cursor) continue;
+        EXPECT_EQ(m.attr(c, row), attr) << "column " << c << " row " << row;
+    }
+}
+
+} // namespace
+
+TEST(Practice, LaysOutTheRuleTheHeadingTheParagraphAndThePrompt) {
+    Bench b;
+    two_paragraphs();
+    EXPECT_FALSE(run());
+    const Machine& m = b.m();
+    expect_row(m, 1, "Rule", 0x1B);
+    expect_row(m, 2, "Names of people begin", 0x1F);
+    expect_row(m, 3, "with a capital letter.", 0x1F);
+    expect_row(m, heading_row, "Practice  (1 of 2)", 0x1B);
+    expect_row(m, top, "tom met ann.", 0x1E, 0);
+    expect_row(m, top + 1, "they went home.", 0x1E);
+    expect_row(m, top + 2, "it was late.", 0x1E);
+    expect_row(m, 23, prompts[9], 0x1F);
+    EXPECT_EQ(m.attr(0, top), 0x8E); // the cursor cell
+    EXPECT_EQ(m.ch(0, top), 't');
+    EXPECT_EQ(m.attr(39, top), 0x1E);
+    for (int r : {0, 4, 5, 7, top + 3, top + 7, 22, 24}) expect_row(m, r, "", 0x1B);
+    EXPECT_EQ(m.attr(39, top + 7), 0x1B);
+}
+
+TEST(Practice, FirstEnterChangesThePromptAlsoOnACharacterItLeavesAlone) {
+    Bench b("Right Right Right");
+    two_paragraphs();
+    run();
+    EXPECT_EQ(b.m().row_text(23), prompts[9]); // moves leave the prompt alone
+    Bench c("Right Right Right Enter");
+    two_paragraphs();
+    run();
+    expect_row(c.m(), 23, prompts[10], 0x1F);
+    expect_row(c.m(), top, "tom met ann.", 0x1E, 3);
+    EXPECT_EQ(c.m().attr(3, top), 0x8E);
+    EXPECT_TRUE(c.sound().empty());
+}
+
+TEST(Practice, OnlyTheFirstEnterOfAParagraphWritesThePrompt) {
+    Bench b("Enter Right Enter");
+    two_paragraphs();
+    bool marked = false;
+    // Once the new prompt is up, mark its first cell: a second write would wipe the mark.
+    b.host().before_key = [&] {
+        if (marked || b.m().row_text(23) != prompts[10]) return;
+        video_mem[2 * 40 * 23] = 'Z';
+        marked = true;
+    };
+    run();
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(b.m().ch(0, 23), 'Z');
+    EXPECT_EQ(b.m().row_text(top).substr(0, 3), "TOm");
+}
+
+TEST(Practice, EnterSwitchesTheCaseAfterItsSoundAndRedrawsTheCell) {
+    Bench b("Enter Enter Right Enter");
+    two_paragraphs();
+    const auto rise = sound_of(snd_rise), fall = sound_of(snd_fall);
+    std::vector<uint8_t> seen; // the cell at the first tone of each effect
+    b.host().on_tone = [&](uint32_t hz) {
+        if (hz == 1024 || hz == 2050 || hz == 2048) seen.push_back(b.m().ch(0, top));
+    };
+    const size_t mark = pc_sound_log().size();
+    run();
+    std::vector<std::string> expected = rise;
+    expected.insert(expected.end(), fall.begin(), fall.end());
+    expected.insert(expected.end(), rise.begin(), rise.end());
+    EXPECT_EQ(sound_since(mark), expected);
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.front(), 't'); // the first chirp sounded before the cell changed
+    EXPECT_EQ(b.m().row_text(top).substr(0, 3), "tOm");
+    EXPECT_EQ(b.m().attr(1, top), 0x8E);
+    EXPECT_EQ(b.m().attr(0, top), 0x1E);
+}
+
+TEST(Practice, SpaceOnAnUnchangedParagraphScoresZeroInARedBox) {
+    Bench b("Right Space");
+    two_paragraphs();
+    EXPECT_FALSE(run());
+    const Machine& m = b.m();
+    EXPECT_NE(m.row_text(7).find("Your score is 0%"), std::string::npos);
+    EXPECT_NE(m.row_text(10).find("You have 1 more to capitalize."), std::string::npos);
+    EXPECT_NE(m.row_text(17).find("Press any key to continue"), std::string::npos);
+    EXPECT_EQ(m.attr(2, 5), 0x40);
+    EXPECT_EQ(m.attr(4, 8), 0x4F);
+}
+
+TEST(Practice, AfterAnImperfectScoreEditingGoesOnWhereItWas) {
+    Bench b("Right Space x Enter");
+    two_paragraphs();
+    const auto rise = sound_of(snd_rise);
+    const size_t mark = pc_sound_log().size();
+    b.host().before_key = [&] {
+        // While the box is open the prompt must not have changed.
+        if (b.m().row_text(7).find("score") != std::string::npos) {
+            EXPECT_EQ(b.m().row_text(23), prompts[9]);
+        }
+    };
+    EXPECT_FALSE(run());
+    const Machine& m = b.m();
+    expect_row(m, heading_row, "Practice  (1 of 2)", 0x1B);
+    EXPECT_EQ(m.row_text(top).substr(0, 12), "tOm met ann.");
+    EXPECT_EQ(m.attr(1, top), 0x8E);
+    EXPECT_EQ(m.row_text(23), prompts[10]);
+    expect_row(m, 12, "", 0x1B); // the box is gone
+    EXPECT_EQ(sound_since(mark), rise);
+}
+
+TEST(Practice, APerfectParagraphMovesOnToTheNextWithoutAFanfare) {
+    // "tom met Ann.": put a capital on the a of "ann" and the t stays small.
+    Bench b("C-Right C-Right Enter Space x");
+    two_paragraphs();
+    const auto rise = sound_of(snd_rise);
+    const size_t mark = pc_sound_log().size();
+    EXPECT_FALSE(run());
+    const Machine& m = b.m();
+    expect_row(m, heading_row, "Practice  (2 of 2)", 0x1B);
+    expect_row(m, top, "bob ran.", 0x1E, 0);
+    EXPECT_EQ(m.attr(0, top), 0x8E); // the cursor starts again at the top left
+    expect_row(m, 23, prompts[9], 0x1F);
+    // The longer first paragraph leaves nothing in columns 0-38 of the eight rows.
+    for (int r = top + 1; r < top + 8; ++r) EXPECT_EQ(m.row_text(r), padded("")) << r;
+    EXPECT_EQ(sound_since(mark), rise);
+}
+
+TEST(Practice, TheLastPerfectParagraphEndsPractice) {
+    Bench b("C-Right C-Right Enter Space x Enter Space x");
+    two_paragraphs();
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(b.host().script_done());
+}
+
+TEST(Practice, EscInTheSecondParagraphEndsWithoutAScore) {
+    Bench b("C-Right C-Right Enter Space x Right Esc");
+    two_paragraphs();
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(b.host().script_done());
+    EXPECT_EQ(b.m().row_text(7).find("score"), std::string::npos);
+    EXPECT_EQ(b.m().attr(2, 5), 0x1B);
+}
+
+TEST(Practice, OtherKeysAreIgnored) {
+    Bench b("a Tab PgDn F1 Backspace");
+    two_paragraphs();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(b.m().row_text(top), padded("tom met ann."));
+    EXPECT_EQ(b.m().attr(0, top), 0x8E);
+    EXPECT_EQ(b.m().row_text(23), prompts[9]);
+    EXPECT_TRUE(b.sound().empty());
+}
+
+TEST(Practice, ALessonWithoutParagraphsShowsTheRuleAndEnds) {
+    Bench b;
+    set_lesson({"A rule."}, {});
+    EXPECT_TRUE(run());
+    expect_row(b.m(), 1, "Rule", 0x1B);
+    expect_row(b.m(), 2, "A rule.", 0x1F);
+    for (int r = 3; r < 25; ++r) expect_row(b.m(), r, "", 0x1B);
+}
+
+TEST(Practice, ALessonTooLongForTheScreenIsClippedAndStillWorks) {
+    // 25 rule lines put the heading on row 29 and the paragraph from row 31.
+    lesson.rule = block_of({});
+    for (int i = 0; i < 25; ++i)
+        block_append(lesson.rule, ("rule line " + std::to_string(i)).c_str());
+    lesson.practice[0] = block_of({"Ann", "Bob", "Cy"});
+    lesson.practice_count = 1;
+    const TextBlock saved = lesson.rule;
+    Bench b("Down Down Down Enter Up Enter Esc");
+    lesson.rule = saved;
+    EXPECT_TRUE(run());
+    expect_row(b.m(), 24, "rule line 22", 0x1F);
+    expect_row(b.m(), 23, prompts[10], 0x1F);
+    EXPECT_EQ(std::string(working_copy.lines[2], 2), "Cy");
+    EXPECT_EQ(std::string(working_copy.lines[1], 3), "Bob");
+}
