@@ -1,0 +1,66 @@
+// Fuzz target for the lesson and article loaders: any file contents must load within the
+// stores' limits, never crash and never hang.
+#include "lessons/paragraph.h"
+#include "lessons/store.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string& fuzz_dir() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/quillby-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return dir;
+}
+
+void write_file(const std::string& path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+void require_block(const TextBlock& b) {
+    if (b.line_count < 0 || b.line_count > block_capacity) __builtin_trap();
+    for (const auto& line : b.lines)
+        if (std::memchr(line, '\0', sizeof line) == nullptr) __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& dir = fuzz_dir();
+    lessons_set_dir(dir);
+    write_file(dir + "/LEARN.1", data, size);
+    write_file(dir + "/APPLY.1", data, size);
+
+    if (lesson_load(1) != 1) __builtin_trap();
+    if (lesson.example_count < 0 || lesson.example_count > group_capacity) __builtin_trap();
+    if (lesson.practice_count < 0 || lesson.practice_count > group_capacity) __builtin_trap();
+    require_block(lesson.rule);
+    for (const TextBlock& b : lesson.examples) require_block(b);
+    for (TextBlock& b : lesson.practice) {
+        require_block(b);
+        working_copy_fill(b);
+        require_block(working_copy);
+    }
+
+    if (article_load(1) != 1) __builtin_trap();
+    require_block(article_text);
+    working_copy_fill(article_text);
+
+    article_titles = {};
+    article_titles_load();
+    if (article_titles.title_count != 1) __builtin_trap();
+    if (std::memchr(article_titles.titles[0], '\0', line_capacity + 1) == nullptr) __builtin_trap();
+    return 0;
+}
