@@ -1,11 +1,12 @@
 // The entry point: the host's options, the choice of host, and the run.
+#include "lessons/store.h"
 #include "platform/host.h"
 #include "platform/host_headless.h"
 #include "platform/host_terminal.h"
 #include "platform/host_window.h"
-#include "platform/png.h"
-#include "lessons/store.h"
 #include "platform/key_script.h"
+#include "platform/png.h"
+#include "shell/check.h"
 #include "shell/options.h"
 #include "shell/program.h"
 #include "sound/effects.h"
@@ -169,6 +170,14 @@ int main(int argc, char** argv) {
         std::printf("quillby %s\n", QUILLBY_VERSION);
         return 0;
     }
+    if (options.check) {
+        Options where = options;
+        if (!options.check->empty()) where.lessons = *options.check;
+        return check_lessons(find_lessons(where), stdout);
+    }
+    if (!options.worksheet.empty())
+        return print_worksheet(find_lessons(options), options.worksheet[0], options.worksheet[1],
+                               stdout, stderr);
     lessons_set_dir(find_lessons(options));
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);
