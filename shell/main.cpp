@@ -173,7 +173,9 @@ int main(int argc, char** argv) {
     if (options.check) {
         Options where = options;
         if (!options.check->empty()) where.lessons = *options.check;
-        return check_lessons(find_lessons(where), stdout);
+        std::string dir = find_lessons(where);
+        if (!is_directory(dir)) return fail("no lesson directory " + dir);
+        return check_lessons(dir, stdout);
     }
     if (!options.worksheet.empty())
         return print_worksheet(find_lessons(options), options.worksheet[0], options.worksheet[1],
