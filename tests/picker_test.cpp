@@ -1,0 +1,326 @@
+#include "tests/lessons_support.h"
+
+#include "lessons/picker.h"
+
+#include <string>
+
+namespace {
+
+struct Place {
+    int bar_col, label_col, row;
+};
+
+Place lesson_entry(int i) {
+    if (i < 10) return {2, 7, 3 + 2 * i};
+    if (i < 20) return {22, 27, 3 + 2 * (i - 10)};
+    return {22, 27, 23};
+}
+
+std::string lesson_label(int i) {
+    return i < 20 ? "Lesson " + std::to_string(i + 1) : "Main Menu";
+}
+
+TEST(LessonCaptions, SubjectsWithTheirBlanksFillFortyColumns) {
+    struct Case {
+        const char* subject;
+        size_t blanks;
+    } cases[] = {
+        {"The first word of a sentence", 5},
+        {"The pronoun I", 12},
+        {"The names of people", 9},
+        {"The days of the week", 9},
+        {"The months of the year", 8},
+        {"Holidays", 15},
+        {"Names of streets", 11},
+        {"Names of cities and states", 6},
+        {"Names of countries and continents", 2},
+        {"Names of buildings", 10},
+        {"First word of greetings and closings", 1},
+        {"First and important words in titles", 2},
+        {"The first word in quotations", 5},
+        {"First word of each line in most poems", 1},
+        {"The titles of people", 10},
+        {"Names of organizations", 9},
+        {"Names of mountains, rivers, and lakes", 1},
+        {"Product brand names", 10},
+        {"Sacred names", 13},
+        {"Languages and nationalities", 7},
+        {"Return to main menu", 11},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string expected = std::string(cases[i].blanks, ' ') + cases[i].subject;
+        expected.resize(40, ' ');
+        EXPECT_EQ(std::string(lesson_captions[i]), expected) << "entry " << i;
+    }
+}
+
+TEST(SelectBar, FourFullBlocks) {
+    EXPECT_STREQ(select_bar, "\xDB\xDB\xDB\xDB");
+}
+
+class LessonPicker : public LessonPages {
+  protected:
+    // The entry whose bar is bright; -1 unless exactly one is.
+    int bright_entry(int bg) const {
+        int found = -1;
+        for (int i = 0; i <= 20; ++i) {
+            Place p = lesson_entry(i);
+            int a = m->attr(p.bar_col, p.row);
+            if (a == bg * 16 + 0x0F)
+                found = found < 0 ? i : 99;
+            else if (a != bg * 16 + 0x07)
+                return -1;
+        }
+        return found == 99 ? -1 : found;
+    }
+};
+
+TEST_F(LessonPicker, PageLayoutInTheCallersColours) {
+    struct Colours {
+        int16_t fg, bg;
+    } callers[] = {{15, 2}, {15, 1}};
+    for (Colours c : callers) {
+        SCOPED_TRACE("background " + std::to_string(c.bg));
+        start("");
+        EXPECT_FALSE(finishes([&] { pick_lesson(c.fg, c.bg); }));
+        const int label = c.bg * 16 + c.fg;
+        for (int i = 0; i <= 20; ++i) {
+            Place p = lesson_entry(i);
+            std::string name = lesson_label(i);
+            EXPECT_EQ(text(p.label_col, p.row, int(name.size()) + 1), name + " ") << i;
+            EXPECT_EQ(m->attr(p.label_col, p.row), label) << i;
+            EXPECT_EQ(text(p.bar_col, p.row, 4), select_bar) << i;
+        }
+        EXPECT_EQ(bright_entry(c.bg), 0);
+        EXPECT_EQ(m->row_text(0), lesson_captions[0]);
+        for (int col = 0; col < 40; ++col) EXPECT_EQ(m->attr(col, 0), label);
+        EXPECT_EQ(m->row_text(24), std::string(40, ' '));
+        EXPECT_EQ(m->attr(39, 24), label) << "the page is cleared in the label colour";
+    }
+}
+
+TEST_F(LessonPicker, KeysMoveTheBar) {
+    struct Case {
+        const char* keys;
+        int entry;
+    } cases[] = {
+        {"", 0},
+        {"Up", 0},
+        {"Down", 1},
+        {"Down Down Up", 1},
+        {"Left", 0},
+        {"Right", 10},
+        {"Right Right", 10},
+        {"Right Left", 0},
+        {"End", 20},
+        {"End Down", 20},
+        {"End Up", 19},
+        {"End Left", 10}, // from Main Menu to Lesson 11
+        {"End Right", 20},
+        {"End Home", 0},
+        {"Right Down Down Down Down", 14},
+        {"Right Down Down Down Down Right", 14}, // Right on Lesson 15 does nothing
+        {"Down Down Down Down Down Down Down Down Down Down", 10},
+        {"Right Down Down Down Down Down Down Down Down Down Down", 20},
+        {"Down x Space Tab F1 PgDn C-Left Backspace click:7,5 dclick:27,23", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys: ") + c.keys);
+        start(c.keys);
+        EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+        EXPECT_EQ(bright_entry(2), c.entry);
+        EXPECT_EQ(m->row_text(0), lesson_captions[c.entry]);
+    }
+}
+
+TEST_F(LessonPicker, OtherKeysAndTheMouseChangeNothingOnScreen) {
+    start("Down");
+    EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+    std::vector<uint8_t> before = cells();
+    start("Down x Space Tab F1 PgDn C-Right Ins Del click:27,3 rclick:2,5");
+    EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+    EXPECT_EQ(cells(), before);
+}
+
+TEST_F(LessonPicker, EscOrMainMenuReturnsTwenty) {
+    const char* scripts[] = {"Esc", "Down Down Right Esc", "End Enter", "End Left Esc"};
+    for (const char* keys : scripts) {
+        SCOPED_TRACE(keys);
+        start(keys);
+        int16_t result = -1;
+        EXPECT_TRUE(finishes([&] { result = pick_lesson(15, 2); }));
+        EXPECT_EQ(result, 20);
+        EXPECT_EQ(lesson.rule.line_count, 0) << "nothing was loaded";
+    }
+}
+
+TEST_F(LessonPicker, EnterLoadsTheLessonAndReopeningStartsAtLessonOne) {
+    start("Down Enter");
+    int16_t result = -1;
+    EXPECT_TRUE(finishes([&] { result = pick_lesson(15, 2); }));
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(lesson.rule.lines[0], "The word I is a capital.");
+    EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+    EXPECT_EQ(bright_entry(2), 0);
+}
+
+TEST_F(LessonPicker, MissingLessonShowsTheNoticeThenThePickerAsItWas) {
+    start("Down Down Down Down Down Down");
+    EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+    std::vector<uint8_t> before = cells();
+
+    start("Down Down Down Down Down Down Enter x");
+    watch_input_wait();
+    EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(bright_entry(2), 6);
+
+    // While it waited, the box stood over the middle of the page and nothing else changed.
+    ASSERT_FALSE(screen_at_input_wait.empty());
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 40; ++c) {
+            size_t i = size_t(2 * (r * 40 + c));
+            bool in_box = r >= 8 && r <= 16 && c >= 2 && c <= 37;
+            if (in_box) {
+                int frame = r == 8 || r == 16 || c == 2 || c == 37;
+                EXPECT_EQ(screen_at_input_wait[i + 1],
+                          frame || (r == 14 && c >= 7 && c <= 31) ? 0x40 : 0x4E)
+                    << "cell " << c << "," << r;
+            } else {
+                ASSERT_EQ(screen_at_input_wait[i], before[i]) << "cell " << c << "," << r;
+                ASSERT_EQ(screen_at_input_wait[i + 1], before[i + 1]) << "cell " << c << "," << r;
+            }
+        }
+    }
+}
+
+TEST_F(LessonPicker, AfterTheNoticeThePickerGoesOn) {
+    start("Down Down Down Down Down Down Enter Esc Down Enter");
+    int16_t result = -1;
+    EXPECT_TRUE(finishes([&] { result = pick_lesson(15, 2); }));
+    EXPECT_EQ(result, 7);
+    EXPECT_STREQ(lesson.examples[0].lines[0], "~Closed group.");
+}
+
+class ArticlePicker : public LessonPages {
+  protected:
+    void start_with(const std::string& keys, const std::string& fixture = "articles") {
+        start(keys, fixture);
+        std::memset(&article_titles, 0, sizeof article_titles);
+        article_titles_load();
+    }
+    int bright_entry(int count) const {
+        int found = -1;
+        for (int i = 0; i <= count; ++i) {
+            int a = m->attr(2, 4 + 2 * i);
+            if (a == 0x4F)
+                found = found < 0 ? i : 99;
+            else if (a != 0x47)
+                return -1;
+        }
+        return found == 99 ? -1 : found;
+    }
+};
+
+TEST_F(ArticlePicker, PageLayout) {
+    start_with("");
+    EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
+    EXPECT_EQ(m->row_text(0), std::string(40, ' ')) << "no caption row";
+    EXPECT_EQ(m->row_text(1), "   Please select an article to apply    ");
+    EXPECT_EQ(m->attr(3, 1), 0x4E);
+    EXPECT_EQ(m->attr(39, 24), 0x4E) << "the page is cleared in yellow on red";
+    const char* labels[] = {"Three blanks before the title",
+                            "Title two",
+                            "",
+                            "One line only",
+                            "A title much longer than thirty-",
+                            "Line 0.",
+                            "CR LF title",
+                            "Main Menu"};
+    for (int i = 0; i < 8; ++i) {
+        std::string label = labels[i];
+        EXPECT_EQ(text(7, 4 + 2 * i, int(label.size())), label) << i;
+        if (!label.empty()) {
+            EXPECT_EQ(m->attr(7, 4 + 2 * i), 0x4F) << i;
+        }
+        EXPECT_EQ(text(2, 4 + 2 * i, 4), select_bar) << i;
+    }
+    EXPECT_EQ(bright_entry(7), 0);
+    EXPECT_EQ(text(7, 12, 33), "A title much longer than thirty-t");
+    EXPECT_EQ(text(0, 13, 16), "hree characters ") << "the rest of a long title wraps";
+    EXPECT_EQ(m->attr(0, 13), 0x4F);
+    EXPECT_EQ(m->row_text(20), std::string(40, ' '));
+}
+
+TEST_F(ArticlePicker, KeysMoveTheBar) {
+    struct Case {
+        const char* keys;
+        int entry;
+    } cases[] = {
+        {"Up", 0},
+        {"Down", 1},
+        {"Down Down Up", 1},
+        {"End", 7},
+        {"End Down", 7},
+        {"End Up", 6},
+        {"End Home", 0},
+        {"Down Right", 1},
+        {"Down Left", 1},
+        {"x Space F2", 0},
+        {"Down click:7,10 PgUp", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys: ") + c.keys);
+        start_with(c.keys);
+        EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
+        EXPECT_EQ(bright_entry(7), c.entry);
+    }
+}
+
+TEST_F(ArticlePicker, EnterLoadsTheArticle) {
+    start_with("Down Enter");
+    int16_t result = -1;
+    EXPECT_TRUE(finishes([&] { result = pick_article(15, 4); }));
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(article_text.line_count, 2);
+    EXPECT_STREQ(article_text.lines[1], "Last line without a line end");
+}
+
+TEST_F(ArticlePicker, EscOrMainMenuReturnsTheCount) {
+    const char* scripts[] = {"Esc", "Down Down Esc", "End Enter"};
+    for (const char* keys : scripts) {
+        SCOPED_TRACE(keys);
+        start_with(keys);
+        int16_t result = -1;
+        EXPECT_TRUE(finishes([&] { result = pick_article(15, 4); }));
+        EXPECT_EQ(result, 7);
+        EXPECT_EQ(article_text.line_count, 0);
+    }
+}
+
+TEST_F(ArticlePicker, ArticleGoneSinceStartUpKeepsThePicker) {
+    start_with("Down");
+    EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
+    std::vector<uint8_t> before = cells();
+    start_with("Down Enter");
+    lessons_set_dir(fixture_path("lessons")); // no article files there
+    EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(article_text.line_count, 0);
+}
+
+TEST_F(ArticlePicker, NoArticlesOnlyMainMenu) {
+    const char* scripts[] = {"Enter", "Esc", "Down Up Enter"};
+    for (const char* keys : scripts) {
+        SCOPED_TRACE(keys);
+        start_with(keys, "lessons");
+        int16_t result = -1;
+        EXPECT_TRUE(finishes([&] { result = pick_article(15, 4); }));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(text(7, 4, 10), "Main Menu ");
+        EXPECT_EQ(m->attr(2, 4), 0x4F);
+        EXPECT_EQ(m->row_text(6), std::string(40, ' '));
+    }
+}
+
+} // namespace
