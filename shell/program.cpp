@@ -1,26 +1,105 @@
 #include "shell/program.h"
 
+#include "lessons/activities.h"
+#include "lessons/store.h"
 #include "screen/input.h"
 #include "screen/video.h"
+#include "shell/title.h"
 #include "sound/effects.h"
 #include "sound/timer.h"
 
 int16_t sound_enabled = 1;
+TextWindow main_window;
+Menu main_menu;
 
 namespace {
 
 // How far start-up got, so that shutdown undoes exactly what was done.
-enum Stage { none, video, mouse, timer };
+enum Stage { none, video, mouse, timer, window, menu };
 Stage stage = none;
+
+// The main menu bar: row 0, black on light grey, the current entry bright white on blue,
+// hotkey letters red.
+constexpr Attr bar_attr = 0x70;
+constexpr Attr bar_sel_attr = 0x1F;
+constexpr Attr bar_hot_attr = 0x74;
+constexpr Attr page_attr = 0x0F;
+
+struct Entry {
+    const char* text;
+    int16_t code;
+};
+constexpr Entry entries[] = {
+    {" Info ", 1}, {" Learn ", 2}, {" Practice ", 3}, {" Apply ", 4}, {" Quit ", 5},
+};
+constexpr int16_t hotkey_index = 1; // the letter after the leading blank
+
+enum Choice : int16_t { left_menu = 0, info = 1, learn = 2, practice = 3, apply = 4, quit = 5 };
 
 void read_command_line(int argc, char** argv) {
     // One argument whose first letter is q or Q (q, Q, quiet) silences the speaker.
     if (argc == 2 && (argv[1][0] == 'q' || argv[1][0] == 'Q')) sound_enabled = 0;
 }
 
+// A run whose shutdown never came (a test's machine went away in the middle) leaves only
+// memory behind; the machine it changed is gone.
+void release_leftovers() {
+    if (stage >= menu) main_menu_free();
+    if (stage >= window) win_free(main_window);
+    stage = none;
+}
+
+// The full-screen page every activity draws on: it never scrolls.
+void main_window_create() {
+    win_create(0, 0, int16_t(screen_cols - 1), int16_t(screen_rows - 1), 0, 0, main_window);
+    stage = window;
+    main_window.flags &= uint16_t(~win_flag::scroll_enabled);
+    main_window.text_attr = page_attr;
+    main_window.frame_attr = page_attr;
+}
+
+// Runs what the code asks for; false when the program is to end.
+bool dispatch(int16_t code) {
+    switch (code) {
+    case left_menu:
+    case quit: return false;
+    case info: info_pages(); break;
+    case learn: learn_run(); break;
+    case practice: practice_run(); break;
+    case apply: apply_run(); break;
+    default: break;
+    }
+    return true;
+}
+
+void main_loop() {
+    bool running = true;
+    while (running) {
+        title_animation();
+        running = dispatch(main_menu_choose());
+    }
+}
+
 } // namespace
 
+void main_menu_build() {
+    menu_create(0, 0, 39, 0, 0, bar_attr, bar_attr, bar_sel_attr, bar_hot_attr, 0, 0, main_menu);
+    for (const Entry& e : entries) menu_add_item(e.text, e.code, hotkey_index, main_menu);
+}
+
+int16_t main_menu_choose() {
+    menu_show(main_menu);
+    const int16_t code = menu_run(main_menu, 0);
+    menu_hide(main_menu);
+    return code;
+}
+
+void main_menu_free() {
+    menu_free(main_menu);
+}
+
 void program_start_up(int argc, char** argv) {
+    release_leftovers();
     read_command_line(argc, argv);
     video_setup(1, 40, 25);
     stage = video;
@@ -28,9 +107,16 @@ void program_start_up(int argc, char** argv) {
     stage = mouse;
     timer_install(0x3000); // about 97.1 ticks a second
     stage = timer;
+    main_window_create();
+    main_menu_build();
+    stage = menu;
+    win_open(main_window); // the screen turns black
+    article_titles_load();
 }
 
 void program_shutdown() {
+    if (stage >= menu) main_menu_free();
+    if (stage >= window) win_free(main_window);
     if (stage >= timer) timer_remove();
     if (stage >= mouse) mouse_shutdown();
     if (stage >= video) video_restore();
@@ -39,7 +125,7 @@ void program_shutdown() {
 
 int quillby_main(int argc, char** argv) {
     program_start_up(argc, argv);
-    input_wait();
+    main_loop();
     program_shutdown();
     return 0;
 }

@@ -1,0 +1,245 @@
+// The main menu bar, the main loop and the start-up and shutdown orders.
+#include "tests/support.h"
+
+#include "platform/pc.h"
+#include "screen/input.h"
+#include "screen/video.h"
+#include "shell/program.h"
+#include "sound/timer.h"
+#include "window/window.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char bar_text[] = " Info  Learn  Practice  Apply  Quit     ";
+
+// The bar's colours with entry `current` highlighted, as hex pairs for columns 0 to 39.
+std::string bar_attrs(int current) {
+    const int starts[] = {0, 6, 13, 23, 30, 36};
+    std::string s;
+    for (int c = 0; c < 40; ++c) {
+        int entry = 5;
+        for (int i = 0; i < 5; ++i)
+            if (c >= starts[i] && c < starts[i + 1]) entry = i;
+        if (entry == current)
+            s += "1f";
+        else
+            s += entry < 5 && c == starts[entry] + 1 ? "74" : "70";
+    }
+    return s;
+}
+
+std::string row_attrs(const Machine& m, int row) {
+    std::string s;
+    char hex[3];
+    for (int c = 0; c < 40; ++c) {
+        std::snprintf(hex, sizeof hex, "%02x", m.attr(c, row));
+        s += hex;
+    }
+    return s;
+}
+
+// The program's own arguments, with its name first.
+struct Args {
+    std::vector<std::string> words{"quillby"};
+    std::vector<char*> argv;
+    char** get() {
+        argv.clear();
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        return argv.data();
+    }
+    int count() const { return int(words.size()); }
+};
+
+void start_up() {
+    static Args args;
+    program_start_up(args.count(), args.get());
+}
+
+bool program_ended(const RunResult& r) {
+    return r.dump.valid && r.dump.attrs[0].size() == 160; // back in an 80-column mode
+}
+
+bool program_waiting(const RunResult& r) {
+    return r.dump.valid && r.dump.attrs[0].size() == 80;
+}
+
+} // namespace
+
+TEST(MainMenu, BuiltWithTheBarSettings) {
+    Machine m;
+    start_up();
+    const TextWindow& w = *main_menu.window;
+    EXPECT_EQ(w.rect.left, 0);
+    EXPECT_EQ(w.rect.top, 0);
+    EXPECT_EQ(w.rect.right, 39);
+    EXPECT_EQ(w.rect.bottom, 0);
+    EXPECT_EQ(w.text_attr, 0x70);
+    EXPECT_EQ(w.frame_attr, 0x70);
+    EXPECT_EQ(w.flags & (win_flag::has_frame | win_flag::save_background), 0);
+    EXPECT_EQ(main_menu.vertical, 0);
+    EXPECT_EQ(main_menu.sel_attr, 0x1F);
+    EXPECT_EQ(main_menu.hot_attr, 0x74);
+    EXPECT_EQ(main_menu.current, 0);
+    ASSERT_EQ(main_menu.item_count, 5);
+    const struct {
+        const char* text;
+        int column;
+    } entries[] = {
+        {" Info ", 0}, {" Learn ", 6}, {" Practice ", 13}, {" Apply ", 23}, {" Quit ", 30}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(main_menu.texts[i], entries[i].text);
+        EXPECT_EQ(main_menu.columns[i], entries[i].column) << entries[i].text;
+        EXPECT_EQ(main_menu.codes[i], i + 1) << entries[i].text;
+        EXPECT_EQ(main_menu.hotkeys[i], 1) << entries[i].text;
+    }
+    program_shutdown();
+}
+
+TEST(MainMenu, StartUpLeavesABlackScreenAndAMainWindowThatNeverScrolls) {
+    Machine m;
+    start_up();
+    EXPECT_EQ(screen_cols, 40);
+    EXPECT_EQ(screen_rows, 25);
+    EXPECT_TRUE(win_has_buffers(main_window));
+    EXPECT_EQ(main_window.rect.right, 39);
+    EXPECT_EQ(main_window.rect.bottom, 24);
+    EXPECT_EQ(main_window.flags & (win_flag::scroll_enabled | win_flag::has_frame), 0);
+    EXPECT_EQ(main_window.text_attr, 0x0F);
+    EXPECT_EQ(main_window.frame_attr, 0x0F);
+    for (int r = 0; r < 25; ++r) {
+        EXPECT_EQ(m.row_text(r), std::string(40, ' ')) << r;
+        std::string black;
+        for (int c = 0; c < 40; ++c) black += "0f";
+        EXPECT_EQ(row_attrs(m, r), black) << r;
+    }
+    program_shutdown();
+}
+
+TEST(MainMenu, ShownAfterStartUpWithInfoCurrent) {
+    RunResult r = run_quillby("");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(program_waiting(r)) << r.dump.text;
+    EXPECT_EQ(r.dump.row(0), bar_text);
+    EXPECT_EQ(r.dump.attrs[0], bar_attrs(0));
+}
+
+TEST(MainMenu, EscQuitAndAClickBelowTheBarEndTheProgram) {
+    for (const char* script : {"Esc", "q", "Q", "End Enter", "Left Enter", "click:32,0",
+                               "click:10,12", "click:0,1", "rclick:39,24", "x Right Esc"}) {
+        RunResult r = run_quillby(script);
+        EXPECT_EQ(r.status, 0) << script << "\n" << r.err;
+        EXPECT_TRUE(program_ended(r)) << script << "\n" << r.dump.text;
+        EXPECT_EQ(r.dump.rows.size(), 25u) << script;
+    }
+}
+
+TEST(MainMenu, OtherKeysAndClicksRightOfTheEntriesDoNothing) {
+    const struct {
+        const char* script;
+        int current;
+    } cases[] = {{"click:36,0", 0}, {"click:37,0", 0}, {"click:39,0", 0}, {"x", 0},
+                 {"Right", 1},      {"Up Down", 0},    {"End", 4},        {"Left Left", 3}};
+    for (auto c : cases) {
+        RunResult r = run_quillby(c.script);
+        ASSERT_TRUE(program_waiting(r)) << c.script << "\n" << r.dump.text;
+        EXPECT_EQ(r.dump.row(0), bar_text) << c.script;
+        EXPECT_EQ(r.dump.attrs[0], bar_attrs(c.current)) << c.script;
+    }
+}
+
+TEST(MainMenu, AnActivityReturnsToTheMenuWithItsEntryCurrent) {
+    const struct {
+        const char* script;
+        int current;
+    } cases[] = {{"Right Enter Esc", 1}, {"p Esc", 2}, {"a Esc", 3}, {"click:8,0 Esc", 1}};
+    for (auto c : cases) {
+        RunResult r = run_quillby(c.script);
+        ASSERT_TRUE(program_waiting(r)) << c.script << "\n" << r.dump.text;
+        EXPECT_EQ(r.dump.row(0), bar_text) << c.script;
+        EXPECT_EQ(r.dump.attrs[0], bar_attrs(c.current)) << c.script;
+    }
+}
+
+TEST(MainMenu, InfoReturnsToTheLoop) {
+    RunResult r = run_quillby("Enter x x Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(program_ended(r)) << r.dump.text;
+}
+
+TEST(MainMenu, ChooseKeepsTheEntryBetweenShowings) {
+    Machine m("Right Enter");
+    start_up();
+    EXPECT_EQ(main_menu_choose(), 2);
+    win_clear(main_window);
+    EXPECT_THROW(main_menu_choose(), HostExit);
+    EXPECT_EQ(m.row_text(0), bar_text);
+    EXPECT_EQ(row_attrs(m, 0), bar_attrs(1));
+    program_shutdown();
+}
+
+TEST(Shutdown, GivesBackTheTimerTheMouseAndTheScreen) {
+    Machine m;
+    const InterruptHandler bios_handler = dos_get_vector(8);
+    start_up();
+    EXPECT_EQ(pc_pit_divisor(0), 0x3000u);
+    EXPECT_NE(dos_get_vector(8), bios_handler);
+    EXPECT_EQ(bios_get_mode(), 1);
+    program_shutdown();
+    EXPECT_EQ(pc_pit_divisor(0), 0u);
+    EXPECT_EQ(dos_get_vector(8), bios_handler);
+    EXPECT_EQ(bios_get_mode(), 3);
+    EXPECT_EQ(m.screen().cols, 80);
+    EXPECT_EQ(main_menu.window, nullptr);
+    EXPECT_FALSE(win_has_buffers(main_window));
+    EXPECT_EQ(mouse_present, 0);
+    MouseButtonInfo pointer{};
+    mouse_get_state(pointer);
+    EXPECT_EQ(pointer.col, 40); // the driver's own centre of a 640-unit screen
+}
+
+TEST(Shutdown, UndoesOnlyWhatStartUpDid) {
+    Machine m;
+    const InterruptHandler bios_handler = dos_get_vector(8);
+    uint8_t* screen = pc_video_memory(0xB800);
+    screen[0] = 'Z';
+    program_shutdown(); // nothing was started
+    EXPECT_EQ(screen[0], 'Z');
+    EXPECT_EQ(dos_get_vector(8), bios_handler);
+    start_up();
+    program_shutdown();
+    screen[0] = 'Y';
+    program_shutdown(); // already done
+    EXPECT_EQ(screen[0], 'Y');
+    EXPECT_EQ(bios_get_mode(), 3);
+    EXPECT_EQ(dos_get_vector(8), bios_handler);
+}
+
+TEST(Shutdown, AfterTheHostEndsTheRunInTheMenu) {
+    Machine m("Right");
+    const InterruptHandler bios_handler = dos_get_vector(8);
+    Args args;
+    EXPECT_THROW(quillby_main(args.count(), args.get()), HostExit);
+    EXPECT_EQ(bios_get_mode(), 1);
+    program_shutdown();
+    EXPECT_EQ(bios_get_mode(), 3);
+    EXPECT_EQ(pc_pit_divisor(0), 0u);
+    EXPECT_EQ(dos_get_vector(8), bios_handler);
+}
+
+TEST(MainLoop, EscAndQuitReturnFromTheProgramWithEverythingGivenBack) {
+    for (const char* script : {"Esc", "q", "click:3,3"}) {
+        Machine m(script);
+        const InterruptHandler bios_handler = dos_get_vector(8);
+        Args args;
+        EXPECT_EQ(quillby_main(args.count(), args.get()), 0) << script;
+        EXPECT_EQ(bios_get_mode(), 3) << script;
+        EXPECT_EQ(pc_pit_divisor(0), 0u) << script;
+        EXPECT_EQ(dos_get_vector(8), bios_handler) << script;
+        EXPECT_EQ(main_menu.window, nullptr) << script;
+    }
+}
