@@ -1,9 +1,11 @@
 #include "tests/support.h"
 
+#include "lessons/store.h"
 #include "screen/input.h"
 #include "screen/video.h"
 #include "sound/effects.h"
 #include "sound/timer.h"
+#include "window/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,10 @@ void reset_program_state() {
     ticks_per_bios_tick = ticks_since_bios_tick = 0;
     old_timer_vector = nullptr;
     sound_enabled = 1;
+    win_state_depth = 0;
+    win_list_head = win_list_top = nullptr;
+    win_count = 0;
+    article_titles = {};
 }
 
 int Dump::attr(int col, int r) const {
