@@ -301,4 +301,40 @@ TEST_F(Learn, LessonTallerThanTheScreenStaysOnIt) {
     EXPECT_TRUE(sounded("256")) << "ENTER still works on the paragraph below the screen";
 }
 
+RunResult run_learn(const std::string& keys) {
+    return run_quillby("l " + keys, {"--lessons", fixture_path("lessons")});
+}
+
+bool has_tone(const RunResult& r, const std::string& hz) {
+    for (const std::string& line : r.sound)
+        if (line.ends_with(" tone " + hz)) return true;
+    return false;
+}
+
+TEST(LearnProgram, ChosenFromTheMainMenu) {
+    RunResult r = run_learn("Enter");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(r.dump.valid) << r.dump.text;
+    expect_golden(r.dump, "learn_examples_page");
+}
+
+TEST(LearnProgram, GuidedPracticeChirpsCountsAndBuzzes) {
+    RunResult r = run_learn("Enter Enter Enter");
+    ASSERT_TRUE(r.dump.valid) << r.dump.text;
+    EXPECT_EQ(r.dump.row(8).substr(0, 18), "Sam and i met tom.");
+    EXPECT_EQ(r.dump.row(20).substr(0, 8), " 2 Left ");
+    EXPECT_TRUE(has_tone(r, "1024"));
+    EXPECT_FALSE(has_tone(r, "256"));
+    r = run_learn("Enter Enter Enter Enter");
+    EXPECT_EQ(r.dump.row(20).substr(0, 8), " 2 Left ");
+    EXPECT_TRUE(has_tone(r, "256"));
+    EXPECT_EQ(r.dump.row(23), prompts[7]);
+}
+
+TEST(LearnProgram, EscGoesBackToTheMainMenu) {
+    RunResult r = run_learn("Enter Esc");
+    ASSERT_TRUE(r.dump.valid) << r.dump.text;
+    EXPECT_EQ(r.dump.row(0), " Info  Learn  Practice  Apply  Quit     ");
+}
+
 } // namespace
