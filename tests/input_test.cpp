@@ -30,12 +30,12 @@ TEST(Keys, CodesFollowTheBiosRule) {
         KeyCode code;
         uint16_t shift;
     } cases[] = {
-        {"a", 0x61, 0},         {"A", 0x41, 0x02},      {"Enter", 13, 0},
-        {"Esc", 27, 0},         {"Space", 32, 0},       {"Up", 0x148, 0},
-        {"Down", 0x150, 0},     {"Left", 0x14B, 0},     {"Right", 0x14D, 0},
-        {"Home", 0x147, 0},     {"End", 0x14F, 0},      {"C-Left", 0x173, 0x04},
+        {"a", 0x61, 0},           {"A", 0x41, 0x02},    {"Enter", 13, 0},
+        {"Esc", 27, 0},           {"Space", 32, 0},     {"Up", 0x148, 0},
+        {"Down", 0x150, 0},       {"Left", 0x14B, 0},   {"Right", 0x14D, 0},
+        {"Home", 0x147, 0},       {"End", 0x14F, 0},    {"C-Left", 0x173, 0x04},
         {"C-Right", 0x174, 0x04}, {"A-q", 0x110, 0x08}, {"A-Q", 0x110, 0x08},
-        {"F1", 0x13B, 0},       {"F10", 0x144, 0},      {"\"!\"", '!', 0x02},
+        {"F1", 0x13B, 0},         {"F10", 0x144, 0},    {"\"!\"", '!', 0x02},
     };
     for (auto c : cases) {
         Machine m(c.script);

@@ -38,8 +38,11 @@ TEST(Video, ModeFoundAtStartUpDecidesTheModeRestored) {
         uint8_t found;
         uint16_t startup, restored, segment;
         bool mapped;
-    } cases[] = {{2, 2, 2, 0xB800, true}, {3, 3, 3, 0xB800, false}, {1, 3, 3, 0xB800, false},
-                 {0, 3, 3, 0xB800, false}, {0x13, 3, 3, 0xB800, false}};
+    } cases[] = {{2, 2, 2, 0xB800, true},
+                 {3, 3, 3, 0xB800, false},
+                 {1, 3, 3, 0xB800, false},
+                 {0, 3, 3, 0xB800, false},
+                 {0x13, 3, 3, 0xB800, false}};
     for (auto c : cases) {
         Machine m;
         bios_set_mode(c.found);
@@ -59,7 +62,7 @@ TEST(Video, SetupParksTheCursorBelowTheScreen) {
     uint8_t col = 99, row = 99;
     bios_get_cursor(col, row);
     EXPECT_EQ(col, 0);
-    EXPECT_EQ(row, 40); // the row number is the column count
+    EXPECT_EQ(row, 40);             // the row number is the column count
     EXPECT_EQ(saved_cursor_col, 0); // the position right after the mode set
     EXPECT_EQ(saved_cursor_row, 0);
     EXPECT_FALSE(pc_screen().cursor_visible);

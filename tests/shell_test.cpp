@@ -20,9 +20,8 @@ TEST(CommandLine, OneArgumentBeginningWithQSilencesTheSpeaker) {
     struct {
         std::vector<std::string> args;
         int16_t sound;
-    } cases[] = {{{}, 1},          {{"q"}, 0},       {{"Q"}, 0},        {{"quiet"}, 0},
-                 {{"Quiet"}, 0},   {{"-q"}, 1},      {{"x"}, 1},        {{"q", "q"}, 1},
-                 {{"quiet", "x"}, 1}};
+    } cases[] = {{{}, 1},     {{"q"}, 0}, {{"Q"}, 0},      {{"quiet"}, 0},     {{"Quiet"}, 0},
+                 {{"-q"}, 1}, {{"x"}, 1}, {{"q", "q"}, 1}, {{"quiet", "x"}, 1}};
     for (auto& c : cases) {
         Machine m;
         std::vector<std::string> args = c.args;
@@ -62,8 +61,10 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
     struct {
         std::vector<std::string> args;
         const char* named;
-    } cases[] = {{{"--frobnicate"}, "--frobnicate"}, {{"--keys"}, "--keys"},
-                 {{"--mono=1"}, "--mono"},          {{"--headless", "--window"}, "--window"}};
+    } cases[] = {{{"--frobnicate"}, "--frobnicate"},
+                 {{"--keys"}, "--keys"},
+                 {{"--mono=1"}, "--mono"},
+                 {{"--headless", "--window"}, "--window"}};
     for (auto& c : cases) {
         Options o;
         std::string error;
@@ -84,8 +85,8 @@ TEST(Headless, StartUpScreenDump) {
 TEST(Headless, BadScriptTokenIsAnErrorBeforeTheScreenStarts) {
     for (const char* token : {"Entr", "click:5", "click:a,b", "A-1", "wait:x", "F11", "\"open"}) {
         std::string dir = temp_dir();
-        RunResult r = run_plain({"--headless", "--keys", std::string("Enter ") + token, "--dump",
-                                 dir + "/dump"});
+        RunResult r = run_plain(
+            {"--headless", "--keys", std::string("Enter ") + token, "--dump", dir + "/dump"});
         EXPECT_EQ(r.status, 2) << token;
         std::string first_line = r.err.substr(0, r.err.find('\n'));
         EXPECT_NE(first_line.find(std::string(token).substr(0, 4)), std::string::npos) << r.err;

@@ -23,8 +23,10 @@ std::vector<Tone> tones() {
         unsigned hz = 0;
         char kind[8] = {};
         std::sscanf(log[i].c_str(), "%llu %7s %u", &at, kind, &hz);
-        if (i + 1 < log.size()) std::sscanf(log[i + 1].c_str(), "%llu", &next);
-        else next = at;
+        if (i + 1 < log.size())
+            std::sscanf(log[i + 1].c_str(), "%llu", &next);
+        else
+            next = at;
         out.push_back({next - at, std::string(kind) == "tone" ? hz : 0});
     }
     return out;
@@ -152,7 +154,7 @@ TEST(Effects, FanfareNotesAndRests) {
     Machine m;
     start();
     EXPECT_EQ(ticks_of(snd_fanfare), 135u);
-    std::vector<Tone> expected = {{13, 262}, {2, 0}, {13, 349}, {2, 0}, {13, 440}, {2, 0},
+    std::vector<Tone> expected = {{13, 262}, {2, 0},  {13, 349}, {2, 0}, {13, 440}, {2, 0},
                                   {10, 523}, {15, 0}, {13, 440}, {2, 0}, {50, 523}, {0, 0}};
     std::vector<Tone> t = tones();
     ASSERT_EQ(t.size(), expected.size());

@@ -25,7 +25,9 @@ Machine::Machine(const std::string& script, bool mono, bool mouse) {
     pc_attach(host_.get());
 }
 
-Machine::~Machine() { pc_detach(); }
+Machine::~Machine() {
+    pc_detach();
+}
 
 void Machine::keys(const std::string& script) {
     std::vector<ScriptEvent> events;
@@ -34,7 +36,9 @@ void Machine::keys(const std::string& script) {
     host_->add_events(events);
 }
 
-Screen Machine::screen() const { return pc_screen(); }
+Screen Machine::screen() const {
+    return pc_screen();
+}
 
 uint8_t Machine::ch(int col, int row) const {
     Screen s = pc_screen();
@@ -152,9 +156,8 @@ RunResult run_plain(const std::vector<std::string>& args, const std::string& cwd
 RunResult run_quillby(const std::string& script, const std::vector<std::string>& args,
                       const std::string& cwd) {
     std::string dir = temp_dir();
-    std::vector<std::string> all = {"--headless", "--keys",      script,
-                                    "--dump",     dir + "/dump", "--sound-log",
-                                    dir + "/sound"};
+    std::vector<std::string> all = {"--headless",  "--keys",      script,        "--dump",
+                                    dir + "/dump", "--sound-log", dir + "/sound"};
     all.insert(all.end(), args.begin(), args.end());
     RunResult r = run_plain(all, cwd);
     r.dump = parse_dump(read_text(dir + "/dump"));
@@ -172,6 +175,6 @@ void expect_golden(const Dump& dump, const std::string& name) {
         return;
     }
     write_text(actual_path, dump.text);
-    ADD_FAILURE() << "screen differs from " << expected_path << "\n  diff " << expected_path
-                  << " " << actual_path;
+    ADD_FAILURE() << "screen differs from " << expected_path << "\n  diff " << expected_path << " "
+                  << actual_path;
 }

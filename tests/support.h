@@ -62,7 +62,7 @@ RunResult run_plain(const std::vector<std::string>& args, const std::string& cwd
 // it as NAME.actual.txt and prints the command that shows the difference.
 void expect_golden(const Dump& dump, const std::string& name);
 
-std::string temp_dir();          // a new empty directory
+std::string temp_dir(); // a new empty directory
 std::string read_text(const std::string& path);
 void write_text(const std::string& path, const std::string& text);
 std::string source_path(const std::string& relative);
