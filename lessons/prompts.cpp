@@ -2,16 +2,11 @@
 #include "lessons/activities.h"
 
 const char* const prompts[11] = {
-    "    Try the guided practice examples    ",
-    "           Return to main menu          ",
-    "              Excellent!                ",
-    "              Very Good!                ",
-    "              Good Job!                 ",
-    "              Good Work!                ",
-    "              Great Job!                ",
-    "   Use ENTER to make your corrections   ",
-    "     Sorry, that letter is correct!     ",
-    "   Use ENTER to make your corrections   ",
+    "    Try the guided practice examples    ", "           Return to main menu          ",
+    "              Excellent!                ", "              Very Good!                ",
+    "              Good Job!                 ", "              Good Work!                ",
+    "              Great Job!                ", "   Use ENTER to make your corrections   ",
+    "     Sorry, that letter is correct!     ", "   Use ENTER to make your corrections   ",
     " Press the SPACE BAR when you are done! ",
 };
 

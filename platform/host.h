@@ -14,16 +14,16 @@ struct Screen {
     const uint8_t* cells = nullptr; // rows * cols cells: character (code page 437), attribute
     int cursor_col = 0;
     int cursor_row = 0;
-    bool cursor_visible = false;    // on the screen and not switched off by its shape
-    uint8_t cursor_first = 6;       // scan lines of the cursor shape
+    bool cursor_visible = false; // on the screen and not switched off by its shape
+    uint8_t cursor_first = 6;    // scan lines of the cursor shape
     uint8_t cursor_last = 7;
-    bool mono = false;              // a display without colour
+    bool mono = false; // a display without colour
 };
 
 // What the host tells the PC when it starts.
 struct HostInfo {
-    bool mono = false;        // start-up mode 7 instead of 3
-    bool mouse = true;        // a mouse driver is loaded
+    bool mono = false; // start-up mode 7 instead of 3
+    bool mouse = true; // a mouse driver is loaded
 };
 
 // Key scan codes (set 1) the hosts send for the keys that produce no character.
@@ -52,10 +52,10 @@ uint8_t alt_scan_of_letter(char letter);
 class PcInput {
   public:
     void key(uint8_t scan_code, uint8_t character, uint8_t shift_state = 0);
-    void pointer(int col, int row);                  // screen cell
+    void pointer(int col, int row); // screen cell
     void button(int button, bool down, int col, int row);
     bool key_waiting() const;
-    bool press_waiting(uint64_t max_age_ns) const;   // a press not yet counted by the program
+    bool press_waiting(uint64_t max_age_ns) const; // a press not yet counted by the program
 };
 
 // Thrown by a host through the program when the run has to end: the script is used up, the
@@ -71,23 +71,23 @@ class Host {
     virtual ~Host() = default;
     virtual HostInfo start() = 0;
     virtual void present(const Screen& screen) = 0;
-    virtual uint64_t now() = 0;                  // monotonic nanoseconds
-    virtual void wait(uint64_t until) = 0;       // until then, or until input arrives
-    virtual void poll(PcInput& input) = 0;       // move arrived keys and presses into the PC
+    virtual uint64_t now() = 0;            // monotonic nanoseconds
+    virtual void wait(uint64_t until) = 0; // until then, or until input arrives
+    virtual void poll(PcInput& input) = 0; // move arrived keys and presses into the PC
     // The program looks for a key and none is waiting: a person would type now.
     virtual void wants_key(PcInput& input) { poll(input); }
-    virtual void tone(uint32_t hz) = 0;          // 0 silences the speaker
+    virtual void tone(uint32_t hz) = 0; // 0 silences the speaker
     virtual void stop() = 0;
 };
 
 // Host-side control of the PC.
-void pc_attach(Host* host);       // before the program starts; calls host->start()
-void pc_detach();                 // after it ends; calls host->stop()
-Screen pc_screen();               // the display as it now looks
+void pc_attach(Host* host); // before the program starts; calls host->start()
+void pc_detach();           // after it ends; calls host->stop()
+Screen pc_screen();         // the display as it now looks
 uint64_t pc_interrupts_delivered();
 void pc_set_sound_log(bool on);
 const std::vector<std::string>& pc_sound_log();
-void pc_reset();                  // back to power-on state (for tests)
+void pc_reset(); // back to power-on state (for tests)
 constexpr uint32_t pit_hz = 1193182;
 
 // How the timer interrupt was acknowledged, for tests.

@@ -15,14 +15,22 @@ struct NamedKey {
 };
 
 constexpr NamedKey named_keys[] = {
-    {"Enter", scan::enter, 13, 0},      {"Esc", scan::esc, 27, 0},
-    {"Space", scan::space, ' ', 0},     {"Tab", scan::tab, 9, 0},
-    {"Backspace", scan::backspace, 8, 0}, {"Home", scan::home, 0, 0},
-    {"End", scan::end, 0, 0},           {"Left", scan::left, 0, 0},
-    {"Right", scan::right, 0, 0},       {"Up", scan::up, 0, 0},
-    {"Down", scan::down, 0, 0},         {"PgUp", scan::pgup, 0, 0},
-    {"PgDn", scan::pgdn, 0, 0},         {"Ins", scan::ins, 0, 0},
-    {"Del", scan::del, 0, 0},           {"C-Left", scan::ctrl_left, 0, shift::ctrl},
+    {"Enter", scan::enter, 13, 0},
+    {"Esc", scan::esc, 27, 0},
+    {"Space", scan::space, ' ', 0},
+    {"Tab", scan::tab, 9, 0},
+    {"Backspace", scan::backspace, 8, 0},
+    {"Home", scan::home, 0, 0},
+    {"End", scan::end, 0, 0},
+    {"Left", scan::left, 0, 0},
+    {"Right", scan::right, 0, 0},
+    {"Up", scan::up, 0, 0},
+    {"Down", scan::down, 0, 0},
+    {"PgUp", scan::pgup, 0, 0},
+    {"PgDn", scan::pgdn, 0, 0},
+    {"Ins", scan::ins, 0, 0},
+    {"Del", scan::del, 0, 0},
+    {"C-Left", scan::ctrl_left, 0, shift::ctrl},
     {"C-Right", scan::ctrl_right, 0, shift::ctrl},
 };
 
@@ -35,7 +43,8 @@ bool parse_number(std::string_view s, int max, int& value) {
 bool parse_cell(std::string_view s, int& col, int& row) {
     size_t comma = s.find(',');
     if (comma == std::string_view::npos) return false;
-    return parse_number(s.substr(0, comma), 255, col) && parse_number(s.substr(comma + 1), 255, row);
+    return parse_number(s.substr(0, comma), 255, col) &&
+           parse_number(s.substr(comma + 1), 255, row);
 }
 
 ScriptEvent char_key(uint8_t ch) {

@@ -9,12 +9,12 @@
 struct ScriptEvent {
     enum class Kind { key, click, dclick, move, down, up, wait };
     Kind kind = Kind::key;
-    uint8_t scan = 0;       // key
+    uint8_t scan = 0; // key
     uint8_t character = 0;
     uint8_t shift = 0;
-    int button = 0;         // click: 0 left, 1 right, 2 middle
-    int col = 0, row = 0;   // pointer events
-    uint32_t ms = 0;        // wait
+    int button = 0;       // click: 0 left, 1 right, 2 middle
+    int col = 0, row = 0; // pointer events
+    uint32_t ms = 0;      // wait
 };
 
 // Parses a script. On a bad token returns false with `error` naming it.

@@ -82,7 +82,9 @@ void bios_timer_handler() {
     port_out(0x20, 0x20);
 }
 
-uint64_t host_now() { return pc.host ? pc.host->now() : 0; }
+uint64_t host_now() {
+    return pc.host ? pc.host->now() : 0;
+}
 
 uint64_t pit_period_ns(uint16_t count) {
     uint64_t n = count ? count : 65536;
@@ -110,13 +112,21 @@ void deliver_interrupts() {
 }
 
 // Every service of the PC starts here: interrupts that are due come in first.
-void service() { deliver_interrupts(); }
+void service() {
+    deliver_interrupts();
+}
 
-bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
+bool is_text_mode(uint8_t mode) {
+    return mode <= 3 || mode == 7;
+}
 
-int mode_cols(uint8_t mode) { return mode <= 1 ? 40 : 80; }
+int mode_cols(uint8_t mode) {
+    return mode <= 1 ? 40 : 80;
+}
 
-int mode_rows() { return pc.font_height == 8 ? 50 : 25; }
+int mode_rows() {
+    return pc.font_height == 8 ? 50 : 25;
+}
 
 uint8_t* display_memory() {
     bool mono_buffer = pc.info.mono || pc.mode == 7;
@@ -186,7 +196,9 @@ void pit_control(uint8_t word) {
     pc.pit.low_written[channel] = false;
 }
 
-uint16_t mouse_clamp(uint16_t v, uint16_t lo, uint16_t hi) { return std::clamp(v, lo, hi); }
+uint16_t mouse_clamp(uint16_t v, uint16_t lo, uint16_t hi) {
+    return std::clamp(v, lo, hi);
+}
 
 void mouse_reset_state() {
     Mouse& m = pc.mouse;
@@ -254,7 +266,9 @@ void bios_set_cursor_shape(uint16_t cx) {
     pc.cursor_shape = cx;
 }
 
-uint16_t bios_cursor_shape() { return pc.cursor_shape; }
+uint16_t bios_cursor_shape() {
+    return pc.cursor_shape;
+}
 
 uint8_t bios_font_last_row() {
     service();
@@ -285,7 +299,9 @@ uint8_t* pc_video_memory(uint16_t segment) {
     return nullptr;
 }
 
-bool dos_desqview_present() { return false; }
+bool dos_desqview_present() {
+    return false;
+}
 
 void desqview_video_buffer(uint16_t&, uint16_t&) {}
 
@@ -424,7 +440,9 @@ void dos_set_vector(uint8_t n, InterruptHandler handler) {
     pc.vectors[n] = handler;
 }
 
-void cpu_cli() { pc.interrupts_enabled = false; }
+void cpu_cli() {
+    pc.interrupts_enabled = false;
+}
 
 void cpu_sti() {
     pc.interrupts_enabled = true;
@@ -444,9 +462,15 @@ void cpu_halt() {
 // ---- host side ----
 
 uint8_t scan_of_char(uint8_t ch, bool* shifted) {
-    static constexpr char plain[] = "\0\0" "1234567890-=\0\0" "qwertyuiop[]\0\0" "asdfghjkl;'`\0\\"
+    static constexpr char plain[] = "\0\0"
+                                    "1234567890-=\0\0"
+                                    "qwertyuiop[]\0\0"
+                                    "asdfghjkl;'`\0\\"
                                     "zxcvbnm,./";
-    static constexpr char upper[] = "\0\0" "!@#$%^&*()_+\0\0" "QWERTYUIOP{}\0\0" "ASDFGHJKL:\"~\0|"
+    static constexpr char upper[] = "\0\0"
+                                    "!@#$%^&*()_+\0\0"
+                                    "QWERTYUIOP{}\0\0"
+                                    "ASDFGHJKL:\"~\0|"
                                     "ZXCVBNM<>?";
     if (shifted) *shifted = false;
     switch (ch) {
@@ -511,7 +535,9 @@ void PcInput::button(int button, bool down, int col, int row) {
     }
 }
 
-bool PcInput::key_waiting() const { return pc.key_count > 0; }
+bool PcInput::key_waiting() const {
+    return pc.key_count > 0;
+}
 
 bool PcInput::press_waiting(uint64_t max_age_ns) const {
     uint64_t now = host_now();
@@ -565,13 +591,21 @@ Screen pc_screen() {
     return s;
 }
 
-uint64_t pc_interrupts_delivered() { return pc.irqs; }
+uint64_t pc_interrupts_delivered() {
+    return pc.irqs;
+}
 
-void pc_set_sound_log(bool on) { pc.log_sound = on; }
+void pc_set_sound_log(bool on) {
+    pc.log_sound = on;
+}
 
-const std::vector<std::string>& pc_sound_log() { return pc.sound_log; }
+const std::vector<std::string>& pc_sound_log() {
+    return pc.sound_log;
+}
 
-uint64_t pc_eoi_count() { return pc.eois; }
+uint64_t pc_eoi_count() {
+    return pc.eois;
+}
 
 uint32_t pc_pit_divisor(int channel) {
     return channel >= 0 && channel <= 2 ? pc.pit.count[channel] : 0;

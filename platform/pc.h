@@ -10,29 +10,29 @@
 #include <cstdint>
 
 // Video BIOS (INT 10h) and video memory.
-uint8_t bios_get_mode();                    // AH=0Fh
-void bios_set_mode(uint8_t mode);           // AH=00h: clears the screen, cursor to 0,0
+uint8_t bios_get_mode();                          // AH=0Fh
+void bios_set_mode(uint8_t mode);                 // AH=00h: clears the screen, cursor to 0,0
 void bios_get_cursor(uint8_t& col, uint8_t& row); // AH=03h, page 0
 void bios_set_cursor(uint8_t col, uint8_t row);   // AH=02h, page 0; off the screen hides it
 void bios_set_cursor_shape(uint16_t cx);          // AH=01h: CH first scan line, CL last
 uint16_t bios_cursor_shape();
-uint8_t bios_font_last_row();               // AX=1130h: DL, text rows minus one
-void bios_load_rom_font(uint8_t height);    // AX=1112h (8) or AX=1114h (16)
-uint16_t bios_data_word(uint16_t offset);   // the BIOS data area at 0040:offset
+uint8_t bios_font_last_row();             // AX=1130h: DL, text rows minus one
+void bios_load_rom_font(uint8_t height);  // AX=1112h (8) or AX=1114h (16)
+uint16_t bios_data_word(uint16_t offset); // the BIOS data area at 0040:offset
 void bios_set_data_word(uint16_t offset, uint16_t value);
 // The text buffer at segment:0. Segments B000h and B800h hold 32 KiB each; any other segment
 // has no video memory and gives null.
 uint8_t* pc_video_memory(uint16_t segment);
 constexpr uint32_t video_segment_bytes = 0x8000;
-bool dos_desqview_present();                // INT 21h AX=2B01h
+bool dos_desqview_present();                                     // INT 21h AX=2B01h
 void desqview_video_buffer(uint16_t& segment, uint16_t& offset); // INT 10h AH=FEh
 
 // Keyboard BIOS (INT 16h), DOS key test and the BIOS clock.
-bool dos_key_waiting();                     // INT 21h AH=0Bh
-uint16_t bios_read_key();                   // AH=00h: waits; scan << 8 | character
-bool bios_peek_key(uint16_t& key);          // AH=01h
-uint8_t bios_shift_state();                 // AH=02h
-uint32_t bios_tick_count();                 // INT 1Ah AH=00h, ticks since start-up
+bool dos_key_waiting();            // INT 21h AH=0Bh
+uint16_t bios_read_key();          // AH=00h: waits; scan << 8 | character
+bool bios_peek_key(uint16_t& key); // AH=01h
+uint8_t bios_shift_state();        // AH=02h
+uint32_t bios_tick_count();        // INT 1Ah AH=00h, ticks since start-up
 
 // Mouse driver (INT 33h). Without a driver the registers come back unchanged.
 struct MouseRegs {

@@ -97,7 +97,9 @@ int16_t input_wait() {
     }
 }
 
-void set_idle_hook(IdleHook fn) { idle_hook = fn; }
+void set_idle_hook(IdleHook fn) {
+    idle_hook = fn;
+}
 
 uint32_t wait_ticks(uint32_t n) {
     uint32_t start = bios_tick_count();
@@ -134,9 +136,13 @@ void mouse_set_pos(int16_t col, int16_t row) {
     mouse_call(4, 0, uint16_t(col * units_per_cell), uint16_t(row * units_per_cell));
 }
 
-void mouse_press_info(int16_t button, MouseButtonInfo& info) { button_info(5, button, info); }
+void mouse_press_info(int16_t button, MouseButtonInfo& info) {
+    button_info(5, button, info);
+}
 
-void mouse_release_info(int16_t button, MouseButtonInfo& info) { button_info(6, button, info); }
+void mouse_release_info(int16_t button, MouseButtonInfo& info) {
+    button_info(6, button, info);
+}
 
 void mouse_set_x_range(int16_t min, int16_t max) {
     mouse_call(7, 0, uint16_t(min * units_per_cell), uint16_t(max * units_per_cell));
@@ -156,11 +162,17 @@ void mouse_motion(int16_t& horizontal, int16_t& vertical) {
     vertical = int16_t(mouse_out.dx);
 }
 
-void mouse_pen_on() { mouse_call(13); }
+void mouse_pen_on() {
+    mouse_call(13);
+}
 
-void mouse_pen_off() { mouse_call(14); }
+void mouse_pen_off() {
+    mouse_call(14);
+}
 
-void mouse_set_ratio(int16_t h, int16_t v) { mouse_call(15, 0, uint16_t(h), uint16_t(v)); }
+void mouse_set_ratio(int16_t h, int16_t v) {
+    mouse_call(15, 0, uint16_t(h), uint16_t(v));
+}
 
 void mouse_init() {
     int16_t buttons = 0;

@@ -78,11 +78,17 @@ int16_t video_query_rows() {
     return (rows == 25 || rows == 43 || rows == 50) ? rows : 25;
 }
 
-void video_load_font8x8() { load_font(8); }
+void video_load_font8x8() {
+    load_font(8);
+}
 
-void video_load_font8x16() { load_font(16); }
+void video_load_font8x16() {
+    load_font(16);
+}
 
-void video_restore() { bios_set_mode(uint8_t(startup_mode)); }
+void video_restore() {
+    bios_set_mode(uint8_t(startup_mode));
+}
 
 Attr attr_for_display(Attr attr) {
     if (startup_mode == 3) return attr;
@@ -93,7 +99,9 @@ Attr attr_for_display(Attr attr) {
     return result;
 }
 
-Attr attr_swap(Attr attr) { return Attr((attr & 0x07) << 4 | attr >> 4); }
+Attr attr_swap(Attr attr) {
+    return Attr((attr & 0x07) << 4 | attr >> 4);
+}
 
 void cursor_get(int16_t& col, int16_t& row) {
     uint8_t c = 0, r = 0;
@@ -102,7 +110,9 @@ void cursor_get(int16_t& col, int16_t& row) {
     row = r;
 }
 
-void cursor_set(int16_t col, int16_t row) { bios_set_cursor(uint8_t(col), uint8_t(row)); }
+void cursor_set(int16_t col, int16_t row) {
+    bios_set_cursor(uint8_t(col), uint8_t(row));
+}
 
 void cursor_park() {
     cursor_get(saved_cursor_col, saved_cursor_row);
@@ -110,7 +120,9 @@ void cursor_park() {
     cursor_set(0, screen_cols);
 }
 
-void cursor_restore() { cursor_set(saved_cursor_col, saved_cursor_row); }
+void cursor_restore() {
+    cursor_set(saved_cursor_col, saved_cursor_row);
+}
 
 void cursor_shape(int16_t index) {
     int first = startup_mode == 3 ? 0 : 3;

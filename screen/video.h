@@ -9,7 +9,7 @@ using Attr = uint8_t;
 
 struct TextWindow;
 
-extern uint16_t startup_mode;  // 2, 7, or 3 for every other mode found at start-up
+extern uint16_t startup_mode; // 2, 7, or 3 for every other mode found at start-up
 extern uint8_t screen_cols;
 extern uint8_t screen_rows;
 extern uint8_t* video_mem;     // the text buffer in use

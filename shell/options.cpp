@@ -5,8 +5,8 @@
 namespace {
 
 bool takes_value(const std::string& name) {
-    static const char* const with_value[] = {"--keys", "--keys-file", "--dump", "--sound-log",
-                                             "--png", "--lessons"};
+    static const char* const with_value[] = {"--keys",      "--keys-file", "--dump",
+                                             "--sound-log", "--png",       "--lessons"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -28,8 +28,8 @@ bool set_flag(const std::string& name, Options& o) {
         bool Options::*field;
     };
     static const Flag flags[] = {
-        {"--help", &Options::help},     {"--version", &Options::version},
-        {"--quiet", &Options::quiet},   {"--mono", &Options::mono},
+        {"--help", &Options::help},         {"--version", &Options::version},
+        {"--quiet", &Options::quiet},       {"--mono", &Options::mono},
         {"--no-mouse", &Options::no_mouse}, {"--narrow", &Options::narrow},
     };
     for (const Flag& f : flags) {
@@ -42,7 +42,7 @@ bool set_flag(const std::string& name, Options& o) {
 }
 
 bool set_host(const std::string& name, Options& o, std::string& error) {
-    HostKind kind = name == "--headless" ? HostKind::headless
+    HostKind kind = name == "--headless"   ? HostKind::headless
                     : name == "--terminal" ? HostKind::terminal
                                            : HostKind::window;
     if (o.host != HostKind::automatic && o.host != kind) {

@@ -37,13 +37,15 @@ void speaker_tone(uint16_t hz) {
     if (hz == 0) return;
     uint32_t count = 1193182u / hz;
     if (count > 0xFFFF) count = 0; // below 19 Hz: the longest period the timer can make
-    port_out(pit_mode, 0xB6);       // channel 2, low byte then high byte, mode 3, binary
+    port_out(pit_mode, 0xB6);      // channel 2, low byte then high byte, mode 3, binary
     port_out(pit_channel2, uint8_t(count & 0xFF));
     port_out(pit_channel2, uint8_t(count >> 8));
     port_out(speaker_port, uint8_t(port_in(speaker_port) | speaker_gates));
 }
 
-void speaker_off() { port_out(speaker_port, uint8_t(port_in(speaker_port) & ~speaker_gates)); }
+void speaker_off() {
+    port_out(speaker_port, uint8_t(port_in(speaker_port) & ~speaker_gates));
+}
 
 void snd_buzz() {
     if (sound_enabled) {
@@ -59,9 +61,13 @@ void snd_buzz() {
     speaker_off();
 }
 
-void snd_rise() { two_tones(1024, 2048); }
+void snd_rise() {
+    two_tones(1024, 2048);
+}
 
-void snd_fall() { two_tones(2048, 1024); }
+void snd_fall() {
+    two_tones(2048, 1024);
+}
 
 void snd_fanfare() {
     if (!sound_enabled) return;
