@@ -64,6 +64,28 @@ void show_counts(const ScoreCounts& counts, Attr base, const char* message, Text
     win_text_at(-1, 11, message, box);
 }
 
+void draw_box(const ScoreCounts& counts, Attr base, const char* message, TextWindow& box) {
+    box.text_attr = base | 0x0F;
+    box.frame_attr = base;
+    win_open(box);
+    show_score(counts, base, box);
+    if (score_perfect(counts))
+        show_perfect(base, box);
+    else
+        show_counts(counts, base, message, box);
+}
+
+// The box's record. Should the run end while the box waits, its buffers are released all the
+// same, and the box stays on the screen as the run left it.
+struct BoxRecord {
+    TextWindow win{};
+    ~BoxRecord() {
+        if (!win.cells) return;
+        win.flags &= uint16_t(~win_flag::save_background);
+        win_free(win);
+    }
+};
+
 } // namespace
 
 ScoreCounts score_count(const TextBlock& edited, const TextBlock& answer) {
@@ -92,24 +114,13 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
                    const char* message, int16_t fanfare) {
     ScoreCounts counts = score_count(edited, answer);
     int16_t result = score_perfect(counts) ? 1 : 0;
-    TextWindow box{};
+    BoxRecord box;
     // Without its buffers the box cannot be shown or waited on; the result still counts.
-    bool shown = win_create(2, 5, 37, 19, 3, 1, box) == 0;
-    Attr base = Attr(background * 16);
-    if (shown) {
-        box.text_attr = base | 0x0F;
-        box.frame_attr = base;
-        win_open(box);
-        show_score(counts, base, box);
-        if (result)
-            show_perfect(base, box);
-        else
-            show_counts(counts, base, message, box);
-    }
+    bool shown = win_create(2, 5, 37, 19, 3, 1, box.win) == 0;
+    if (shown) draw_box(counts, Attr(background * 16), message, box.win);
     if (result && fanfare) snd_fanfare();
-    if (shown) {
-        input_wait();
-        win_free(box);
-    }
+    if (!shown) return result;
+    input_wait();
+    win_free(box.win);
     return result;
 }

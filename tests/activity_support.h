@@ -34,6 +34,18 @@ inline TextBlock block_of(std::initializer_list<const char*> lines) {
     return block;
 }
 
+// Reads the lesson and article files from a fixture directory while it lives.
+class FixtureLessons {
+  public:
+    explicit FixtureLessons(const std::string& name) : saved_(lessons_dir()) {
+        lessons_set_dir(fixture_path(name));
+    }
+    ~FixtureLessons() { lessons_set_dir(saved_); }
+
+  private:
+    std::string saved_;
+};
+
 // Runs an activity; false when the script ran out while it still waited for a key.
 template <class F> bool runs_to_end(F activity) {
     try {

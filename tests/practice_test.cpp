@@ -215,3 +215,34 @@ TEST(Practice, ALessonTooLongForTheScreenIsClippedAndStillWorks) {
     EXPECT_EQ(std::string(working_copy.lines[2], 2), "Cy");
     EXPECT_EQ(std::string(working_copy.lines[1], 3), "Bob");
 }
+
+TEST(Practice, RunsOnTheLessonThePickerLoads) {
+    FixtureLessons files("practice");
+    Bench b("Enter C-Right C-Right Enter Space x");
+    EXPECT_FALSE(runs_to_end(practice_run));
+    expect_row(b.m(), 2, "Names of people begin", 0x1F);
+    expect_row(b.m(), heading_row, "Practice  (2 of 2)", 0x1B);
+    expect_row(b.m(), top, "bob ran.", 0x1E, 0);
+}
+
+TEST(Practice, LeavingThePickerEndsPracticeAtOnce) {
+    FixtureLessons files("practice");
+    Bench b("Esc");
+    lesson.practice_count = 0;
+    EXPECT_TRUE(runs_to_end(practice_run));
+    EXPECT_EQ(b.m().row_text(1).find("Rule"), std::string::npos);
+}
+
+TEST(Practice, TheMainMenuRunsItOnTheChosenLesson) {
+    RunResult r = run_quillby("p Enter C-Right C-Right Enter Space x",
+                              {"--lessons", fixture_path("practice")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(r.dump.valid);
+    EXPECT_EQ(r.dump.row(6), padded("Practice  (2 of 2)"));
+    EXPECT_EQ(r.dump.row(8), padded("bob ran."));
+    EXPECT_EQ(r.dump.attr(0, 8), 0x8E);
+    EXPECT_EQ(r.dump.attr(1, 8), 0x1E);
+    EXPECT_EQ(r.dump.row(23), prompts[9]);
+    ASSERT_EQ(r.sound.size(), 3u); // one rising chirp, no fanfare
+    EXPECT_NE(r.sound[0].find("tone 1024"), std::string::npos);
+}
