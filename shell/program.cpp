@@ -1,3 +1,5 @@
+// The program: start-up in its order, the main menu loop with its dispatch, and shutdown in
+// the reverse order, undoing only what start-up did.
 #include "shell/program.h"
 
 #include "lessons/activities.h"

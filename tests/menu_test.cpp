@@ -284,6 +284,7 @@ TEST(MenuRun, KeysOnTheBar) {
         {"p", 3, 2},
         {"P", 3, 2},
         {"q", 5, 4},
+        {"End i", 1, 0},
         {"x Enter", 1, 0},
         {"Space F1 A-p Tab Enter", 1, 0},
         {"Esc", 0, 0},

@@ -163,6 +163,7 @@ TEST(MenuBar, MovingOffBothClosesThePulldownWithoutAClick) {
         {"move:2,0 move:20,15 Down Enter Enter", 11},
         {"move:2,0 move:30,0 Down Enter Enter", 11},
         {"move:2,0 move:2,3 Down Enter", 11}, // still open: Down wraps back to Open
+        {"move:2,0 move:20,15 move:2,0 Down Enter Enter", 12}, // pointing again reopens it
     });
 }
 
@@ -195,9 +196,12 @@ TEST(MenuBar, AFramedBarsBottomRowKeepsThePulldownOpen) {
 }
 
 TEST(MenuBar, WithoutAMouseThePointerIsIgnored) {
+    // A missing driver gives back cell (0, 0), on " File ", whenever it is asked.
     for (bool mouse : {true, false}) {
         BarFixture f("move:8,0 Enter Enter", false, mouse);
         EXPECT_EQ(f.run(), mouse ? 21 : 11) << "mouse " << mouse;
+        BarFixture g("Right wait:200 Enter Enter", false, mouse);
+        EXPECT_EQ(g.run(), 21) << "mouse " << mouse;
     }
 }
 
