@@ -1,0 +1,28 @@
+// Where the 640x400 picture of the screen sits in the window: scaled by a whole number and
+// centred, with black bars around it, and which cell lies under a point of the window.
+#pragma once
+
+#include <optional>
+
+struct Viewport {
+    int x = 0, y = 0; // top-left corner of the picture, in output pixels
+    int scale = 1;
+    bool operator==(const Viewport&) const = default;
+};
+
+// The largest whole scale (at least 1) at which the picture fits an output of w x h pixels.
+Viewport fit_picture(int w, int h);
+
+// The scale for a new window on a display with this much usable room: the largest at which
+// the window takes no more than nine tenths of it, and at least 1.
+int initial_scale(int usable_w, int usable_h);
+
+struct CellPos {
+    int col = 0, row = 0;
+    bool operator==(const CellPos&) const = default;
+};
+
+// The cell under output pixel (x, y) of a screen of cols x rows; none in the bars around it.
+std::optional<CellPos> cell_at(const Viewport& view, int x, int y, int cols, int rows);
+// The same, but a point in the bars gives the nearest cell.
+CellPos nearest_cell(const Viewport& view, int x, int y, int cols, int rows);
