@@ -53,6 +53,16 @@ bool cursor_present(const Screen& screen, const Geometry& g) {
     return c.drawn;
 }
 
+// Row y of a glyph drawn `height` lines high. A shorter cell (50 rows) merges the font rows it
+// covers, so that no line of a box or a letter is lost.
+uint8_t glyph_row(const uint8_t* glyph, int y, int height) {
+    int from = y * font_height / height;
+    int to = std::max(from + 1, (y + 1) * font_height / height);
+    uint8_t bits = 0;
+    for (int r = from; r < to; ++r) bits |= glyph[r];
+    return bits;
+}
+
 // One cell: the glyph's pixels in the foreground colour, the rest in the background (bits 4-6;
 // bit 7 is blink, which hides the foreground in the off phase). The cursor covers its scan
 // lines in the foreground colour, as the VGA draws it.
@@ -68,7 +78,7 @@ void draw_cell(Frame& frame, const Geometry& g, int col, int row, uint8_t ch, ui
             std::fill_n(out, g.cell.w, cursor_colour);
             continue;
         }
-        uint8_t bits = glyph[y * font_height / g.cell.h];
+        uint8_t bits = glyph_row(glyph, y, g.cell.h);
         for (int x = 0; x < g.cell.w; ++x) out[x] = (bits & (0x80 >> (x * 8 / g.cell.w))) ? fg : bg;
     }
 }

@@ -1,0 +1,366 @@
+// The picture of the screen: font, colours, cell sizes, blink, cursor, redrawing only what
+// changed, and the PNG file.
+#include "platform/png.h"
+#include "platform/render.h"
+#include "platform/window/font.h"
+#include "tests/support.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A screen of its own cells, blank in 0x07 unless set.
+struct TestScreen {
+    std::array<uint8_t, 2 * max_screen_cols * max_screen_rows> cells{};
+    Screen screen;
+
+    explicit TestScreen(int cols = 40, int rows = 25) {
+        screen.mode = cols == 40 ? 1 : 3;
+        screen.cols = cols;
+        screen.rows = rows;
+        screen.cells = cells.data();
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 0x07;
+        }
+    }
+    void set(int col, int row, uint8_t ch, uint8_t attr) {
+        cells[size_t(2 * (row * screen.cols + col))] = ch;
+        cells[size_t(2 * (row * screen.cols + col) + 1)] = attr;
+    }
+    void cursor(int col, int row, uint8_t first, uint8_t last) {
+        screen.cursor_visible = true;
+        screen.cursor_col = col;
+        screen.cursor_row = row;
+        screen.cursor_first = first;
+        screen.cursor_last = last;
+    }
+};
+
+// Frames are large: one per test, in static storage.
+Frame& frame_a() {
+    static Frame f;
+    return f;
+}
+Frame& frame_b() {
+    static Frame f;
+    return f;
+}
+
+Pixel at(const Frame& f, int x, int y) {
+    return f[size_t(y * frame_width + x)];
+}
+
+constexpr BlinkPhase visible{true, true};
+
+// The 16 pixels across of one glyph row in 40-column mode: each font pixel twice.
+std::string row_pattern(const Frame& f, int x0, int y, int width, Pixel fg) {
+    std::string s;
+    for (int x = 0; x < width; ++x) s += at(f, x0 + x, y) == fg ? '#' : '.';
+    return s;
+}
+
+std::string expected_pattern(uint8_t bits, int width) {
+    std::string s;
+    for (int x = 0; x < width; ++x) s += (bits & (0x80 >> (x * 8 / width))) ? '#' : '.';
+    return s;
+}
+
+} // namespace
+
+TEST(Render, ColoursOfForegroundAndBackground) {
+    struct Case {
+        uint8_t attr;
+        Pixel fg, bg;
+    };
+    const Case cases[] = {
+        {0x07, 0xAAAAAA, 0x000000}, {0x0F, 0xFFFFFF, 0x000000}, {0x1E, 0xFFFF55, 0x0000AA},
+        {0x2A, 0x55FF55, 0x00AA00}, {0x34, 0xAA0000, 0x00AAAA}, {0x4E, 0xFFFF55, 0xAA0000},
+        {0x5D, 0xFF55FF, 0xAA00AA}, {0x61, 0x0000AA, 0xAA5500}, {0x70, 0x000000, 0xAAAAAA},
+        {0x08, 0x555555, 0x000000}, {0x09, 0x5555FF, 0x000000}, {0x0B, 0x55FFFF, 0x000000},
+        {0x0C, 0xFF5555, 0x000000}, {0x06, 0xAA5500, 0x000000}, {0x03, 0x00AAAA, 0x000000},
+        {0x05, 0xAA00AA, 0x000000},
+    };
+    for (const Case& c : cases) {
+        TestScreen t;
+        t.set(0, 0, 0xDB, c.attr); // full block: all foreground
+        t.set(1, 0, ' ', c.attr);  // blank: all background
+        render_screen(t.screen, visible, frame_a());
+        SCOPED_TRACE(testing::Message() << "attribute 0x" << std::hex << int(c.attr));
+        EXPECT_EQ(at(frame_a(), 5, 5), c.fg);
+        EXPECT_EQ(at(frame_a(), 16 + 5, 5), c.bg);
+    }
+}
+
+TEST(Render, GlyphsFromTheConsoleFontInCodePageOrder) {
+    // Known rows of the font file: 'A', the horizontal line 0xC4, the full block 0xDB.
+    const uint8_t letter_a[16] = {0x00, 0x00, 0x10, 0x38, 0x6c, 0xc6, 0xc6, 0xfe,
+                                  0xc6, 0xc6, 0xc6, 0xc6, 0x00, 0x00, 0x00, 0x00};
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(font_8x16[0x41 * 16 + y], letter_a[y]) << "row " << y;
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(font_8x16[0xC4 * 16 + y], y == 7 ? 0xFF : 0x00) << "row " << y;
+        EXPECT_EQ(font_8x16[0xDB * 16 + y], 0xFF) << "row " << y;
+        EXPECT_EQ(font_8x16[0x20 * 16 + y], 0x00) << "row " << y;
+    }
+}
+
+TEST(Render, EveryGlyphTwiceAsWideInFortyColumns) {
+    TestScreen t;
+    for (int ch = 0; ch < 256; ++ch) t.set(ch % 40, ch / 40, uint8_t(ch), 0x0F);
+    render_screen(t.screen, visible, frame_a());
+    for (int ch = 0; ch < 256; ++ch) {
+        int x0 = (ch % 40) * 16, y0 = (ch / 40) * 16;
+        for (int y = 0; y < 16; ++y) {
+            ASSERT_EQ(row_pattern(frame_a(), x0, y0 + y, 16, 0xFFFFFF),
+                      expected_pattern(font_8x16[size_t(ch * 16 + y)], 16))
+                << "glyph 0x" << std::hex << ch << std::dec << " row " << y;
+        }
+    }
+}
+
+TEST(Render, EightyColumnCellsAreEightPixelsWide) {
+    TestScreen t(80, 25);
+    t.set(79, 24, 'A', 0x1F);
+    t.set(78, 24, 0xDB, 0x0E);
+    render_screen(t.screen, visible, frame_a());
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(row_pattern(frame_a(), 632, 384 + y, 8, 0xFFFFFF),
+                  expected_pattern(font_8x16[size_t(0x41 * 16 + y)], 8))
+            << "row " << y;
+    EXPECT_EQ(at(frame_a(), 624, 384), 0xFFFF55u);
+    EXPECT_EQ(at(frame_a(), 631, 399), 0xFFFF55u);
+    EXPECT_EQ(at(frame_a(), 632, 384), 0x0000AAu); // 'A' starts with a blank row
+}
+
+TEST(Render, FiftyRowsMergeFontRowsSoNoLineIsLost) {
+    TestScreen t(80, 50);
+    t.set(0, 49, 0xC4, 0x07); // the line is on font row 7 only
+    render_screen(t.screen, visible, frame_a());
+    for (int y = 0; y < 8; ++y) {
+        Pixel expect = y == 3 ? 0xAAAAAA : 0x000000;
+        EXPECT_EQ(at(frame_a(), 4, 392 + y), expect) << "cell row " << y;
+    }
+}
+
+TEST(Render, BlinkHidesTheForegroundAndKeepsTheBackground) {
+    TestScreen t;
+    t.set(0, 0, 0xDB, 0xCE); // blink, background 4 (red, not bright), yellow
+    t.set(1, 0, ' ', 0xCE);
+    t.set(2, 0, 0xDB, 0x4E); // no blink
+    BlinkPhase off{false, true};
+    render_screen(t.screen, visible, frame_a());
+    EXPECT_EQ(at(frame_a(), 5, 5), 0xFFFF55u);
+    EXPECT_EQ(at(frame_a(), 16 + 5, 5), 0xAA0000u);
+    render_screen(t.screen, off, frame_a());
+    EXPECT_EQ(at(frame_a(), 5, 5), 0xAA0000u);
+    EXPECT_EQ(at(frame_a(), 16 + 5, 5), 0xAA0000u);
+    EXPECT_EQ(at(frame_a(), 32 + 5, 5), 0xFFFF55u);
+}
+
+TEST(Render, BlinkPhasesAtTheVgaRates) {
+    struct Case {
+        uint64_t ns;
+        bool text_on, cursor_on;
+    };
+    const Case cases[] = {
+        {0, true, true},
+        {cursor_blink_ns - 1, true, true},
+        {cursor_blink_ns, true, false},
+        {text_blink_ns, false, true},
+        {text_blink_ns + cursor_blink_ns, false, false},
+        {2 * text_blink_ns, true, true},
+    };
+    for (const Case& c : cases) {
+        BlinkPhase p = blink_phase(c.ns);
+        EXPECT_EQ(p.text_on, c.text_on) << c.ns << " ns";
+        EXPECT_EQ(p.cursor_on, c.cursor_on) << c.ns << " ns";
+    }
+    double text_hz = 1e9 / double(2 * text_blink_ns);
+    EXPECT_GT(text_hz, 1.5);
+    EXPECT_LT(text_hz, 2.5);
+    EXPECT_EQ(next_blink_change(0, true), cursor_blink_ns);
+    EXPECT_EQ(next_blink_change(0, false), text_blink_ns);
+    EXPECT_EQ(next_blink_change(cursor_blink_ns, false), text_blink_ns);
+    EXPECT_EQ(next_blink_change(text_blink_ns, true), text_blink_ns + cursor_blink_ns);
+}
+
+TEST(Render, CursorShapesAsTheVgaBiosEmulatesThem) {
+    struct Case {
+        uint8_t first, last;
+        int height;
+        int want_first, want_last;
+    };
+    const Case cases[] = {
+        {6, 7, 16, 14, 15},                        // colour shape 0: the bottom two lines
+        {4, 7, 16, 9, 15},                         // shape 1
+        {1, 7, 16, 3, 15},                         // shape 2
+        {0x0B, 0x0C, 16, 11, 12},                  // monochrome start-up shape: not scaled
+        {9, 10, 16, 9, 10},       {6, 7, 8, 6, 7}, // an 8-line font needs no emulation
+        {0, 31, 16, 0, 15},                        // lines below the character are not drawn
+        {7, 6, 16, 15, 13},                        // start after end: nothing shows
+    };
+    for (const Case& c : cases) {
+        CursorLines l = cursor_lines(c.first, c.last, c.height);
+        SCOPED_TRACE(testing::Message() << "shape " << int(c.first) << "-" << int(c.last) << " in "
+                                        << c.height << " lines");
+        EXPECT_EQ(l.first, c.want_first);
+        EXPECT_EQ(l.last, c.want_last);
+    }
+    EXPECT_TRUE(cursor_lines(7, 6, 16).empty());
+}
+
+TEST(Render, CursorDrawnOnItsLinesInTheForegroundColour) {
+    TestScreen t;
+    t.set(3, 2, ' ', 0x1E);
+    t.cursor(3, 2, 6, 7);
+    int x = 3 * 16 + 4, y0 = 2 * 16;
+    render_screen(t.screen, visible, frame_a());
+    EXPECT_EQ(at(frame_a(), x, y0 + 13), 0x0000AAu);
+    EXPECT_EQ(at(frame_a(), x, y0 + 14), 0xFFFF55u);
+    EXPECT_EQ(at(frame_a(), x, y0 + 15), 0xFFFF55u);
+    render_screen(t.screen, {true, false}, frame_a());
+    EXPECT_EQ(at(frame_a(), x, y0 + 15), 0x0000AAu) << "off phase";
+    t.screen.cursor_visible = false;
+    render_screen(t.screen, visible, frame_a());
+    EXPECT_EQ(at(frame_a(), x, y0 + 15), 0x0000AAu) << "switched off";
+    t.screen.cursor_visible = true;
+    t.screen.cursor_row = 40; // parked below the screen
+    render_screen(t.screen, visible, frame_a());
+    for (int px = 0; px < frame_width; ++px)
+        ASSERT_EQ(at(frame_a(), px, frame_height - 1) == 0xFFFF55u, false) << "x " << px;
+}
+
+TEST(Render, UnusableGeometryStaysInsideTheFrame) {
+    TestScreen t(80, 50);
+    t.screen.cols = 200;
+    t.screen.rows = 0;
+    render_screen(t.screen, visible, frame_a());
+    t.screen.cells = nullptr;
+    t.screen.cols = 40;
+    t.screen.rows = 25;
+    render_screen(t.screen, visible, frame_a());
+    EXPECT_EQ(at(frame_a(), 0, 0), 0x000000u);
+}
+
+// After each change only the changed cells are drawn again, and the frame then equals a
+// picture drawn afresh.
+TEST(Render, UpdateDrawsOnlyWhatChanged) {
+    using Setup = void (*)(TestScreen&);
+    using Change = void (*)(TestScreen&, BlinkPhase&);
+    struct Case {
+        const char* what;
+        Setup setup;
+        Change change;
+        PixelRect want;
+    };
+    Setup plain = [](TestScreen&) {};
+    const Case cases[] = {
+        {"nothing", plain, [](TestScreen&, BlinkPhase&) {}, {}},
+        {"one cell",
+         plain,
+         [](TestScreen& t, BlinkPhase&) { t.set(5, 3, 'x', 0x07); },
+         {80, 48, 16, 16}},
+        {"an attribute",
+         plain,
+         [](TestScreen& t, BlinkPhase&) { t.set(0, 24, ' ', 0x70); },
+         {0, 384, 16, 16}},
+        {"two cells",
+         plain,
+         [](TestScreen& t, BlinkPhase&) {
+             t.set(1, 1, 'a', 0x07);
+             t.set(3, 2, 'b', 0x07);
+         },
+         {16, 16, 48, 32}},
+        {"the phases, nothing blinking",
+         plain,
+         [](TestScreen&, BlinkPhase& p) {
+             p = {false, false};
+         },
+         {}},
+        {"the text phase",
+         [](TestScreen& t) { t.set(9, 9, 'B', 0x8F); },
+         [](TestScreen&, BlinkPhase& p) {
+             p = {false, true};
+         },
+         {144, 144, 16, 16}},
+        {"the cursor phase",
+         [](TestScreen& t) { t.cursor(10, 10, 6, 7); },
+         [](TestScreen&, BlinkPhase& p) {
+             p = {true, false};
+         },
+         {160, 160, 16, 16}},
+        {"the cursor moves",
+         [](TestScreen& t) { t.cursor(10, 10, 6, 7); },
+         [](TestScreen& t, BlinkPhase&) { t.screen.cursor_col = 12; },
+         {160, 160, 48, 16}},
+        {"the mode",
+         plain,
+         [](TestScreen& t, BlinkPhase&) { t.screen.cols = 80; },
+         {0, 0, frame_width, frame_height}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = std::make_unique<TestScreen>();
+        c.setup(*t);
+        auto state = std::make_unique<FrameState>();
+        BlinkPhase phase = visible;
+        PixelRect first = render_update(t->screen, phase, *state, frame_a());
+        EXPECT_EQ(first.w, frame_width);
+        EXPECT_EQ(first.h, frame_height);
+        c.change(*t, phase);
+        PixelRect r = render_update(t->screen, phase, *state, frame_a());
+        EXPECT_EQ(r.x, c.want.x);
+        EXPECT_EQ(r.y, c.want.y);
+        EXPECT_EQ(r.w, c.want.w);
+        EXPECT_EQ(r.h, c.want.h);
+        render_screen(t->screen, phase, frame_b());
+        EXPECT_TRUE(frame_a() == frame_b());
+        EXPECT_TRUE(render_update(t->screen, phase, *state, frame_a()).empty()) << "again";
+    }
+}
+
+TEST(Render, StateTellsWhetherAnythingBlinks) {
+    auto t = std::make_unique<TestScreen>();
+    auto state = std::make_unique<FrameState>();
+    render_update(t->screen, visible, *state, frame_a());
+    EXPECT_FALSE(state->text_blinks);
+    EXPECT_FALSE(state->cursor_blinks);
+    t->set(0, 0, 'x', 0x87);
+    t->cursor(1, 1, 6, 7);
+    render_update(t->screen, {false, false}, *state, frame_a());
+    EXPECT_TRUE(state->text_blinks);
+    EXPECT_TRUE(state->cursor_blinks) << "the cursor is there even in its off phase";
+}
+
+TEST(Png, FileHoldsTheRenderedScreenWithBlinkingCellsShown) {
+    TestScreen t;
+    for (int ch = 0; ch < 256; ++ch) t.set(ch % 40, ch / 40, uint8_t(ch), uint8_t(ch));
+    std::string path = temp_dir() + "/screen.png";
+    std::string error;
+    ASSERT_TRUE(write_screen_png(path, t.screen, error)) << error;
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &w, &h, &n, 3),
+                                                     stbi_image_free);
+    ASSERT_TRUE(pixels) << stbi_failure_reason();
+    ASSERT_EQ(w, frame_width);
+    ASSERT_EQ(h, frame_height);
+    render_screen(t.screen, visible, frame_a());
+    for (int i = 0; i < w * h; ++i) {
+        Pixel p = Pixel(pixels.get()[3 * i]) << 16 | Pixel(pixels.get()[3 * i + 1]) << 8 |
+                  Pixel(pixels.get()[3 * i + 2]);
+        ASSERT_EQ(p, frame_a()[size_t(i)]) << "pixel " << i % w << "," << i / w;
+    }
+}
+
+TEST(Png, UnwritablePathIsAnError) {
+    TestScreen t;
+    std::string error;
+    EXPECT_FALSE(write_screen_png(temp_dir() + "/no/such/dir/screen.png", t.screen, error));
+    EXPECT_FALSE(error.empty());
+}

@@ -1,0 +1,174 @@
+// The window host in this process, on SDL's offscreen video driver (no display needed): events
+// put into SDL's queue must reach the PC as BIOS keys and driver presses, and closing the
+// window must end the run through the shutdown order.
+#include "platform/host_window.h"
+#include "platform/pc.h"
+#include "tests/support.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class WindowHostTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        host_ = make_window_host(WindowOptions{}, error);
+        ASSERT_TRUE(host_) << error;
+        pc_attach(host_.get());
+        bios_set_mode(1);
+        host_->present(pc_screen());
+    }
+    void TearDown() override {
+        if (host_) pc_detach();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+
+    static void key_down(SDL_Keycode sym, SDL_Scancode code, uint16_t mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+    static void button(uint8_t which, bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = which;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    // What the PC's buffer holds now, as scan << 8 | character.
+    std::vector<uint16_t> read_keys() {
+        PcInput input;
+        host_->poll(input);
+        std::vector<uint16_t> keys;
+        uint16_t k = 0;
+        while (bios_peek_key(k)) keys.push_back(bios_read_key());
+        return keys;
+    }
+    MouseRegs press_info(uint16_t b) {
+        MouseRegs in{5, b, 0, 0}, out{};
+        mouse_driver(in, out);
+        return out;
+    }
+
+    std::unique_ptr<Host> host_;
+};
+
+} // namespace
+
+TEST_F(WindowHostTest, KeysAndTextReachTheBiosBuffer) {
+    key_down(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL);
+    key_down(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    key_down(SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
+    text("A");
+    key_down(SDLK_RETURN, SDL_SCANCODE_RETURN, 0);
+    key_down(SDLK_SPACE, SDL_SCANCODE_SPACE, 0);
+    text(" ");
+    EXPECT_EQ(read_keys(), (std::vector<uint16_t>{0x7300, 0x1E41, 0x1C0D, 0x3920}));
+}
+
+TEST_F(WindowHostTest, AltLetterIsOneKeyThoughItAlsoSendsText) {
+    key_down(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT);
+    text("q");
+    key_down(SDLK_b, SDL_SCANCODE_B, 0);
+    text("b");
+    EXPECT_EQ(read_keys(), (std::vector<uint16_t>{0x1000, 0x3062}));
+    EXPECT_EQ(bios_shift_state(), 0);
+}
+
+TEST_F(WindowHostTest, AltLetterWithoutTextDoesNotEatTheNextCharacter) {
+    key_down(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT);
+    key_down(SDLK_b, SDL_SCANCODE_B, 0);
+    text("b");
+    EXPECT_EQ(read_keys(), (std::vector<uint16_t>{0x1000, 0x3062}));
+}
+
+TEST_F(WindowHostTest, PressesLandOnTheCellUnderThePointer) {
+    button(SDL_BUTTON_RIGHT, true, 100, 50); // 16x16 cells at scale 1: cell 6, 3
+    button(SDL_BUTTON_RIGHT, false, 100, 50);
+    read_keys();
+    MouseRegs right = press_info(1);
+    EXPECT_EQ(right.bx, 1);
+    EXPECT_EQ(right.cx, 6 * 8);
+    EXPECT_EQ(right.dx, 3 * 8);
+    EXPECT_EQ(press_info(0).bx, 0);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunOnceWithShutdown) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    PcInput input;
+    try {
+        host_->poll(input);
+        ADD_FAILURE() << "the run did not end";
+    } catch (const HostExit& exit) {
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_TRUE(exit.shutdown);
+    }
+    EXPECT_NO_THROW(host_->poll(input)) << "the shutdown order must be able to run";
+}
+
+TEST_F(WindowHostTest, WaitLastsUntilItsTime) {
+    uint64_t until = host_->now() + 30 * 1000000ull;
+    host_->wait(until);
+    EXPECT_GE(host_->now(), until);
+}
+
+TEST_F(WindowHostTest, WaitEndsWhenAKeyArrives) {
+    key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0);
+    uint64_t until = host_->now() + 60 * 1000000000ull; // beyond the test's own time limit
+    host_->wait(until);
+    EXPECT_LT(host_->now(), until);
+    EXPECT_EQ(read_keys(), (std::vector<uint16_t>{0x011B}));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old) old_ = old;
+        had_ = old != nullptr;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(WindowHost, NoDisplayIsAOneLineError) {
+    ScopedVariable display("DISPLAY", ":1023"); // no server there
+    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedVariable driver("SDL_VIDEODRIVER", nullptr);
+    std::string error;
+    std::unique_ptr<Host> host = make_window_host(WindowOptions{}, error);
+    EXPECT_FALSE(host);
+    EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}

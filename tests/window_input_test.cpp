@@ -1,0 +1,199 @@
+// The window host's input: SDL keys and text as BIOS keys, and window points as cells.
+#include "platform/window/keys.h"
+#include "platform/window/view.h"
+#include "tests/support.h"
+
+#include <array>
+
+namespace {
+
+std::string describe(const PcKey& k) {
+    char text[48];
+    std::snprintf(text, sizeof text, "scan %02X char %d shift %02X", k.scan, k.character, k.shift);
+    return text;
+}
+
+} // namespace
+
+TEST(WindowKeys, KeyPressesAsBiosKeys) {
+    struct Case {
+        const char* what;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        uint16_t mod;
+        KeyUse use;
+        PcKey key;
+        bool swallow;
+    };
+    constexpr auto K = KeyUse::key, N = KeyUse::none, F = KeyUse::fullscreen;
+    const Case cases[] = {
+        {"ENTER", SDLK_RETURN, SDL_SCANCODE_RETURN, 0, K, {0x1C, 13, 0}, false},
+        {"keypad ENTER",
+         SDLK_KP_ENTER,
+         SDL_SCANCODE_KP_ENTER,
+         KMOD_NUM,
+         K,
+         {0x1C, 13, 0x20},
+         false},
+        {"ESC", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, K, {0x01, 27, 0}, false},
+        {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, K, {0x0E, 8, 0}, false},
+        {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, 0, K, {0x0F, 9, 0}, false},
+        {"Shift+Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT, K, {0x0F, 0, 0x02}, false},
+        {"Home", SDLK_HOME, SDL_SCANCODE_HOME, 0, K, {0x47, 0, 0}, false},
+        {"Up", SDLK_UP, SDL_SCANCODE_UP, 0, K, {0x48, 0, 0}, false},
+        {"PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 0, K, {0x49, 0, 0}, false},
+        {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, 0, K, {0x4B, 0, 0}, false},
+        {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0, K, {0x4D, 0, 0}, false},
+        {"End", SDLK_END, SDL_SCANCODE_END, 0, K, {0x4F, 0, 0}, false},
+        {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, 0, K, {0x50, 0, 0}, false},
+        {"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 0, K, {0x51, 0, 0}, false},
+        {"Ins", SDLK_INSERT, SDL_SCANCODE_INSERT, 0, K, {0x52, 0, 0}, false},
+        {"Del", SDLK_DELETE, SDL_SCANCODE_DELETE, 0, K, {0x53, 0, 0}, false},
+        {"Ctrl+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL, K, {0x73, 0, 0x04}, false},
+        {"Ctrl+Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RCTRL, K, {0x74, 0, 0x04}, false},
+        {"Ctrl+Home", SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LCTRL, K, {0x77, 0, 0x04}, false},
+        {"Alt+Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT, K, {0x98, 0, 0x08}, false},
+        {"F1", SDLK_F1, SDL_SCANCODE_F1, 0, K, {0x3B, 0, 0}, false},
+        {"F10", SDLK_F10, SDL_SCANCODE_F10, 0, K, {0x44, 0, 0}, false},
+        {"Shift+F1", SDLK_F1, SDL_SCANCODE_F1, KMOD_RSHIFT, K, {0x54, 0, 0x01}, false},
+        {"Alt+Q", SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, K, {0x10, 0, 0x08}, true},
+        {"Alt+A", SDLK_a, SDL_SCANCODE_A, KMOD_RALT, K, {0x1E, 0, 0x08}, true},
+        {"Alt+letter on a Cyrillic layout",
+         0x444,
+         SDL_SCANCODE_A,
+         KMOD_LALT,
+         K,
+         {0x1E, 0, 0x08},
+         true},
+        {"Alt+1", SDLK_1, SDL_SCANCODE_1, KMOD_LALT, K, {0x78, 0, 0x08}, true},
+        {"Alt+0", SDLK_0, SDL_SCANCODE_0, KMOD_LALT, K, {0x81, 0, 0x08}, true},
+        {"Ctrl+C", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, K, {0x2E, 3, 0x04}, false},
+        {"keypad 4 without Num Lock", SDLK_KP_4, SDL_SCANCODE_KP_4, 0, K, {0x4B, 0, 0}, false},
+        {"a letter comes as text", SDLK_a, SDL_SCANCODE_A, 0, N, {}, false},
+        {"a capital comes as text", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, N, {}, false},
+        {"SPACE comes as text", SDLK_SPACE, SDL_SCANCODE_SPACE, 0, N, {}, false},
+        {"keypad 4 with Num Lock", SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NUM, N, {}, false},
+        {"Ctrl+Alt+letter is AltGr", SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT, N, {}, false},
+        {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, N, {}, false},
+        {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, N, {}, false},
+        {"F11", SDLK_F11, SDL_SCANCODE_F11, 0, F, {}, false},
+        {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, F, {}, false},
+    };
+    for (const Case& c : cases) {
+        KeyDown k = translate_key_down(c.sym, c.code, c.mod);
+        EXPECT_EQ(int(k.use), int(c.use)) << c.what;
+        if (c.use == KeyUse::key) {
+            EXPECT_EQ(describe(k.key), describe(c.key)) << c.what;
+        }
+        EXPECT_EQ(k.swallow_text, c.swallow) << c.what;
+    }
+}
+
+TEST(WindowKeys, ShiftStateByte) {
+    struct Case {
+        uint16_t mod;
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {0, 0x00},          {KMOD_RSHIFT, 0x01}, {KMOD_LSHIFT, 0x02},
+        {KMOD_LCTRL, 0x04}, {KMOD_RCTRL, 0x04},  {KMOD_LALT, 0x08},
+        {KMOD_NUM, 0x20},   {KMOD_CAPS, 0x40},   {KMOD_LSHIFT | KMOD_LCTRL | KMOD_RALT, 0x0E},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shift_state_of(c.mod), c.want) << "mod " << c.mod;
+}
+
+TEST(WindowKeys, TypedTextAsKeys) {
+    struct Case {
+        const char* text;
+        uint8_t shift;
+        std::vector<PcKey> want;
+    };
+    const Case cases[] = {
+        {"a", 0, {{0x1E, 'a', 0}}},
+        {"A", 0x02, {{0x1E, 'A', 0x02}}},
+        {" ", 0, {{0x39, ' ', 0}}},
+        {"1", 0, {{0x02, '1', 0}}},
+        {"?", 0x01, {{0x35, '?', 0x01}}},
+        {".", 0, {{0x34, '.', 0}}},
+        {"ab", 0, {{0x1E, 'a', 0}, {0x30, 'b', 0}}},
+        {"\xc3\xa9", 0, {{0, 0x82, 0}}},     // é is code page 437 0x82
+        {"\xe2\x96\x88", 0, {{0, 0xDB, 0}}}, // the full block
+        {"\xe2\x82\xac", 0, {}},             // the euro sign has no code
+        {"\xff", 0, {}},                     // not UTF-8
+        {"\xc3", 0, {}},                     // cut short
+        {"\xc3x", 0, {{0x2D, 'x', 0}}},      // a broken sequence does not eat the next
+    };
+    for (const Case& c : cases) {
+        std::array<PcKey, 8> out{};
+        int n = keys_of_text(c.text, c.shift, out);
+        ASSERT_EQ(n, int(c.want.size())) << "text \"" << c.text << "\"";
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(describe(out[size_t(i)]), describe(c.want[size_t(i)])) << "text " << c.text;
+    }
+}
+
+TEST(WindowKeys, TextBeyondTheRoomIsDropped) {
+    std::array<PcKey, 2> out{};
+    EXPECT_EQ(keys_of_text("abcdef", 0, out), 2);
+    EXPECT_EQ(out[1].character, 'b');
+}
+
+TEST(WindowView, PictureScaledByWholeNumbersAndCentred) {
+    struct Case {
+        int w, h;
+        Viewport want;
+    };
+    const Case cases[] = {
+        {640, 400, {0, 0, 1}},       {1280, 800, {0, 0, 2}},      {1300, 800, {10, 0, 2}},
+        {1920, 1080, {320, 140, 2}}, {1279, 1000, {319, 300, 1}}, {2560, 1600, {0, 0, 4}},
+        {600, 300, {-20, -50, 1}},
+    };
+    for (const Case& c : cases) {
+        Viewport v = fit_picture(c.w, c.h);
+        EXPECT_EQ(v, c.want) << c.w << "x" << c.h << " gave " << v.x << "," << v.y << " x"
+                             << v.scale;
+    }
+}
+
+TEST(WindowView, InitialScaleLeavesRoomOnTheDisplay) {
+    struct Case {
+        int w, h, want;
+    };
+    const Case cases[] = {{1920, 1050, 2}, {1280, 1024, 1}, {800, 600, 1},
+                          {3840, 2100, 4}, {500, 300, 1},   {1440, 900, 2}};
+    for (const Case& c : cases) EXPECT_EQ(initial_scale(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+TEST(WindowView, PointsToCells) {
+    struct Case {
+        Viewport view;
+        int x, y, cols, rows;
+        bool inside;
+        CellPos cell, nearest;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 0, 0, 40, 25, true, {0, 0}, {0, 0}},
+        {{0, 0, 1}, 15, 15, 40, 25, true, {0, 0}, {0, 0}},
+        {{0, 0, 1}, 16, 16, 40, 25, true, {1, 1}, {1, 1}},
+        {{0, 0, 1}, 639, 399, 40, 25, true, {39, 24}, {39, 24}},
+        {{0, 0, 1}, 639, 399, 80, 25, true, {79, 24}, {79, 24}},
+        {{10, 0, 2}, 10, 0, 40, 25, true, {0, 0}, {0, 0}},
+        {{10, 0, 2}, 9, 0, 40, 25, false, {}, {0, 0}},
+        {{10, 0, 2}, 41, 31, 40, 25, true, {0, 0}, {0, 0}},
+        {{10, 0, 2}, 42, 32, 40, 25, true, {1, 1}, {1, 1}},
+        {{10, 0, 2}, 1290, 400, 40, 25, false, {}, {39, 12}},
+        {{320, 140, 2}, 1000, 1000, 40, 25, false, {}, {21, 24}},
+        {{320, 140, 2}, 0, 0, 80, 25, false, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "point " << c.x << "," << c.y << " in " << c.cols << "x" << c.rows << " at "
+                     << c.view.x << "," << c.view.y << " x" << c.view.scale);
+        std::optional<CellPos> cell = cell_at(c.view, c.x, c.y, c.cols, c.rows);
+        ASSERT_EQ(cell.has_value(), c.inside);
+        if (cell) {
+            EXPECT_EQ(*cell, c.cell);
+        }
+        EXPECT_EQ(nearest_cell(c.view, c.x, c.y, c.cols, c.rows), c.nearest);
+    }
+}
