@@ -8,6 +8,7 @@ packages=(
     libncurses-dev libsdl2-dev libstb-dev console-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool clang
+    imagemagick
 )
 
 missing=()

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The window host under a virtual X server of its own. Keys and clicks sent with xdotool must
+# bring the window to the very picture that the headless host draws (--png) for the same
+# script, step after step. At the end a SIGTERM, which SDL turns into a close, must end the
+# program through its shutdown order with status 0, and nothing may have been printed.
+#
+# Usage: window_xvfb_test.sh QUILLBY_BINARY SOURCE_DIR
+set -euo pipefail
+
+bin=$1
+root=$2
+step_timeout=30 # seconds for the window to show a step's picture
+
+for tool in Xvfb xdotool import compare; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed (scripts/install-deps.sh)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+quillby_pid=""
+keep=0
+cleanup() {
+    [ -n "$quillby_pid" ] && kill "$quillby_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if [ "$keep" = 0 ]; then rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    keep=1
+    echo "FAIL: $*"
+    echo "pictures and logs kept in $work"
+    exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
+# 800x600 leaves room for the window at scale 1 only, so its pixels match the headless ones.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+cd "$root"
+
+# Each step: the headless script tokens, then '|', then what xdotool does in the window
+# ("key ..." or "click COL ROW"). The headless picture of all the tokens so far is the one
+# the window must show after the step.
+steps=(
+    "|"                               # the title and the main menu
+    "Right Right|key Right Right"     # the bar moves to Practice
+    "l|key l"                         # a hotkey typed as text: the lesson picker
+    "Enter|key Return"                # the rule and examples of lesson 1
+    "Enter|key Return"                # guided practice, the cursor cell blinking
+    "Enter|key Return"                # a capital put back
+    "C-Right|key ctrl+Right"          # to the next word
+    "Esc|key Escape"                  # back to the title and the menu
+    "click:25,0|click 25 0"           # Apply with the mouse: the article picker
+)
+
+script=""
+for i in "${!steps[@]}"; do
+    tokens=${steps[$i]%%|*}
+    script="$script $tokens"
+    "$bin" --headless --keys "$script" --png "$work/want-$i.png" >/dev/null ||
+        fail "headless run for step $i ($script) failed"
+done
+
+"$bin" --window >"$work/stdout" 2>"$work/stderr" &
+quillby_pid=$!
+win=$(timeout "$step_timeout" xdotool search --sync --name '^Quillby$' | head -n1) ||
+    fail "no window appeared"
+[ -n "$win" ] || fail "no window appeared"
+xdotool windowfocus --sync "$win"
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x400" ] || fail "window is $geometry, not 640x400"
+
+send() {
+    local action=$1
+    case "$action" in
+    "") ;;
+    key\ *) xdotool key --delay 50 ${action#key } ;;
+    click\ *)
+        read -r _ col row <<<"$action"
+        xdotool mousemove --window "$win" $((col * 16 + 8)) $((row * 16 + 8)) click 1
+        ;;
+    *) fail "unknown action $action" ;;
+    esac
+}
+
+# Polls the window until it shows the wanted picture (blinking cells show in half the looks).
+expect_picture() {
+    local i=$1 deadline=$((SECONDS + step_timeout)) diff=""
+    while [ $SECONDS -lt $deadline ]; do
+        if import -window "$win" "png:$work/got-$i.png" 2>/dev/null; then
+            diff=$(compare -metric AE "$work/want-$i.png" "$work/got-$i.png" null: 2>&1 || true)
+            [ "$diff" = "0" ] && return 0
+        fi
+        sleep 0.1
+    done
+    fail "step $i (${steps[$i]}): the window differs from want-$i.png in $diff pixels"
+}
+
+for i in "${!steps[@]}"; do
+    send "${steps[$i]#*|}"
+    expect_picture "$i"
+    echo "step $i matches: ${steps[$i]%%|*}"
+done
+
+kill -TERM "$quillby_pid"
+status=0
+wait "$quillby_pid" || status=$?
+quillby_pid=""
+[ "$status" = 0 ] || fail "closing ended the program with status $status"
+[ ! -s "$work/stderr" ] || fail "messages reached standard error: $(cat "$work/stderr")"
+[ ! -s "$work/stdout" ] || fail "messages reached standard output: $(cat "$work/stdout")"
+echo "PASS"
