@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# The terminal host in a real terminal: the program runs in tmux, keys are typed with send-keys
+# and the screen is read with capture-pane. Every wait polls the pane until the text shows (or a
+# generous deadline passes); nothing sleeps a fixed time.
+#
+#   terminal_tmux_test.sh QUILLBY_BINARY SOURCE_DIR [CASE...]
+#
+# Cases: wide (80x25, two columns a cell), narrow (40x25, compared cell for cell with the
+# headless host's dump), signals, suspend, resize, mouse, input_end. Without a case, all run.
+set -u
+
+binary=$(realpath "$1")
+root=$(realpath "$2")
+shift 2
+cases=("$@")
+[ ${#cases[@]} -eq 0 ] && cases=(wide narrow signals suspend resize mouse input_end)
+
+command -v tmux > /dev/null || {
+    echo "tmux is not installed"
+    exit 77
+}
+
+work=$(mktemp -d)
+socket=""
+servers=0
+deadline_s=30
+export LANG=C.UTF-8 # tmux itself speaks UTF-8; the program gets what each case gives it
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    [ -n "$socket" ] && tm kill-server 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+current=""
+fail() {
+    echo "FAIL [$current]: $*"
+    echo "--- the pane shows:"
+    tm capture-pane -p -t q 2> /dev/null
+    echo "---"
+    failures=$((failures + 1))
+    return 1
+}
+
+screen() { tm capture-pane -p -t q | sed 's/ *$//'; }
+
+# Waits until the pane shows this text somewhere.
+wait_for() {
+    local text=$1 end=$((SECONDS + deadline_s))
+    while ((SECONDS < end)); do
+        screen | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    fail "the screen never showed '$text'"
+}
+
+# Waits until the pane no longer shows this text.
+wait_gone() {
+    local text=$1 end=$((SECONDS + deadline_s))
+    while ((SECONDS < end)); do
+        screen | grep -qF -- "$text" || return 0
+        sleep 0.05
+    done
+    fail "the screen still shows '$text'"
+}
+
+# Waits until the whole pane is exactly the expected text (trailing blanks aside).
+wait_screen() {
+    local expected=$1 end=$((SECONDS + deadline_s))
+    while ((SECONDS < end)); do
+        [ "$(screen)" == "$(cat "$expected")" ] && return 0
+        sleep 0.05
+    done
+    fail "the screen is not as expected; diff expected actual:"
+    screen | diff "$expected" - | head -40
+    return 1
+}
+
+# A cell is two columns wide on an 80-column terminal: "Main Menu" shows as "M a i n   M e n u".
+spaced() { sed 's/./& /g; s/ $//' <<< "$1"; }
+
+# The screen the headless host shows after these keys: rows of the dump, trailing blanks aside.
+expected_screen() {
+    local keys=$1 out=$2
+    (cd "$root" && "$binary" --headless --keys "$keys" --dump "$work/dump.txt") || return 1
+    sed -n '1,25p' "$work/dump.txt" | sed 's/ *$//' > "$out"
+}
+
+# A fresh tmux server with one pane running a plain shell whose prompt is "ready>".
+start_shell() {
+    local cols=$1 rows=$2 term=$3
+    # A new server each time: one that is still shutting down keeps its socket a while.
+    [ -n "$socket" ] && tm kill-server 2> /dev/null
+    servers=$((servers + 1))
+    socket="quillby-test-$$-$servers"
+    rm -f "$work/before" "$work/after" "$work/pid" "$work/suspended"
+    tm new-session -d -s q -x "$cols" -y "$rows" \
+        "env -i HOME=$work HISTFILE= PATH=$PATH TERM=$term PS1='ready> ' bash --norc --noprofile -i"
+    tm set-option -g status off
+    wait_for "ready>"
+}
+
+# Starts the program from the repository root, noting the terminal's modes before and after,
+# its exit status and its process id.
+run_program() {
+    local extra=$1
+    tm send-keys -t q "cd $root && ulimit -c 0 && stty -a > $work/before; clear; " \
+        "sh -c 'echo \$\$ > $work/pid; exec $extra $binary --terminal'; " \
+        "echo status=\$?; stty -a > $work/after" Enter
+}
+
+program_pid() { cat "$work/pid"; }
+
+# The program ended: the shell's prompt is back, the status is the one expected, and the
+# terminal's modes are exactly what they were.
+expect_clean_exit() {
+    local status=$1
+    wait_for "status=$status" || return 1
+    wait_for "ready>" || return 1
+    local end=$((SECONDS + deadline_s))
+    while [ ! -s "$work/after" ] && ((SECONDS < end)); do sleep 0.05; done
+    diff "$work/before" "$work/after" > /dev/null || fail "stty -a differs after the run:" ||
+        diff "$work/before" "$work/after"
+}
+
+case_wide() {
+    start_shell 80 25 tmux-256color
+    run_program ""
+    # The title, with the menu bar over it.
+    wait_for "$(spaced "From Tobrel Software")" &&
+        wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" &&
+        wait_for "██████" || return
+    # Practice: the lesson picker.
+    tm send-keys -t q P
+    wait_for "$(spaced "Lesson 20")" && wait_for "$(spaced "Main Menu")" || return
+    # Lesson 1, then one ENTER on its first letter.
+    tm send-keys -t q Enter
+    wait_for "$(spaced "the bus is big. it is yellow.")" || return
+    tm send-keys -t q Enter
+    wait_for "$(spaced "The bus is big. it is yellow.")" &&
+        wait_for "$(spaced "Press the SPACE BAR when you are done!")" || return
+    # Ctrl+Right jumps to the next word.
+    tm send-keys -t q C-Right Enter
+    wait_for "$(spaced "The Bus is big. it is yellow.")" || return
+    # ESC back to the menu, ESC again quits.
+    tm send-keys -t q Escape
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0 || return
+    # Nothing of the program is left on the screen.
+    screen | grep -qF "$(spaced "Practice")" && fail "the program's screen was left behind"
+}
+
+case_narrow() {
+    start_shell 40 25 xterm-256color
+    run_program "env SDL_AUDIODRIVER=dummy"
+    local step keys=""
+    for step in "" "P" "Enter" "Enter" "End Home Right Right Right Enter" "Space"; do
+        keys="${keys:+$keys }$step"
+        expected_screen "$keys" "$work/expected" || {
+            fail "the headless run with '$keys' failed"
+            return
+        }
+        # shellcheck disable=SC2086 # one send-keys argument a key
+        [ -n "$step" ] && tm send-keys -t q $step
+        wait_screen "$work/expected" || return
+    done
+    tm send-keys -t q Enter
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Q
+    expect_clean_exit 0
+}
+
+# Each way a signal ends the run gives the terminal back; a crash dies of its signal.
+case_signals() {
+    local sig status
+    for sig in INT TERM HUP QUIT SEGV ABRT; do
+        current="signals $sig"
+        start_shell 80 25 tmux-256color
+        run_program "env SDL_AUDIODRIVER=dummy"
+        wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+        kill -"$sig" "$(program_pid)"
+        status=$((128 + $(kill -l "$sig")))
+        expect_clean_exit "$status" || return
+    done
+    current="signals Ctrl+C"
+    start_shell 80 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy"
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm send-keys -t q C-c
+    expect_clean_exit 130
+}
+
+# Ctrl+Z gives the terminal back; fg brings the screen back as it was.
+case_suspend() {
+    start_shell 80 25 tmux-256color
+    tm send-keys -t q "cd $root && stty -a > $work/before; $binary --terminal; stty -a > $work/after" Enter
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm send-keys -t q P
+    wait_for "$(spaced "Lesson 20")" || return
+    tm send-keys -t q C-z
+    wait_for "Stopped" && wait_for "ready>" || return
+    tm send-keys -t q "stty -a > $work/suspended" Enter
+    local end=$((SECONDS + deadline_s))
+    while [ ! -s "$work/suspended" ] && ((SECONDS < end)); do sleep 0.05; done
+    diff "$work/before" "$work/suspended" > /dev/null || fail "stty -a differs while suspended" ||
+        return
+    tm send-keys -t q "fg" Enter
+    wait_for "$(spaced "Lesson 20")" && wait_gone "Stopped" || return
+    tm send-keys -t q Escape
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm send-keys -t q Escape
+    wait_for "ready>" || return
+    end=$((SECONDS + deadline_s))
+    while [ ! -s "$work/after" ] && ((SECONDS < end)); do sleep 0.05; done
+    diff "$work/before" "$work/after" > /dev/null || fail "stty -a differs after the run"
+}
+
+# Too small a window shows a notice; the screen comes back once it is large enough, in the
+# cell width that fits.
+case_resize() {
+    start_shell 80 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy"
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm resize-window -t q -x 30 -y 20
+    wait_for "Please make this window" || return
+    tm send-keys -t q P # typed unseen: dropped
+    tm resize-window -t q -x 50 -y 25
+    wait_for "      Info  Learn  Practice  Apply  Quit" || return
+    tm resize-window -t q -x 80 -y 25
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0
+}
+
+# A left press and release on "Practice" in the menu bar opens the picker; the press comes
+# in the encoding the terminal type announces (X10 for tmux, SGR for xterm).
+case_mouse() {
+    local term
+    for term in tmux-256color xterm-256color; do
+        current="mouse $term"
+        start_shell 80 25 "$term"
+        run_program "env SDL_AUDIODRIVER=dummy"
+        wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+        # Cell (15, 0) is terminal column 30 (0-based): the encodings count from 1.
+        if [ "$term" = tmux-256color ]; then
+            tm send-keys -t q -H 1b 5b 4d 20 3f 21 1b 5b 4d 23 3f 21
+        else
+            tm send-keys -t q -l $'\e[<0;31;1M\e[<0;31;1m'
+        fi
+        wait_for "$(spaced "Lesson 20")" || return
+        tm send-keys -t q Escape
+        wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+        tm send-keys -t q Escape
+        expect_clean_exit 0 || return
+    done
+}
+
+# Standard input at its end (a file read to the end, or closed): the run ends at once and
+# cleanly, instead of spinning.
+case_input_end() {
+    local how
+    for how in "< /dev/null" "<&-"; do
+        current="input_end $how"
+        start_shell 80 25 tmux-256color
+        tm send-keys -t q "cd $root && stty -a > $work/before; clear; " \
+            "SDL_AUDIODRIVER=dummy $binary --terminal $how; echo status=\$?; " \
+            "stty -a > $work/after" Enter
+        expect_clean_exit 0 || return
+    done
+}
+
+for c in "${cases[@]}"; do
+    current=$c
+    "case_$c" || true
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all terminal cases passed: ${cases[*]}"
