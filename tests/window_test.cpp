@@ -6,6 +6,7 @@
 #include "screen/video.h"
 #include "window/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,23 +271,41 @@ TEST_F(Windows, MaskedCopyLeavesCoveredCellsAlone) {
     EXPECT_EQ(screen_ch(2, 0), '.');
 }
 
-TEST_F(Windows, StatePushOrdersOfCopyAndClear) {
+// What each operation saves, in push order. Flags are pushed as their bits.
+TEST_F(Windows, StatePushOrders) {
+    using Op = void (*)(TextWindow&);
+    constexpr uint16_t adv = win_flag::auto_advance, frame = win_flag::has_frame;
+    const struct {
+        const char* name;
+        Op op;
+        std::vector<uint16_t> pushed;
+    } cases[] = {
+        {"copy_area", [](TextWindow& w) { win_copy_area(1, 0, w); }, {adv, frame, 3, 4}},
+        {"clear", win_clear, {adv}},
+        {"draw_frame", win_draw_frame, {0x1E, adv, frame, 3, 4}},
+        {"hdivider", [](TextWindow& w) { win_hdivider(1, 1, w); }, {frame, 0x1E, 3, 4}},
+        {"vdivider", [](TextWindow& w) { win_vdivider(1, 2, w); }, {frame, 0x1E, 3, 4}},
+        {"refresh_row", [](TextWindow& w) { win_refresh_row(2, &w); }, {adv, frame, 3, 4}},
+        {"refresh_col", [](TextWindow& w) { win_refresh_col(2, &w); }, {adv, frame, 4, 3}},
+    };
     TextWindow& w = open(2, 2, 20, 10, 1);
-    w.cur_col = 3;
-    w.cur_row = 4;
-    win_copy_area(1, 0, w);
-    EXPECT_EQ((std::vector<uint16_t>(win_state_stack, win_state_stack + 4)),
-              (std::vector<uint16_t>{win_flag::auto_advance, win_flag::has_frame, 3, 4}));
-    EXPECT_EQ(w.cur_col, 3);
-    EXPECT_EQ(w.cur_row, 4);
-    EXPECT_EQ(w.flags & (win_flag::auto_advance | win_flag::has_frame),
-              win_flag::auto_advance | win_flag::has_frame);
-
-    w.flags &= uint16_t(~win_flag::auto_advance);
-    win_state_stack[0] = 0xFFFF;
+    w.text_attr = 0x1E;
+    for (const auto& c : cases) {
+        w.cur_col = 3;
+        w.cur_row = 4;
+        std::fill(win_state_stack, win_state_stack + win_state_capacity, uint16_t(0xEEEE));
+        c.op(w);
+        const size_t n = c.pushed.size();
+        EXPECT_EQ(std::vector<uint16_t>(win_state_stack, win_state_stack + n), c.pushed) << c.name;
+        EXPECT_EQ(win_state_stack[n], 0xEEEE) << c.name << " pushed more";
+        EXPECT_EQ(win_state_depth, 0) << c.name;
+        EXPECT_EQ(w.flags & (adv | frame), adv | frame) << c.name;
+        EXPECT_EQ(w.text_attr, 0x1E) << c.name;
+    }
+    w.flags &= uint16_t(~adv);
     win_clear(w);
     EXPECT_EQ(win_state_stack[0], 0);
-    EXPECT_EQ(w.flags & win_flag::auto_advance, 0);
+    EXPECT_EQ(w.flags & adv, 0);
 }
 
 TEST_F(Windows, StateStackRefusesPushesBeyondItsCapacity) {

@@ -43,21 +43,22 @@ void set_flag(TextWindow& w, uint16_t flag, bool on) {
     w.flags = on ? uint16_t(w.flags | flag) : uint16_t(w.flags & ~flag);
 }
 
-// What a divider changes while it draws. It is kept here as well as on the state stack, so it
-// comes back even when the stack was full and refused it.
+// What a divider changes while it draws. has_frame, text_attr and the cursor go on the state
+// stack in that order; they are kept here as well, so they come back even when the stack was
+// full and refused them.
 struct LineState {
     uint16_t frame, attr, advance;
     int16_t col, row;
 };
 
-// The line is drawn cell by cell at a cursor placed each time, with auto_advance clear, so that
-// neither auto_advance nor wrap can move the cursor off the line or scroll the window.
+// The line is drawn cell by cell at a cursor placed each time, with auto_advance clear for the
+// duration, so that neither a clear auto_advance nor a set wrap can move the cursor off the
+// line or scroll the window. auto_advance is kept here only, not on the stack.
 LineState begin_line(TextWindow& win) {
     LineState s{uint16_t(win.flags & win_flag::has_frame), win.text_attr,
                 uint16_t(win.flags & win_flag::auto_advance), win.cur_col, win.cur_row};
     win_state_push(s.frame);
     win_state_push(s.attr);
-    win_state_push(s.advance);
     win_state_push(uint16_t(s.col));
     win_state_push(uint16_t(s.row));
     set_flag(win, win_flag::has_frame | win_flag::auto_advance, false);
@@ -68,7 +69,6 @@ LineState begin_line(TextWindow& win) {
 void end_line(TextWindow& win, LineState s) {
     win_state_pop(s.row);
     win_state_pop(s.col);
-    win_state_pop(s.advance);
     win_state_pop(s.attr);
     win_state_pop(s.frame);
     win.cur_col = s.col;
