@@ -71,6 +71,20 @@ constexpr KnownSequence sequences[] = {
     {"kEND3", "\033[1;3F", {scan::alt_end, 0, shift::alt}},
     {"kUP3", "\033[1;3A", {scan::alt_up, 0, shift::alt}},
     {"kDN3", "\033[1;3B", {scan::alt_down, 0, shift::alt}},
+    // The cursor keys in both modes: a terminal that ignores the keypad mode (or lost it)
+    // must not have its arrows read as ESC and two letters.
+    {nullptr, "\033[A", {scan::up, 0, no_shift}},
+    {nullptr, "\033[B", {scan::down, 0, no_shift}},
+    {nullptr, "\033[C", {scan::right, 0, no_shift}},
+    {nullptr, "\033[D", {scan::left, 0, no_shift}},
+    {nullptr, "\033OA", {scan::up, 0, no_shift}},
+    {nullptr, "\033OB", {scan::down, 0, no_shift}},
+    {nullptr, "\033OC", {scan::right, 0, no_shift}},
+    {nullptr, "\033OD", {scan::left, 0, no_shift}},
+    {nullptr, "\033[2~", {scan::ins, 0, no_shift}},
+    {nullptr, "\033[3~", {scan::del, 0, no_shift}},
+    {nullptr, "\033[5~", {scan::pgup, 0, no_shift}},
+    {nullptr, "\033[6~", {scan::pgdn, 0, no_shift}},
     // Home and End as tmux, xterm and rxvt send them, whatever terminfo says.
     {nullptr, "\033[1~", home},
     {nullptr, "\033[4~", end},
@@ -111,6 +125,12 @@ bool control_char(char32_t ch, PcKey& key) {
 
 bool is_letter(char32_t ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+// Left or Right, under whichever code the terminal sends it.
+bool is_plain_arrow(const TermInput& in, const KeyMap& map, PcKey& key) {
+    return in.is_code && pc_key_of_code(in.value, map, key) && key.shift == no_shift &&
+           (key.scan == scan::left || key.scan == scan::right);
 }
 
 } // namespace
@@ -185,8 +205,9 @@ size_t decode_burst(std::span<const TermInput> burst, const KeyMap& map, std::sp
                 ++i;
                 continue;
             }
-            if (next->is_code && (next->value == KEY_LEFT || next->value == KEY_RIGHT)) {
-                out[n++] = next->value == KEY_LEFT ? alt_left : alt_right;
+            PcKey arrow;
+            if (is_plain_arrow(*next, map, arrow)) {
+                out[n++] = arrow.scan == scan::left ? alt_left : alt_right;
                 ++i;
                 continue;
             }
