@@ -9,7 +9,6 @@
 #include "sound/timer.h"
 #include "window/window.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +26,11 @@ constexpr int16_t choice_row = 20;  // the choice line, later the count of capit
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8; // rows cleared for each paragraph
 constexpr char tilde = '~';
+
+// ASCII only, whatever the locale: under some (Turkish) the library's toupper keeps 'i'.
+char capital_of(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 void set_colour(Attr attr) {
     main_window.text_attr = attr;
@@ -127,7 +131,7 @@ bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int
         text_at(0, prompt_row, prompts[7], bright_attr);
         return false;
     }
-    cell = char(std::toupper(static_cast<unsigned char>(cell)));
+    cell = capital_of(cell);
     --left;
     snd_rise();
     draw_cursor_cell(cursor, top, cursor_attr);

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-constexpr int block_capacity = 25;  // lines in a TextBlock
-constexpr int line_capacity = 50;   // characters in a stored line
-constexpr int group_capacity = 10;  // example groups and practice paragraphs
-constexpr int title_capacity = 10;  // articles
+constexpr int block_capacity = 25; // lines in a TextBlock
+constexpr int line_capacity = 50;  // characters in a stored line
+constexpr int group_capacity = 10; // example groups and practice paragraphs
+constexpr int title_capacity = 10; // articles
 constexpr int read_buffer_size = 80;
-constexpr int screen_line = 40;     // paragraph lines are filled or cut to this width
+constexpr int screen_line = 40; // paragraph lines are filled or cut to this width
 
 struct TextBlock {
     int16_t line_count;

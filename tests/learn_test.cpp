@@ -221,6 +221,17 @@ TEST_F(Learn, ParagraphWithoutCapitalsOnlyEscEnds) {
     EXPECT_EQ(result, 0);
 }
 
+TEST_F(Learn, CapitalsComeBackWhateverTheLocaleSays) {
+    if (!use_turkish_ctype()) GTEST_SKIP() << "no locale whose toupper keeps 'i' small";
+    // The I of the pronoun, then the same cell again: restored once, then right.
+    bool ran = run(practice_keys(1) + " C-Right C-Right Enter Enter");
+    leave_turkish_ctype();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(text(0, 8, 18), "sam and I met tom.");
+    EXPECT_EQ(text(0, 20, 8), " 2 Left ");
+    EXPECT_TRUE(sounded("256")) << "the second ENTER finds the letter right";
+}
+
 TEST_F(Learn, EscInGuidedPracticeGoesBack) {
     EXPECT_TRUE(run(practice_keys(1) + " Enter Right Esc"));
     EXPECT_EQ(result, 0);

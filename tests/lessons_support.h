@@ -13,6 +13,9 @@
 #include "sound/timer.h"
 #include "window/window.h"
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,6 +63,27 @@ inline void snapshot_at_input_wait() {
 inline void watch_input_wait() {
     screen_at_input_wait.clear();
     set_idle_hook(snapshot_at_input_wait);
+}
+
+// A character type under which the C library's toupper keeps 'i' small, as in Turkish; when no
+// such locale is installed, one is built with localedef in a temporary directory. False when
+// none can be had. Set back with leave_turkish_ctype.
+inline bool use_turkish_ctype() {
+    auto takes = [](const char* name) {
+        return std::setlocale(LC_CTYPE, name) && std::toupper('i') != 'I';
+    };
+    for (const char* name : {"tr_TR.UTF-8", "tr_TR.utf8", "tr_TR"})
+        if (takes(name)) return true;
+    const std::string dir = temp_dir();
+    const std::string build = "localedef -i tr_TR -f UTF-8 " + dir + "/tr_TR.UTF-8 >/dev/null 2>&1";
+    if (std::system(build.c_str()) == -1) return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return takes("tr_TR.UTF-8");
+}
+
+inline void leave_turkish_ctype() {
+    std::setlocale(LC_CTYPE, "C");
+    unsetenv("LOCPATH");
 }
 
 // Runs part of the program; false when the script ran out while it still waited for input.
