@@ -492,18 +492,21 @@ TEST_F(WindowStack, MoveStopsAtTheScreenEdge) {
         {win_move_down, {4, 13, 19, 22}, 4, 4, 21}, {win_move_down, {4, 13, 2, 6}, 0, 4, 2},
         {win_move_right, {4, 13, 2, 6}, -2, 4, 2},
     };
-    int row = 0;
-    for (Case c : cases) {
-        TearDown();
-        used = 0;
-        TextWindow& w = make(c.from.left, c.from.top, c.from.right, c.from.bottom);
-        win_push(&w);
-        c.move(c.n, &w);
-        EXPECT_EQ(w.rect.left, c.left) << "row " << row;
-        EXPECT_EQ(w.rect.top, c.top) << "row " << row;
-        EXPECT_EQ(w.rect.right - w.rect.left + 1, w.width) << "row " << row;
-        EXPECT_EQ(w.rect.bottom - w.rect.top + 1, w.height) << "row " << row;
-        ++row;
+    // A window that is not listed moves as the top one does.
+    for (bool listed : {true, false}) {
+        int row = 0;
+        for (Case c : cases) {
+            SCOPED_TRACE(testing::Message() << "row " << row++ << (listed ? ", listed" : ""));
+            TearDown();
+            used = 0;
+            TextWindow& w = make(c.from.left, c.from.top, c.from.right, c.from.bottom);
+            if (listed) win_push(&w);
+            c.move(c.n, &w);
+            EXPECT_EQ(w.rect.left, c.left);
+            EXPECT_EQ(w.rect.top, c.top);
+            EXPECT_EQ(w.rect.right - w.rect.left + 1, w.width);
+            EXPECT_EQ(w.rect.bottom - w.rect.top + 1, w.height);
+        }
     }
 }
 

@@ -90,6 +90,13 @@ bool fits_at(int col, int row, const TextWindow* win) {
     return col + win->width - 1 <= INT16_MAX && row + win->height - 1 <= INT16_MAX;
 }
 
+// The one-cell moves keep the masks below right only for the top window, whose own mask the
+// adjusters skip: a listed window below the top would count its own move into its mask. A
+// window that is not listed moves as the top one does.
+bool moves_by_cells(const TextWindow* win) {
+    return win && (win == win_list_top || !is_listed(win));
+}
+
 } // namespace
 
 TextWindow* win_push(TextWindow* win) {
@@ -255,10 +262,8 @@ void win_move_to(int16_t col, int16_t row, TextWindow* win) {
     win_copy_area(1, 0, *win);
 }
 
-// The one-cell moves keep the masks below right only for the top window, whose own mask the
-// adjusters skip.
 void win_move_left(int16_t n, TextWindow* win) {
-    if (!win || win != win_list_top) return;
+    if (!moves_by_cells(win)) return;
     for (int16_t i = 0; i < n; ++i) {
         const Rect r = win->rect;
         if (r.left <= 0) break;
@@ -270,7 +275,7 @@ void win_move_left(int16_t n, TextWindow* win) {
 }
 
 void win_move_right(int16_t n, TextWindow* win) {
-    if (!win || win != win_list_top) return;
+    if (!moves_by_cells(win)) return;
     for (int16_t i = 0; i < n; ++i) {
         const Rect r = win->rect;
         if (r.right >= screen_cols - 1) break;
@@ -282,7 +287,7 @@ void win_move_right(int16_t n, TextWindow* win) {
 }
 
 void win_move_up(int16_t n, TextWindow* win) {
-    if (!win || win != win_list_top) return;
+    if (!moves_by_cells(win)) return;
     for (int16_t i = 0; i < n; ++i) {
         const Rect r = win->rect;
         if (r.top <= 0) break;
@@ -294,7 +299,7 @@ void win_move_up(int16_t n, TextWindow* win) {
 }
 
 void win_move_down(int16_t n, TextWindow* win) {
-    if (!win || win != win_list_top) return;
+    if (!moves_by_cells(win)) return;
     for (int16_t i = 0; i < n; ++i) {
         const Rect r = win->rect;
         if (r.bottom >= screen_rows - 1) break;
