@@ -13,6 +13,15 @@ constexpr uint16_t pic_command = 0x20;
 constexpr uint8_t end_of_interrupt = 0x20;
 constexpr uint8_t timer_irq_vector = 8;
 
+// The chained handler acknowledges the interrupt itself. Without one (vector 8 was empty at
+// install) the tick is acknowledged here, or the timer would stop.
+void chain_to_bios() {
+    if (old_timer_vector)
+        old_timer_vector();
+    else
+        port_out(pic_command, end_of_interrupt);
+}
+
 } // namespace
 
 void timer_set_rate(uint16_t divisor) {
@@ -44,7 +53,7 @@ void timer_isr() {
     if (delay_countdown > 0) delay_countdown = delay_countdown - 1;
     ticks_since_bios_tick = ticks_since_bios_tick + 1;
     if (ticks_since_bios_tick >= ticks_per_bios_tick) {
-        if (old_timer_vector) old_timer_vector(); // it acknowledges the interrupt itself
+        chain_to_bios();
         ticks_since_bios_tick = 0;
     } else {
         port_out(pic_command, end_of_interrupt);

@@ -86,6 +86,17 @@ TEST(Timer, EveryFifthTickReachesTheBiosAndEveryTickIsAcknowledged) {
     EXPECT_EQ(pc_eoi_count() - eoi_before, 10u); // 8 by the handler, 2 by the BIOS
 }
 
+TEST(Timer, WithoutAHandlerToChainEveryTickIsAcknowledgedHere) {
+    Machine m;
+    dos_set_vector(8, nullptr);
+    timer_install(0x3000);
+    uint64_t before = pc_interrupts_delivered();
+    uint64_t eoi_before = pc_eoi_count();
+    EXPECT_NO_THROW(delay_ms(100));
+    EXPECT_EQ(pc_interrupts_delivered() - before, 10u);
+    EXPECT_EQ(pc_eoi_count() - eoi_before, 10u);
+}
+
 TEST(Timer, RemoveRestoresTheBiosRateAndVector) {
     Machine m;
     InterruptHandler bios = dos_get_vector(8);
