@@ -21,7 +21,7 @@ struct Key {
 struct MouseButton {
     uint16_t presses = 0, releases = 0;
     uint16_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
-    uint64_t first_uncounted_press = 0; // host time of the oldest press not yet read
+    uint64_t last_press = 0; // host time of the newest press, read or not
 };
 
 struct Mouse {
@@ -222,7 +222,6 @@ void mouse_info(bool press, const MouseRegs& in, MouseRegs& out) {
         out.cx = b.press_x;
         out.dx = b.press_y;
         b.presses = 0;
-        b.first_uncounted_press = 0;
     } else {
         out.bx = b.releases;
         out.cx = b.release_x;
@@ -522,7 +521,7 @@ void PcInput::button(int button, bool down, int col, int row) {
     MouseButton& b = m.button[button];
     uint16_t bit = uint16_t(1 << button);
     if (down) {
-        if (b.presses == 0) b.first_uncounted_press = host_now();
+        b.last_press = host_now();
         ++b.presses;
         b.press_x = m.x;
         b.press_y = m.y;
@@ -542,7 +541,7 @@ bool PcInput::key_waiting() const {
 bool PcInput::press_waiting(uint64_t max_age_ns) const {
     uint64_t now = host_now();
     for (const MouseButton& b : pc.mouse.button)
-        if (b.presses && now - b.first_uncounted_press < max_age_ns) return true;
+        if (b.presses && now - b.last_press < max_age_ns) return true;
     return false;
 }
 

@@ -59,16 +59,24 @@ TEST(Keys, PeekLeavesTheKeyAndTouchesNoEvent) {
 }
 
 TEST(Keys, WaitKeyIgnoresTheMouseAndTheRunEndsAfterTheClickIsStale) {
-    Machine m("click:5,5");
-    start(m);
-    m.host().set_end_at_script_end(true);
-    EXPECT_THROW(kbd_wait_key(), HostExit);
-    // The run waited a second of virtual time for the click to be counted, and no more.
-    EXPECT_GE(m.host().now(), 1000000000u);
-    EXPECT_LT(m.host().now(), 1020000000u);
-    MouseButtonInfo info{};
-    mouse_press_info(0, info);
-    EXPECT_EQ(info.count, 1); // still counted by the driver
+    // The run waits until the newest press is a second old, and no more.
+    const struct {
+        const char* script;
+        uint64_t last_press_ms;
+        uint16_t presses;
+    } cases[] = {{"click:5,5", 0, 1}, {"dclick:5,5", 50, 2}};
+    for (auto c : cases) {
+        Machine m(c.script);
+        start(m);
+        m.host().set_end_at_script_end(true);
+        EXPECT_THROW(kbd_wait_key(), HostExit) << c.script;
+        const uint64_t stale = (c.last_press_ms + 1000) * 1000000u;
+        EXPECT_GE(m.host().now(), stale) << c.script;
+        EXPECT_LT(m.host().now(), stale + 20000000u) << c.script;
+        MouseButtonInfo info{};
+        mouse_press_info(0, info);
+        EXPECT_EQ(info.count, c.presses) << c.script; // still counted by the driver
+    }
 }
 
 TEST(Mouse, InitLimitsThePointerToTheScreen) {
