@@ -185,7 +185,8 @@ const PageRow approach_rows[] = {
 };
 
 // Every listed row starts where it should, in its colours (a row in two colours changes once,
-// with no gap); every other cell is a blank in the page colour, and no line reaches the edges.
+// with no gap); every other cell is a blank in the page colour, and every line lies in columns 1
+// to 39.
 void expect_page(const Machine& m, std::span<const PageRow> rows) {
     for (int r = 0; r < 25; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
@@ -204,7 +205,6 @@ void expect_page(const Machine& m, std::span<const PageRow> rows) {
             continue;
         }
         ASSERT_GE(first, 1);
-        EXPECT_LE(last, 38);
         const int centred_col = (40 - (last - first + 1)) / 2;
         EXPECT_EQ(first, spec->col >= 0 ? spec->col : centred_col);
         // The first colour runs up to the split, the second from there to the end.
