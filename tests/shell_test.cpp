@@ -1,9 +1,15 @@
 // The command line and the headless runs of the real program.
 #include "tests/support.h"
 
+#include "platform/cp437.h"
+#include "platform/pc.h"
+#include "screen/video.h"
 #include "shell/options.h"
 #include "shell/program.h"
 #include "sound/effects.h"
+#include "sound/timer.h"
+
+#include <sstream>
 
 namespace {
 
@@ -14,7 +20,56 @@ bool parse(std::vector<std::string> args, Options& o, std::string& error) {
     return parse_options(int(argv.size()), argv.data(), o, error);
 }
 
+// The code page 437 byte whose glyph starts `text` at `at`; the blank is 0x20.
+uint8_t cp437_at(const std::string& text, size_t& at) {
+    for (int b = 1; b < 256; ++b) {
+        const std::string glyph = cp437_to_utf8(uint8_t(b));
+        if (text.compare(at, glyph.size(), glyph) == 0) {
+            at += glyph.size();
+            return uint8_t(b);
+        }
+    }
+    ADD_FAILURE() << "no glyph at byte " << at << " of " << text;
+    return uint8_t(text[at++]);
+}
+
+void halt_until_tick(uint64_t tick) {
+    while (pc_interrupts_delivered() < tick) cpu_halt();
+}
+
 } // namespace
+
+// The screen of the format example, put into video memory, dumps as the example shows it.
+TEST(Headless, DumpFormatIsTheExamplesOwn) {
+    const std::string example = read_text(fixture_path("formats/dump-format.txt"));
+    Machine m;
+    video_setup(1, 40, 25);
+    std::istringstream lines(example);
+    std::string line;
+    for (int r = 0; r < 25 && std::getline(lines, line); ++r)
+        for (size_t at = 0, c = 0; at < line.size() && c < 40; ++c)
+            video_mem[2 * (r * 40 + c)] = cp437_at(line, at);
+    std::getline(lines, line); // the line of '-'
+    for (int r = 0; r < 25 && std::getline(lines, line); ++r)
+        for (int c = 0; c < 40; ++c)
+            video_mem[2 * (r * 40 + c) + 1] =
+                uint8_t(std::stoi(line.substr(size_t(2 * c), 2), nullptr, 16));
+    EXPECT_EQ(screen_dump(pc_screen(), 125), example);
+}
+
+TEST(Headless, SoundLogFormatIsTheExamplesOwn) {
+    Machine m;
+    timer_install(0x3000);
+    pc_set_sound_log(true);
+    halt_until_tick(140);
+    speaker_tone(1024);
+    halt_until_tick(150);
+    speaker_tone(2048);
+    halt_until_tick(160);
+    speaker_off();
+    EXPECT_EQ(sound_log_text(pc_sound_log()),
+              read_text(fixture_path("formats/sound-log-example.txt")));
+}
 
 TEST(CommandLine, OneArgumentBeginningWithQSilencesTheSpeaker) {
     struct {
