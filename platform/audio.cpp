@@ -29,6 +29,7 @@ struct Voice {
     double phase = 0;        // 0..1 through one period
     float gain = 0;
     std::atomic<bool> sounding{false}; // the last buffer was not silent
+    std::atomic<uint64_t> played{0};
 };
 
 Voice voice;
@@ -52,6 +53,7 @@ void render(void*, Uint8* stream, int bytes) {
         out[i] = int16_t(level * voice.gain);
     }
     voice.sounding.store(voice.gain > 0, std::memory_order_relaxed);
+    voice.played.fetch_add(uint64_t(samples), std::memory_order_release);
 }
 
 // ALSA reports a missing sound card on stderr through its error handler; this one is quiet.
@@ -114,6 +116,7 @@ bool audio_open() {
         return false;
     }
     voice.hz = 0;
+    voice.played = 0;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -136,4 +139,8 @@ void audio_close() {
     voice.phase = 0;
     voice.gain = 0;
     voice.sounding = false;
+}
+
+uint64_t audio_samples_played() {
+    return voice.played.load(std::memory_order_acquire);
 }
