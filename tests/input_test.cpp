@@ -79,6 +79,27 @@ TEST(Keys, WaitKeyIgnoresTheMouseAndTheRunEndsAfterTheClickIsStale) {
     }
 }
 
+// A scripted event comes only at a DOS key test that finds no key and no press waiting.
+TEST(Keys, ScriptEventsComeOneAtATimeAtTheKeyTest) {
+    Machine m("a b");
+    start(m);
+    EXPECT_TRUE(dos_key_waiting());
+    EXPECT_TRUE(dos_key_waiting());
+    EXPECT_EQ(kbd_read_key(), 'a');
+    EXPECT_EQ(kbd_peek_key(), 0) << "b came while a was waiting, or without a key test";
+    EXPECT_EQ(kbd_wait_key(), 'b');
+}
+
+TEST(Keys, ScriptWaitLetsTimePassBeforeTheNextEvent) {
+    Machine m("a wait:500 b");
+    start(m);
+    EXPECT_EQ(kbd_wait_key(), 'a');
+    const uint64_t read_a = m.host().now();
+    EXPECT_EQ(kbd_wait_key(), 'b');
+    EXPECT_GE(m.host().now() - read_a, 500000000u);
+    EXPECT_LT(m.host().now() - read_a, 520000000u);
+}
+
 TEST(Mouse, InitLimitsThePointerToTheScreen) {
     Machine m;
     start(m);
@@ -127,6 +148,19 @@ TEST(Mouse, DoubleClickAndOtherButtons) {
         EXPECT_EQ(input_event.ev_source, 1) << c.script;
         EXPECT_EQ(input_event.ev_button, c.button) << c.script;
         EXPECT_EQ(input_event.ev_clicks, c.clicks) << c.script;
+    }
+}
+
+// The second look of the double-click test makes no key test, so it never takes the next
+// scripted click: two clicks in a row are two single clicks.
+TEST(Mouse, NextScriptedClickIsNotASecondPress) {
+    Machine m("click:4,4 click:9,9");
+    start(m);
+    for (int16_t col : {4, 9}) {
+        EXPECT_EQ(input_wait(), 1) << col;
+        EXPECT_EQ(input_event.ev_source, 1) << col;
+        EXPECT_EQ(input_event.ev_col, col);
+        EXPECT_EQ(input_event.ev_clicks, 1) << col;
     }
 }
 
