@@ -19,6 +19,8 @@ constexpr uint64_t never = UINT64_MAX;
 constexpr uint64_t ns_per_ms = 1000000;
 constexpr int pending_size = 64;
 constexpr uint64_t pump_interval_ns = ns_per_ms;
+constexpr int connect_attempts = 5;
+constexpr uint32_t connect_retry_ms = 100;
 
 Frame frame; // the picture the window's texture is filled from
 
@@ -68,6 +70,7 @@ class WindowHost final : public Host {
     void stop() override { close(); }
 
   private:
+    bool connect_display(std::string& error);
     bool on_a_display(std::string& error);
     bool create_window(std::string& error);
     void close();
@@ -115,17 +118,29 @@ bool WindowHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // sharp pixels when scaled
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Quillby");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = "cannot open a window: " + one_line(SDL_GetError());
-        return false;
-    }
+    if (!connect_display(error)) return false;
     video_ = true;
-    if (!on_a_display(error) || !create_window(error)) return false;
+    if (!create_window(error)) return false;
     SDL_StartTextInput();
     epoch_ = now();
     needs_show_ = true;
     show();
     return true;
+}
+
+// A display server may turn a connection away for a moment while other clients come and go
+// (Xvfb does), so a refusal is tried again a few times before it counts.
+bool WindowHost::connect_display(std::string& error) {
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            error = "cannot open a window: " + one_line(SDL_GetError());
+        else if (on_a_display(error))
+            return true;
+        else
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (attempt == connect_attempts) return false;
+        SDL_Delay(connect_retry_ms);
+    }
 }
 
 // When no display answers, SDL falls back to drawing off the screen, where no one would see

@@ -50,6 +50,19 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# Xvfb turns a new client away now and then while others come and go; only such a refusal
+# is tried again.
+x() {
+    local attempt
+    for attempt in $(seq 20); do
+        "$@" 2>"$work/x.err" && return 0
+        grep -q "open display\|open X server" "$work/x.err" || break
+        sleep 0.1
+    done
+    cat "$work/x.err" >&2
+    return 1
+}
+
 cd "$root"
 
 # Each step: the headless script tokens, then '|', then what xdotool does in the window
@@ -77,21 +90,21 @@ done
 
 "$bin" --window >"$work/stdout" 2>"$work/stderr" &
 quillby_pid=$!
-win=$(timeout "$step_timeout" xdotool search --sync --name '^Quillby$' | head -n1) ||
+win=$(x timeout "$step_timeout" xdotool search --sync --name '^Quillby$' | head -n1) ||
     fail "no window appeared"
 [ -n "$win" ] || fail "no window appeared"
-xdotool windowfocus --sync "$win"
-geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+x xdotool windowfocus --sync "$win"
+geometry=$(x xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x400" ] || fail "window is $geometry, not 640x400"
 
 send() {
     local action=$1
     case "$action" in
     "") ;;
-    key\ *) xdotool key --delay 50 ${action#key } ;;
+    key\ *) x xdotool key --delay 50 ${action#key } ;;
     click\ *)
         read -r _ col row <<<"$action"
-        xdotool mousemove --window "$win" $((col * 16 + 8)) $((row * 16 + 8)) click 1
+        x xdotool mousemove --window "$win" $((col * 16 + 8)) $((row * 16 + 8)) click 1
         ;;
     *) fail "unknown action $action" ;;
     esac
