@@ -205,7 +205,6 @@ uint64_t WindowHost::now() {
 }
 
 void WindowHost::present(const Screen& screen) {
-    QuietStderr quiet;
     screen_ = screen;
     have_screen_ = true;
     refresh();
@@ -214,12 +213,12 @@ void WindowHost::present(const Screen& screen) {
 // Sleeps in SDL until the time comes, input arrives or a blink phase turns, so that a waiting
 // program costs nothing but the wake-ups of its own timer.
 void WindowHost::wait(uint64_t until) {
-    QuietStderr quiet;
     for (;;) {
         if (input_arrived()) return;
         uint64_t t = now();
         if (t >= until) return;
         uint64_t wake = wake_time(until, t);
+        QuietStderr quiet;
         SDL_Event e;
         bool got =
             wake == never ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms(wake - t));
@@ -239,7 +238,6 @@ uint64_t WindowHost::wake_time(uint64_t until, uint64_t t) const {
 }
 
 void WindowHost::poll(PcInput& input) {
-    QuietStderr quiet;
     pump_if_stale();
     for (int i = 0; i < pending_count_; ++i) deliver(pending_[size_t(i)], input);
     pending_count_ = 0;
@@ -265,6 +263,7 @@ void WindowHost::tone(uint32_t hz) {
 }
 
 void WindowHost::pump() {
+    QuietStderr quiet;
     SDL_PumpEvents();
     last_pump_ = now();
     SDL_Event e;
@@ -371,6 +370,7 @@ void WindowHost::refresh() {
     if (have_screen_) {
         PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_, frame);
         if (!r.empty()) {
+            QuietStderr quiet;
             SDL_Rect rect{r.x, r.y, r.w, r.h};
             SDL_UpdateTexture(texture_, &rect, &frame[size_t(r.y * frame_width + r.x)],
                               int(frame_width * sizeof(Pixel)));
@@ -381,6 +381,7 @@ void WindowHost::refresh() {
 }
 
 void WindowHost::show() {
+    QuietStderr quiet;
     needs_show_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
