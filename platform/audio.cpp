@@ -41,6 +41,12 @@ void render(void*, Uint8* stream, int bytes) {
     uint32_t hz = voice.hz.load(std::memory_order_relaxed);
     if (hz) voice.playing_hz = hz; // a new frequency starts where the old wave left off
     float target = hz ? 1.0f : 0.0f;
+    if (target == 0 && voice.gain == 0) {
+        std::fill(out, out + samples, int16_t(0)); // silence, the usual case
+        voice.sounding.store(false, std::memory_order_relaxed);
+        voice.played.fetch_add(uint64_t(samples), std::memory_order_release);
+        return;
+    }
     double step = double(voice.playing_hz) / sample_rate;
     for (int i = 0; i < samples; ++i) {
         if (voice.gain < target)

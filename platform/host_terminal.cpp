@@ -58,6 +58,7 @@ class TerminalHost final : public Host {
     uint64_t now() override;
     void wait(uint64_t until) override;
     void poll(PcInput& input) override;
+    void wants_key(PcInput& input) override;
     void tone(uint32_t hz) override;
     void stop() override;
 
@@ -73,6 +74,7 @@ class TerminalHost final : public Host {
     void read_input(PcInput* input);
     void give_mouse(const MouseReport& m, PcInput& input);
     void hold_sound(bool held);
+    void feed(PcInput& input);
 
     TerminalOptions options_;
     Session session_;
@@ -83,6 +85,9 @@ class TerminalHost final : public Host {
     bool sound_held_ = false;
     uint32_t hz_ = 0;
     KeyQueue queue_;
+    // What the sleep of the last wait() found, for the poll() that follows it.
+    Ready after_wait_;
+    bool waited_ = false;
 };
 
 TerminalHost* active_host = nullptr;
@@ -149,15 +154,29 @@ void TerminalHost::wait(uint64_t until) {
             take_signals();
             continue;
         }
-        return; // the time came, or input that poll() will read
+        after_wait_ = r; // the time came, or input that poll() will read
+        waited_ = true;
+        return;
     }
 }
 
+// Right after a wait the terminal was just looked at: no second look is needed.
 void TerminalHost::poll(PcInput& input) {
     if (!started_) return;
-    Ready r = sleep_until(0);
+    Ready r = waited_ ? after_wait_ : sleep_until(0);
+    waited_ = false;
     if (r.signal) take_signals();
     if (r.input) read_input(&input);
+    feed(input);
+}
+
+// The program looks for a key: the next typed-ahead one, if any. The terminal itself is read
+// after each halt, which every waiting loop makes within one tick.
+void TerminalHost::wants_key(PcInput& input) {
+    if (started_) feed(input);
+}
+
+void TerminalHost::feed(PcInput& input) {
     if (!input.key_waiting() && !queue_.empty()) {
         PcKey k = queue_.pop();
         input.key(k.scan, k.character, k.shift);

@@ -142,6 +142,13 @@ void display_present(const Screen& screen) {
         d.notice_up = true;
         return;
     }
+    if (d.drawn && std::memcmp(d.shown.data(), s.cells, size_t(2 * s.cols * s.rows)) == 0) {
+        d.last.cursor_col = s.cursor_col; // nothing else changed: the usual case while waiting
+        d.last.cursor_row = s.cursor_row;
+        d.last.cursor_visible = s.cursor_visible;
+        if (place_cursor(s)) refresh();
+        return;
+    }
     if (!d.drawn) erase();
     d.notice_up = false;
     bool changed = draw_changes(s);
