@@ -6,14 +6,16 @@
 #   terminal_tmux_test.sh QUILLBY_BINARY SOURCE_DIR [CASE...]
 #
 # Cases: wide (80x25, two columns a cell), narrow (40x25, compared cell for cell with the
-# headless host's dump), signals, suspend, resize, mouse, input_end. Without a case, all run.
+# headless host's dump), colours8 (the Linux console's 8 colours), mono (a terminal without
+# colours), centred, signals, suspend, resize, mouse, input_end. Without a case, all run.
 set -u
 
 binary=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && cases=(wide narrow signals suspend resize mouse input_end)
+[ ${#cases[@]} -eq 0 ] &&
+    cases=(wide narrow colours8 mono centred signals suspend resize mouse input_end)
 
 command -v tmux > /dev/null || {
     echo "tmux is not installed"
@@ -45,6 +47,10 @@ fail() {
 }
 
 screen() { tm capture-pane -p -t q | sed 's/ *$//'; }
+# The pane with its attributes as escape sequences.
+screen_attrs() { tm capture-pane -p -e -t q; }
+# Whether the pane shows this SGR attribute (1 bold, 5 blink, 7 reverse) anywhere.
+shows_attr() { screen_attrs | grep -qE $'\e\\[([0-9]+;)*'"$1"'m'; }
 
 # Waits until the pane shows this text somewhere.
 wait_for() {
@@ -84,7 +90,8 @@ spaced() { sed 's/./& /g; s/ $//' <<< "$1"; }
 # The screen the headless host shows after these keys: rows of the dump, trailing blanks aside.
 expected_screen() {
     local keys=$1 out=$2
-    (cd "$root" && "$binary" --headless --keys "$keys" --dump "$work/dump.txt") || return 1
+    shift 2
+    (cd "$root" && "$binary" --headless "$@" --keys "$keys" --dump "$work/dump.txt") || return 1
     sed -n '1,25p' "$work/dump.txt" | sed 's/ *$//' > "$out"
 }
 
@@ -96,6 +103,7 @@ start_shell() {
     servers=$((servers + 1))
     socket="quillby-test-$$-$servers"
     rm -f "$work/before" "$work/after" "$work/pid" "$work/suspended"
+    typed=""
     tm new-session -d -s q -x "$cols" -y "$rows" \
         "env -i HOME=$work HISTFILE= PATH=$PATH TERM=$term PS1='ready> ' bash --norc --noprofile -i"
     tm set-option -g status off
@@ -103,12 +111,32 @@ start_shell() {
 }
 
 # Starts the program from the repository root, noting the terminal's modes before and after,
-# its exit status and its process id.
+# its exit status and its process id. $1 goes before the command, $2 after it.
 run_program() {
-    local extra=$1
+    local before=$1 after=${2:-}
     tm send-keys -t q "cd $root && ulimit -c 0 && stty -a > $work/before; clear; " \
-        "sh -c 'echo \$\$ > $work/pid; exec $extra $binary --terminal'; " \
+        "sh -c 'echo \$\$ > $work/pid; exec $before $binary --terminal $after'; " \
         "echo status=\$?; stty -a > $work/after" Enter
+}
+
+# Types the keys of a script one step at a time; after each step the screen must be exactly
+# the headless host's after all keys typed since the start (run with the options given after
+# the steps).
+typed=""
+follow_headless() {
+    local -n steps_=$1
+    shift
+    local step
+    for step in "${steps_[@]}"; do
+        typed="${typed:+$typed }$step"
+        expected_screen "$typed" "$work/expected" "$@" || {
+            fail "the headless run with '$typed' failed"
+            return
+        }
+        # shellcheck disable=SC2086 # one send-keys argument a key
+        [ -n "$step" ] && tm send-keys -t q $step
+        wait_screen "$work/expected" || return
+    done
 }
 
 program_pid() { cat "$work/pid"; }
@@ -156,21 +184,66 @@ case_wide() {
 case_narrow() {
     start_shell 40 25 xterm-256color
     run_program "env SDL_AUDIODRIVER=dummy"
-    local step keys=""
-    for step in "" "P" "Enter" "Enter" "End Home Right Right Right Enter" "Space"; do
-        keys="${keys:+$keys }$step"
-        expected_screen "$keys" "$work/expected" || {
-            fail "the headless run with '$keys' failed"
-            return
-        }
-        # shellcheck disable=SC2086 # one send-keys argument a key
-        [ -n "$step" ] && tm send-keys -t q $step
-        wait_screen "$work/expected" || return
-    done
+    local steps=("" "P" "Enter")
+    follow_headless steps || return
+    # The cell under the paragraph cursor blinks.
+    shows_attr 5 || fail "nothing blinks in Practice" || return
+    steps=("Enter" "End Home Right Right Right Enter" "Space")
+    follow_headless steps || return
     tm send-keys -t q Enter
     tm send-keys -t q Escape
     wait_for "Info  Learn" || return
     tm send-keys -t q Q
+    expect_clean_exit 0
+}
+
+# TERM=linux has 8 colours and 64 pairs: the same cells, bright foregrounds in bold.
+case_colours8() {
+    start_shell 40 25 linux
+    run_program "env SDL_AUDIODRIVER=dummy"
+    local steps=("" "P" "Enter")
+    follow_headless steps || return
+    shows_attr 1 || fail "no bold for the bright colours" || return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0 || return
+    # The Linux console keeps no screen apart for programs: the last picture is cleared.
+    screen | grep -qF "Info  Learn" && fail "the program's screen was left behind"
+}
+
+# A terminal without colours: the program starts as on a monochrome display (mode 7) and maps
+# its own attributes; the terminal shows them as normal, bold, reverse and blink.
+case_mono() {
+    start_shell 40 25 vt100
+    run_program "env SDL_AUDIODRIVER=dummy"
+    local steps=("")
+    follow_headless steps --mono --no-mouse || return
+    shows_attr 7 || fail "the menu bar is not in reverse" || return
+    shows_attr '[34][0-7]' && fail "colours on a terminal without them" && return
+    steps=("P" "Enter")
+    follow_headless steps --mono --no-mouse || return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0
+}
+
+# The screen is centred: in one column a cell with --narrow, in two on a larger terminal.
+case_centred() {
+    start_shell 80 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy" --narrow
+    wait_for "                     Info  Learn  Practice  Apply  Quit" || return
+    screen | head -1 | grep -q "^                     Info  Learn" || fail "not centred" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0 || return
+    current="centred 100x30"
+    start_shell 100 30 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy"
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    [ "$(screen | sed -n 3p)" == "          $(spaced " Info  Learn  Practice  Apply  Quit")" ] ||
+        fail "not centred in 100x30" || return
+    tm send-keys -t q Escape
     expect_clean_exit 0
 }
 

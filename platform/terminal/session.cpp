@@ -101,6 +101,19 @@ bool set_up_mouse(bool want) {
     return has_mouse();
 }
 
+bool has_string(const char* capability) {
+    const char* s = tigetstr(capability);
+    return s && s != reinterpret_cast<const char*>(-1) && *s;
+}
+
+// A terminal without a screen of its own for programs (the Linux console, vt100) would keep
+// the program's last picture under the shell's prompt: it is cleared instead.
+void clear_if_no_alternate_screen() {
+    if (has_string("rmcup") || !has_string("clear")) return;
+    putp(tigetstr("clear"));
+    std::fflush(stdout);
+}
+
 void append(CrashRestore& r, const char* s) {
     if (!s || s == reinterpret_cast<const char*>(-1)) return;
     size_t n = std::strlen(s);
@@ -124,7 +137,10 @@ void arm_crash_restore(bool mouse) {
     append(r, tigetstr("cnorm"));
     append(r, tigetstr("sgr0"));
     append(r, tigetstr("rmkx"));
-    append(r, tigetstr("rmcup"));
+    if (has_string("rmcup"))
+        append(r, tigetstr("rmcup"));
+    else
+        append(r, tigetstr("clear"));
     r.have_termios = have_saved_out;
     r.saved = saved_out;
     r.captured_stderr = captured_stderr;
@@ -191,7 +207,10 @@ bool session_start(Session& s, bool want_mouse, std::string& error) {
 void session_stop(Session& s) {
     if (!s.running) return;
     signals_disarm_crash_restore();
-    if (!s.suspended) endwin();
+    if (!s.suspended) {
+        endwin();
+        clear_if_no_alternate_screen();
+    }
     delscreen(session_screen);
     session_screen = nullptr;
     restore_modes();
@@ -203,6 +222,7 @@ void session_stop(Session& s) {
 void session_suspend(Session& s) {
     if (!s.running || s.suspended) return;
     endwin();
+    clear_if_no_alternate_screen();
     restore_modes();
     s.suspended = true;
 }
