@@ -11,7 +11,7 @@ bin=$1
 root=$2
 step_timeout=30 # seconds for the window to show a step's picture
 
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool import compare convert; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is not installed (scripts/install-deps.sh)"
         exit 77
@@ -38,8 +38,9 @@ fail() {
 }
 
 # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-# 800x600 leaves room for the window at scale 1 only, so its pixels match the headless ones.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# 1400x1000 leaves room for a new window at scale 1 only, so that its pixels match the
+# headless ones, and holds the window when it is made twice as large.
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 300); do
     [ -s "$work/display" ] && break
@@ -65,9 +66,10 @@ x() {
 
 cd "$root"
 
-# Each step: the headless script tokens, then '|', then what xdotool does in the window
-# ("key ..." or "click COL ROW"). The headless picture of all the tokens so far is the one
-# the window must show after the step.
+# Each step: the headless script tokens, then '|', then what is done to the window ("key ...",
+# "click COL ROW", "resize W H"). The headless picture of all the tokens so far is the one the
+# window must show after the step; in a window of 1300x850 it shows twice as large, with
+# black bars of 10 pixels left and right and 25 above and below.
 steps=(
     "|"                               # the title and the main menu
     "Right Right|key Right Right"     # the bar moves to Practice
@@ -78,6 +80,10 @@ steps=(
     "C-Right|key ctrl+Right"          # to the next word
     "Esc|key Escape"                  # back to the title and the menu
     "click:25,0|click 25 0"           # Apply with the mouse: the article picker
+    "Esc|key Escape"                  # back to the menu
+    "|resize 1300 850"                # the menu scaled and letterboxed
+    "click:1,0|click 1 0"             # Info, clicked through the scale and the bars
+    "|resize 640 400"                 # the Info page at its own size again
 )
 
 script=""
@@ -86,6 +92,8 @@ for i in "${!steps[@]}"; do
     script="$script $tokens"
     "$bin" --headless --keys "$script" --png "$work/want-$i.png" >/dev/null ||
         fail "headless run for step $i ($script) failed"
+    convert "$work/want-$i.png" -scale 200% -bordercolor black -border 10x25 \
+        "$work/want-big-$i.png"
 done
 
 "$bin" --window >"$work/stdout" 2>"$work/stderr" &
@@ -97,14 +105,25 @@ x xdotool windowfocus --sync "$win"
 geometry=$(x xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x400" ] || fail "window is $geometry, not 640x400"
 
+big=0 # the window is 1300x850
 send() {
-    local action=$1
+    local action=$1 col row w h
     case "$action" in
     "") ;;
     key\ *) x xdotool key --delay 50 ${action#key } ;;
     click\ *)
         read -r _ col row <<<"$action"
-        x xdotool mousemove --window "$win" $((col * 16 + 8)) $((row * 16 + 8)) click 1
+        if [ "$big" = 1 ]; then
+            x xdotool mousemove --window "$win" $((10 + col * 32 + 16)) $((25 + row * 32 + 16)) click 1
+        else
+            x xdotool mousemove --window "$win" $((col * 16 + 8)) $((row * 16 + 8)) click 1
+        fi
+        ;;
+    resize\ *)
+        read -r _ w h <<<"$action"
+        x xdotool windowmove --sync "$win" 0 0
+        x xdotool windowsize --sync "$win" "$w" "$h"
+        big=$([ "$w" = 1300 ] && echo 1 || echo 0)
         ;;
     *) fail "unknown action $action" ;;
     esac
@@ -112,15 +131,16 @@ send() {
 
 # Polls the window until it shows the wanted picture (blinking cells show in half the looks).
 expect_picture() {
-    local i=$1 deadline=$((SECONDS + step_timeout)) diff=""
+    local i=$1 deadline=$((SECONDS + step_timeout)) diff="" want="want-$i.png"
+    [ "$big" = 1 ] && want="want-big-$i.png"
     while [ $SECONDS -lt $deadline ]; do
         if import -window "$win" "png:$work/got-$i.png" 2>/dev/null; then
-            diff=$(compare -metric AE "$work/want-$i.png" "$work/got-$i.png" null: 2>&1 || true)
+            diff=$(compare -metric AE "$work/$want" "$work/got-$i.png" null: 2>&1 || true)
             [ "$diff" = "0" ] && return 0
         fi
         sleep 0.1
     done
-    fail "step $i (${steps[$i]}): the window differs from want-$i.png in $diff pixels"
+    fail "step $i (${steps[$i]}): the window differs from $want in $diff pixels"
 }
 
 for i in "${!steps[@]}"; do
