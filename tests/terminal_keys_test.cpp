@@ -61,6 +61,7 @@ TEST(TerminalKeys, BurstsBecomeTheKeysOfAPcKeyboard) {
         {"space", {ch(' ')}, {{scan::space, ' ', 0}}},
         {"ENTER (CR, nonl)", {ch(13)}, {{scan::enter, 13, 0}}},
         {"keypad ENTER", {code(KEY_ENTER)}, {{scan::enter, 13, 0}}},
+        {"ENTER as LF", {ch(10)}, {{scan::enter, 13, 0}}},
         {"Tab", {ch(9)}, {{scan::tab, 9, 0}}},
         {"Backspace as DEL", {ch(127)}, {{scan::backspace, 8, 0}}},
         {"Backspace as ^H", {ch(8)}, {{scan::backspace, 8, 0}}},

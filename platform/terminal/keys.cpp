@@ -154,7 +154,8 @@ std::span<const KnownSequence> known_sequences() {
 bool pc_key_of_char(char32_t ch, PcKey& key) {
     switch (ch) {
     case 13: key = {scan::enter, 13, no_shift}; return true;
-    case 10: key = {scan::enter, 10, shift::ctrl}; return true; // Ctrl+Enter
+    // LF: Enter from a pipe, or typed before the terminal's modes were set (ICRNL).
+    case 10: key = {scan::enter, 13, no_shift}; return true;
     case 27: key = {scan::esc, 27, no_shift}; return true;
     case 8:
     case 127: key = {scan::backspace, 8, no_shift}; return true;
