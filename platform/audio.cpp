@@ -76,10 +76,13 @@ void silence_alsa() {
 }
 
 // Whatever SDL and its drivers print while a device opens or closes goes nowhere, and the
-// threads they start take no signals: those are for the program's own thread.
+// threads they start take no signals: those are for the program's own thread. SDL's own
+// handlers for SIGINT and SIGTERM are not left behind either: the host has its own.
 class Quiet {
   public:
     Quiet() {
+        sigaction(SIGINT, nullptr, &old_int_);
+        sigaction(SIGTERM, nullptr, &old_term_);
         sigset_t all;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &signals_);
@@ -94,6 +97,8 @@ class Quiet {
             close(saved_);
         }
         pthread_sigmask(SIG_SETMASK, &signals_, nullptr);
+        sigaction(SIGINT, &old_int_, nullptr);
+        sigaction(SIGTERM, &old_term_, nullptr);
     }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;
@@ -101,6 +106,8 @@ class Quiet {
   private:
     int saved_ = -1;
     sigset_t signals_{};
+    struct sigaction old_int_ {};
+    struct sigaction old_term_ {};
 };
 
 } // namespace

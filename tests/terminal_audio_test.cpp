@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,20 @@ TEST_F(TerminalAudio, NoDeviceIsSilentAndSaysNothing) {
     EXPECT_FALSE(opened);
     EXPECT_FALSE(opened_unknown);
     EXPECT_EQ(read_text(log), "");
+}
+
+// SDL's audio brings its events, and with them handlers for SIGINT and SIGTERM that would
+// swallow a Ctrl+C before the host's own are in place; they are not left behind.
+TEST_F(TerminalAudio, OpeningLeavesTheSignalHandlersAsTheyWere) {
+    struct sigaction before_int, before_term, after_int, after_term;
+    sigaction(SIGINT, nullptr, &before_int);
+    sigaction(SIGTERM, nullptr, &before_term);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(audio_open());
+    sigaction(SIGINT, nullptr, &after_int);
+    sigaction(SIGTERM, nullptr, &after_term);
+    EXPECT_EQ(after_int.sa_handler, before_int.sa_handler);
+    EXPECT_EQ(after_term.sa_handler, before_term.sa_handler);
 }
 
 } // namespace

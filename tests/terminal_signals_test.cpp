@@ -58,14 +58,15 @@ TEST(TerminalSignals, TheMostUrgentIsTakenFirst) {
 }
 
 TEST(TerminalSignals, RemovingPutsBackTheHandlersFoundAtInstall) {
-    ASSERT_EQ(handler_of(SIGTERM), SIG_DFL);
+    const int sigs[] = {SIGINT, SIGTERM, SIGWINCH, SIGSEGV, SIGABRT};
+    void (*before[std::size(sigs)])(int);
+    for (size_t i = 0; i < std::size(sigs); ++i) before[i] = handler_of(sigs[i]);
     ASSERT_TRUE(signals_install());
-    EXPECT_NE(handler_of(SIGTERM), SIG_DFL);
-    EXPECT_NE(handler_of(SIGSEGV), SIG_DFL);
+    for (size_t i = 0; i < std::size(sigs); ++i)
+        EXPECT_NE(handler_of(sigs[i]), before[i]) << strsignal(sigs[i]);
     signals_remove();
-    EXPECT_EQ(handler_of(SIGTERM), SIG_DFL);
-    EXPECT_EQ(handler_of(SIGSEGV), SIG_DFL);
-    EXPECT_EQ(handler_of(SIGWINCH), SIG_DFL);
+    for (size_t i = 0; i < std::size(sigs); ++i)
+        EXPECT_EQ(handler_of(sigs[i]), before[i]) << strsignal(sigs[i]);
 }
 
 // Waits for a child to change state, for at most ten seconds; false when it did not.
