@@ -1,6 +1,7 @@
-// The window host in this process, on SDL's offscreen video driver (no display needed): events
-// put into SDL's queue must reach the PC as BIOS keys and driver presses, and closing the
-// window must end the run through the shutdown order.
+// The window host in this process, on SDL's dummy video driver (a window with a software
+// renderer, no display and no GL driver needed): events put into SDL's queue must reach the
+// PC as BIOS keys and driver presses, and closing the window must end the run through the
+// shutdown order.
 #include "platform/host_window.h"
 #include "platform/pc.h"
 #include "tests/support.h"
@@ -15,7 +16,7 @@ namespace {
 class WindowHostTest : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string error;
         host_ = make_window_host(WindowOptions{}, error);
         ASSERT_TRUE(host_) << error;

@@ -96,7 +96,10 @@ for i in "${!steps[@]}"; do
         "$work/want-big-$i.png"
 done
 
-"$bin" --window >"$work/stdout" 2>"$work/stderr" &
+# In a sanitizer build the GL driver's memory, kept to the end and unloaded before the leak
+# check can name it, would be reported; the in-process window tests check the host's own.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$bin" --window >"$work/stdout" 2>"$work/stderr" &
 quillby_pid=$!
 win=$(x timeout "$step_timeout" xdotool search --sync --name '^Quillby$' | head -n1) ||
     fail "no window appeared"
