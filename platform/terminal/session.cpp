@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <curses.h>
 #include <fcntl.h>
@@ -184,6 +185,10 @@ bool terminal_usable(std::string& error) {
 
 bool session_start(Session& s, bool want_mouse, std::string& error) {
     if (s.running) return true;
+    s.linux_console = is_linux_console();
+    // gpm is the Linux console's mouse; a terminal that is only named linux (tmux, a serial
+    // line) has none, and ncurses would load and unload the library for nothing.
+    if (!s.linux_console) setenv("NCURSES_GPM_TERMS", "", 0);
     s.unicode = use_utf8_ctype();
     save_modes();
     capture_stderr();
@@ -196,7 +201,6 @@ bool session_start(Session& s, bool want_mouse, std::string& error) {
     set_modes();
     set_up_colours(s);
     s.mouse = set_up_mouse(want_mouse);
-    s.linux_console = is_linux_console();
     keys_define(s.keys);
     arm_crash_restore(s.mouse);
     s.running = true;
