@@ -87,12 +87,27 @@ wait_screen() {
 # A cell is two columns wide on an 80-column terminal: "Main Menu" shows as "M a i n   M e n u".
 spaced() { sed 's/./& /g; s/ $//' <<< "$1"; }
 
-# The screen the headless host shows after these keys: rows of the dump, trailing blanks aside.
+# A screen of one column a cell as two columns show it: blocks, shades and horizontal lines
+# twice, a corner or junction followed by the line it sends to the right, anything else
+# followed by a blank.
+widen() {
+    sed 's/./&\x01/g' |
+        sed 's/\([█▀▄▌▐░▒▓─═]\)\x01/\1\1/g; s/\([┌└├┬┴┼╓╙╟╥╨╫]\)\x01/\1─/g' |
+        sed 's/\([╔╚╠╦╩╬╒╘╞╤╧╪]\)\x01/\1═/g; s/\x01/ /g; s/ *$//'
+}
+
+# The screen the headless host shows after these keys: rows of the dump, trailing blanks aside,
+# in two columns a cell when `wide` is set.
+wide=""
 expected_screen() {
     local keys=$1 out=$2
     shift 2
     (cd "$root" && "$binary" --headless "$@" --keys "$keys" --dump "$work/dump.txt") || return 1
-    sed -n '1,25p' "$work/dump.txt" | sed 's/ *$//' > "$out"
+    if [ -n "$wide" ]; then
+        sed -n '1,25p' "$work/dump.txt" | widen > "$out"
+    else
+        sed -n '1,25p' "$work/dump.txt" | sed 's/ *$//' > "$out"
+    fi
 }
 
 # A fresh tmux server with one pane running a plain shell whose prompt is "ready>".
@@ -156,29 +171,26 @@ expect_clean_exit() {
 case_wide() {
     start_shell 80 25 tmux-256color
     run_program ""
-    # The title, with the menu bar over it.
-    wait_for "$(spaced "From Tobrel Software")" &&
-        wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" &&
-        wait_for "██████" || return
-    # Practice: the lesson picker.
-    tm send-keys -t q P
-    wait_for "$(spaced "Lesson 20")" && wait_for "$(spaced "Main Menu")" || return
-    # Lesson 1, then one ENTER on its first letter.
+    wide=1
+    # The title with the menu bar over it; Practice and its lesson picker; lesson 1; one ENTER
+    # on its first letter; Ctrl+Right to the next word and ENTER; the score box.
+    local steps=("" "P" "Enter" "Enter" "C-Right Enter" "Space")
+    follow_headless steps
+    local followed=$?
+    wide=""
+    ((followed == 0)) || return
+    # On through the score box, ESC back to the menu, ESC again quits.
     tm send-keys -t q Enter
-    wait_for "$(spaced "the bus is big. it is yellow.")" || return
-    tm send-keys -t q Enter
-    wait_for "$(spaced "The bus is big. it is yellow.")" &&
-        wait_for "$(spaced "Press the SPACE BAR when you are done!")" || return
-    # Ctrl+Right jumps to the next word.
-    tm send-keys -t q C-Right Enter
-    wait_for "$(spaced "The Bus is big. it is yellow.")" || return
-    # ESC back to the menu, ESC again quits.
+    wait_gone "$(spaced "Press any key to continue")" || return
     tm send-keys -t q Escape
     wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    [ "$(tm display -p -t q '#{cursor_flag}')" = 0 ] || fail "the cursor shows while parked" ||
+        return
     tm send-keys -t q Escape
     expect_clean_exit 0 || return
-    # Nothing of the program is left on the screen.
-    screen | grep -qF "$(spaced "Practice")" && fail "the program's screen was left behind"
+    # Nothing of the program is left on the screen, and the cursor is back.
+    screen | grep -qF "$(spaced "Practice")" && fail "the program's screen was left behind" && return
+    [ "$(tm display -p -t q '#{cursor_flag}')" = 1 ] || fail "the cursor did not come back"
 }
 
 case_narrow() {
