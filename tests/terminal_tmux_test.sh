@@ -148,8 +148,8 @@ follow_headless() {
             fail "the headless run with '$typed' failed"
             return
         }
-        # shellcheck disable=SC2086 # one send-keys argument a key
-        [ -n "$step" ] && tm send-keys -t q $step
+        # shellcheck disable=SC2086 # one send-keys argument a key; tmux calls ESC Escape
+        [ -n "$step" ] && tm send-keys -t q $(sed 's/\bEsc\b/Escape/g' <<< "$step")
         wait_screen "$work/expected" || return
     done
 }
@@ -200,11 +200,11 @@ case_narrow() {
     follow_headless steps || return
     # The cell under the paragraph cursor blinks.
     shows_attr 5 || fail "nothing blinks in Practice" || return
-    steps=("Enter" "End Home Right Right Right Enter" "Space")
+    # Practice on to the score box and back to the menu; both Info pages; a Learn page; an
+    # article in Apply; then Q quits.
+    steps=("Enter" "End Home Right Right Right Enter" "Space" "Enter" "Esc"
+        "I" "Enter" "Enter" "L" "Enter" "Esc" "A" "Enter" "Esc")
     follow_headless steps || return
-    tm send-keys -t q Enter
-    tm send-keys -t q Escape
-    wait_for "Info  Learn" || return
     tm send-keys -t q Q
     expect_clean_exit 0
 }
