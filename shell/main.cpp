@@ -28,8 +28,10 @@
 
 namespace {
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quillby: %s\n%s\n", message.c_str(), usage_line());
+// A wrong command line gets the usage line after its message; other errors are one line.
+int fail(const std::string& message, bool with_usage = false) {
+    std::fprintf(stderr, "quillby: %s\n", message.c_str());
+    if (with_usage) std::fprintf(stderr, "%s\n", usage_line());
     return 2;
 }
 
@@ -161,7 +163,7 @@ int run(const Options& o, Host& host) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!parse_options(argc, argv, options, error)) return fail(error);
+    if (!parse_options(argc, argv, options, error)) return fail(error, true);
     if (options.help) {
         std::fputs(help_text(), stdout);
         return 0;

@@ -1,6 +1,8 @@
 // The command line and the headless runs of the real program.
 #include "tests/support.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "screen/video.h"
@@ -143,6 +145,7 @@ TEST(Headless, BadScriptTokenIsAnErrorBeforeTheScreenStarts) {
         RunResult r = run_plain(
             {"--headless", "--keys", std::string("Enter ") + token, "--dump", dir + "/dump"});
         EXPECT_EQ(r.status, 2) << token;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         std::string first_line = r.err.substr(0, r.err.find('\n'));
         EXPECT_NE(first_line.find(std::string(token).substr(0, 4)), std::string::npos) << r.err;
         EXPECT_TRUE(read_text(dir + "/dump").empty()) << token;
