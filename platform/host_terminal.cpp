@@ -104,7 +104,8 @@ HostInfo TerminalHost::start() {
     if (!signals_install() || !session_start(session_, options_.mouse, error)) {
         signals_remove();
         if (audio_) audio_close();
-        std::fprintf(stderr, "quillby: %s\n", error.empty() ? "no signal pipe" : error.c_str());
+        std::fprintf(stderr, "quillby: %s\n",
+                     error.empty() ? "cannot make the signal pipe" : error.c_str());
         std::exit(2);
     }
     display_begin(session_.model, session_.unicode, options_.narrow);
@@ -138,7 +139,9 @@ Ready TerminalHost::sleep_until(uint64_t until) {
         tp = &timeout;
     }
     Ready r;
-    if (ppoll(fds, 2, tp, nullptr) <= 0) return r;
+    int n = ppoll(fds, 2, tp, nullptr);
+    if (n < 0 && errno == EINTR) r.signal = true; // its handler has written to the pipe
+    if (n <= 0) return r;
     r.signal = fds[0].revents != 0;
     r.input = fds[1].revents != 0;
     return r;
