@@ -358,6 +358,15 @@ case_input_end() {
     done
 }
 
+# A terminal that cannot place the cursor: a one-line error, status 2, the terminal untouched.
+case_dumb() {
+    start_shell 80 25 dumb
+    run_program ""
+    expect_clean_exit 2 || return
+    screen | grep -q "quillby: the terminal type dumb cannot place the cursor" ||
+        fail "no one-line error for TERM=dumb"
+}
+
 for c in "${cases[@]}"; do
     current=$c
     "case_$c" || true

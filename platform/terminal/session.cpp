@@ -179,7 +179,16 @@ bool terminal_usable(std::string& error) {
         error = std::string("the terminal type ") + (term ? term : "(unset)") + " is not known";
         return false;
     }
+    // A screen needs a cursor that can be placed; a dumb terminal only prints lines.
+    const char* place = tigetstr(const_cast<char*>("cup"));
+    bool can_place = place != nullptr && place != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
+    if (!can_place) {
+        const char* term = std::getenv("TERM");
+        error = std::string("the terminal type ") + (term ? term : "(unset)") +
+                " cannot place the cursor; use another terminal or --window";
+        return false;
+    }
     return true;
 }
 
