@@ -358,6 +358,28 @@ case_input_end() {
     done
 }
 
+# Shrunk below the screen and grown again on every kind of screen: the notice comes, and the
+# same screen comes back, cell for cell, and the run goes on.
+case_resize_everywhere() {
+    start_shell 80 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy"
+    wide=1
+    # The menu, a picker, the Learn page, guided practice, Practice, the score box, Apply, the
+    # correction pass, the Info pages.
+    local steps=("" "L" "Enter" "Left Enter" "Right Enter" "Esc" "P" "Enter" "Enter Space"
+        "Enter Esc" "A" "Enter" "Space" "Enter Space" "Enter" "Right Right Enter")
+    local step
+    for step in "${steps[@]}"; do
+        local one=("$step")
+        follow_headless one || break
+        tm resize-window -t q -x 60 -y 20
+        wait_for "Please make this window" || break
+        tm resize-window -t q -x 80 -y 25
+        wait_screen "$work/expected" || break
+    done
+    wide=""
+}
+
 # A terminal that cannot place the cursor: a one-line error, status 2, the terminal untouched.
 case_dumb() {
     start_shell 80 25 dumb
