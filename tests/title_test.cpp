@@ -190,31 +190,31 @@ const PageRow approach_rows[] = {
 void expect_page(const Machine& m, std::span<const PageRow> rows) {
     for (int r = 0; r < 25; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
-        const PageRow* spec = nullptr;
+        const PageRow* want = nullptr;
         for (const PageRow& p : rows)
-            if (p.row == r) spec = &p;
+            if (p.row == r) want = &p;
         int first = -1, last = -1;
         for (int c = 0; c < 40; ++c) {
             if (blank(m.ch(c, r))) continue;
             if (first < 0) first = c;
             last = c;
         }
-        if (!spec) {
+        if (!want) {
             EXPECT_EQ(first, -1);
             for (int c = 0; c < 40; ++c) EXPECT_EQ(m.attr(c, r), 0x50) << c;
             continue;
         }
         ASSERT_GE(first, 1);
         const int centred_col = (40 - (last - first + 1)) / 2;
-        EXPECT_EQ(first, spec->col >= 0 ? spec->col : centred_col);
+        EXPECT_EQ(first, want->col >= 0 ? want->col : centred_col);
         // The first colour runs up to the split, the second from there to the end.
         int split = first;
-        while (split <= last && m.attr(split, r) == spec->attr) ++split;
-        if (spec->attr != spec->then_attr) {
+        while (split <= last && m.attr(split, r) == want->attr) ++split;
+        if (want->attr != want->then_attr) {
             EXPECT_GT(split, first);
             EXPECT_LE(split, last);
         }
-        for (int c = split; c <= last; ++c) EXPECT_EQ(m.attr(c, r), spec->then_attr) << c;
+        for (int c = split; c <= last; ++c) EXPECT_EQ(m.attr(c, r), want->then_attr) << c;
         for (int c = 0; c < first; ++c) EXPECT_EQ(m.attr(c, r), 0x50) << c;
     }
 }
