@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config git
     libncurses-dev libsdl2-dev libstb-dev console-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    tmux xvfb xdotool clang
+    tmux xvfb xdotool clang libclang-rt-14-dev
     imagemagick
 )
 
@@ -29,4 +29,4 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq "${missing[@]}"
