@@ -1,26 +1,23 @@
-# Two commands for a fresh machine: `make run` and `make test`.
+# Shortcuts for the scripts, once make is installed (scripts/install-deps.sh installs it).
 BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+export BUILD
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps build run test clean
 
 all: build
 
 deps:
 	bash scripts/install-deps.sh
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build:
+	bash scripts/build.sh
 
-build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+run:
+	bash scripts/run.sh $(ARGS)
 
-run: build
-	./$(BUILD)/quillby $(ARGS)
-
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test:
+	bash scripts/test.sh
 
 clean:
 	rm -rf $(BUILD)
