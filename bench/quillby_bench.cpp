@@ -8,12 +8,7 @@
 #include "platform/host.h"
 #include "platform/host_headless.h"
 #include "platform/key_script.h"
-#include "screen/input.h"
-#include "screen/video.h"
 #include "shell/program.h"
-#include "sound/effects.h"
-#include "sound/timer.h"
-#include "window/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,21 +21,6 @@ namespace {
 
 std::string source_dir() {
     return QUILLBY_SOURCE_DIR;
-}
-
-void reset_program() {
-    input_event = {};
-    mouse_present = 0;
-    last_mouse_poll = 0;
-    idle_hook = nullptr;
-    delay_countdown = 0;
-    ticks_per_bios_tick = ticks_since_bios_tick = 0;
-    old_timer_vector = nullptr;
-    sound_enabled = 1;
-    win_state_depth = 0;
-    win_list_head = win_list_top = nullptr;
-    win_count = 0;
-    article_titles = {};
 }
 
 void load_everything() {
@@ -115,7 +95,7 @@ template <typename H> void run_session(benchmark::State& state) {
         HeadlessOptions options;
         options.script = script;
         H host(options);
-        reset_program();
+        program_reset();
         pc_attach(&host);
         try {
             quillby_main(1, argv);

@@ -100,6 +100,26 @@ void main_menu_free() {
     menu_free(main_menu);
 }
 
+void program_reset() {
+    startup_mode = 0;
+    screen_cols = screen_rows = 0;
+    video_mem = nullptr;
+    video_segment = video_offset = 0;
+    saved_cursor_col = saved_cursor_row = 0;
+    input_event = {};
+    mouse_present = 0;
+    last_mouse_poll = 0;
+    idle_hook = nullptr;
+    delay_countdown = 0;
+    ticks_per_bios_tick = ticks_since_bios_tick = 0;
+    old_timer_vector = nullptr;
+    sound_enabled = 1;
+    win_state_depth = 0;
+    win_list_head = win_list_top = nullptr;
+    win_count = 0;
+    article_titles = {};
+}
+
 void program_start_up(int argc, char** argv) {
     release_leftovers();
     read_command_line(argc, argv);

@@ -20,3 +20,6 @@ int quillby_main(int argc, char** argv);
 // activity on its own; a host that ends the run early calls the shutdown.
 void program_start_up(int argc, char** argv);
 void program_shutdown();
+// The module state of every part as it is before the first start-up, for another run in the
+// same process (tests and benchmarks).
+void program_reset();

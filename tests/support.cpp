@@ -1,11 +1,6 @@
 #include "tests/support.h"
 
-#include "lessons/store.h"
-#include "screen/input.h"
-#include "screen/video.h"
-#include "sound/effects.h"
-#include "sound/timer.h"
-#include "window/window.h"
+#include "shell/program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,23 +53,7 @@ std::string Machine::row_text(int row) const {
 }
 
 void reset_program_state() {
-    startup_mode = 0;
-    screen_cols = screen_rows = 0;
-    video_mem = nullptr;
-    video_segment = video_offset = 0;
-    saved_cursor_col = saved_cursor_row = 0;
-    input_event = {};
-    mouse_present = 0;
-    last_mouse_poll = 0;
-    idle_hook = nullptr;
-    delay_countdown = 0;
-    ticks_per_bios_tick = ticks_since_bios_tick = 0;
-    old_timer_vector = nullptr;
-    sound_enabled = 1;
-    win_state_depth = 0;
-    win_list_head = win_list_top = nullptr;
-    win_count = 0;
-    article_titles = {};
+    program_reset();
 }
 
 int Dump::attr(int col, int r) const {
