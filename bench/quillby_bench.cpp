@@ -4,10 +4,10 @@
 // - a scripted session through every activity (events per second), on the halting PC and on
 //   a PC whose waiting loops spin instead of halting (each turn costing a microsecond of
 //   virtual time, as a busy loop on real hardware would).
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_script.h"
 #include "lessons/store.h"
 #include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/key_script.h"
 #include "shell/program.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Frames of the terminal host: drawing the whole screen, a one-cell change, and an unchanged
 // screen into an 80x25 xterm, counting the bytes sent; beside them the naive way, a full
 // repaint whatever changed. The terminal is a temporary file, so only the drawing is timed.
-#include "platform/terminal/display.h"
-#include "platform/terminal/look.h"
+#include "hosts/terminal/display.h"
+#include "hosts/terminal/look.h"
 
 #include <benchmark/benchmark.h>
 #include <curses.h>

@@ -2,8 +2,8 @@
 // look made on every halt when nothing changed, and the same through a real window (uploading
 // the changed pixels and showing the frame) on whatever video driver SDL finds; with no
 // display, SDL's offscreen driver stands in.
-#include "platform/host_window.h"
-#include "platform/render.h"
+#include "hosts/common/render.h"
+#include "hosts/sdl/window_host.h"
 
 #include <benchmark/benchmark.h>
 

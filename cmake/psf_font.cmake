@@ -39,7 +39,7 @@ endforeach()
 
 file(WRITE "${OUT}.tmp"
 "// Generated from ${FONT} at build time; do not edit.
-#include \"platform/window/font.h\"
+#include \"hosts/common/font.h\"
 
 const std::array<uint8_t, font_glyphs * font_height> font_8x16 = {
 ${rows}};

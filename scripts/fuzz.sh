@@ -8,10 +8,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DQUILLBY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target $(cd "$build" && ls ../platform/*_fuzz.cpp ../lessons/*_fuzz.cpp 2>/dev/null | xargs -n1 basename | sed 's/\.cpp$//')
+cmake --build "$build" -j "$(nproc)" --target $(cd "$build" && ls ../hosts/headless/*_fuzz.cpp ../lessons/*_fuzz.cpp 2>/dev/null | xargs -n1 basename | sed 's/\.cpp$//')
 
 status=0
-for source in platform/*_fuzz.cpp lessons/*_fuzz.cpp; do
+for source in hosts/headless/*_fuzz.cpp lessons/*_fuzz.cpp; do
     [ -e "$source" ] || continue
     target=$(basename "$source" .cpp)
     corpus=$(mktemp -d)

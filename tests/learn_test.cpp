@@ -313,7 +313,7 @@ TEST_F(Learn, LessonTallerThanTheScreenStaysOnIt) {
 }
 
 RunResult run_learn(const std::string& keys) {
-    return run_quillby("l " + keys, {"--lessons", fixture_path("lessons")});
+    return run_quillby("l " + keys, {"--lessons", fixture_path("lesson_set")});
 }
 
 bool has_tone(const RunResult& r, const std::string& hz) {

@@ -99,7 +99,7 @@ template <class F> bool finishes(F run) {
 class LessonPages : public ::testing::Test {
   protected:
     // A new PC with the key script, the stores empty, lessons from tests/fixtures/<fixture>.
-    void start(const std::string& script, const std::string& fixture = "lessons") {
+    void start(const std::string& script, const std::string& fixture = "lesson_set") {
         if (m) stop();
         std::memset(&lesson, 0, sizeof lesson);
         block_clear(article_text);

@@ -303,7 +303,7 @@ TEST_F(ArticlePicker, ArticleGoneSinceStartUpKeepsThePicker) {
     EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
     std::vector<uint8_t> before = cells();
     start_with("Down Enter");
-    lessons_set_dir(fixture_path("lessons")); // no article files there
+    lessons_set_dir(fixture_path("lesson_set")); // no article files there
     EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
     EXPECT_EQ(cells(), before);
     EXPECT_EQ(article_text.line_count, 0);
@@ -313,7 +313,7 @@ TEST_F(ArticlePicker, NoArticlesOnlyMainMenu) {
     const char* scripts[] = {"Enter", "Esc", "Down Up Enter"};
     for (const char* keys : scripts) {
         SCOPED_TRACE(keys);
-        start_with(keys, "lessons");
+        start_with(keys, "lesson_set");
         int16_t result = -1;
         EXPECT_TRUE(finishes([&] { result = pick_article(15, 4); }));
         EXPECT_EQ(result, 0);

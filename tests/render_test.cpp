@@ -1,8 +1,8 @@
 // The picture of the screen: font, colours, cell sizes, blink, cursor, redrawing only what
 // changed, and the PNG file.
-#include "platform/png.h"
-#include "platform/render.h"
-#include "platform/window/font.h"
+#include "hosts/common/font.h"
+#include "hosts/common/png.h"
+#include "hosts/common/render.h"
 #include "tests/support.h"
 
 #define STB_IMAGE_STATIC

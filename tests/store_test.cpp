@@ -98,7 +98,7 @@ class LessonLoad : public ::testing::Test {
   protected:
     void SetUp() override {
         std::memset(&lesson, 0, sizeof lesson);
-        lessons_set_dir(fixture_path("lessons"));
+        lessons_set_dir(fixture_path("lesson_set"));
     }
     void TearDown() override { lessons_set_dir(saved_dir); }
     std::string saved_dir = lessons_dir();
@@ -205,8 +205,8 @@ TEST_F(LessonLoad, TextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
 }
 
 TEST_F(LessonLoad, NamesTheFilesInTheDirectory) {
-    EXPECT_EQ(lesson_path(7), fixture_path("lessons") + "/LEARN.7");
-    EXPECT_EQ(article_path(10), fixture_path("lessons") + "/APPLY.10");
+    EXPECT_EQ(lesson_path(7), fixture_path("lesson_set") + "/LEARN.7");
+    EXPECT_EQ(article_path(10), fixture_path("lesson_set") + "/APPLY.10");
 }
 
 class ArticleFiles : public LessonLoad {
@@ -275,7 +275,7 @@ TEST_F(ArticleFiles, MissingNumberEndsTheTitles) {
 }
 
 TEST_F(ArticleFiles, NoArticlesNoTitles) {
-    lessons_set_dir(fixture_path("lessons"));
+    lessons_set_dir(fixture_path("lesson_set"));
     article_titles_load();
     EXPECT_EQ(article_titles.title_count, 0);
 }

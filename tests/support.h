@@ -2,9 +2,9 @@
 // runs of the real program with its screen dump read back.
 #pragma once
 
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_script.h"
 #include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/key_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The speaker through SDL's audio, written to a file by SDL's disk driver: snd_rise is about
 // 103 ms of 1024 Hz, then as long of 2048 Hz, counted from the zero crossings of the samples
 // (within one buffer of 10 ms).
-#include "platform/audio.h"
+#include "hosts/common/audio.h"
 #include "platform/host.h"
 #include "sound/effects.h"
 #include "sound/timer.h"

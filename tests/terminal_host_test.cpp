@@ -2,8 +2,8 @@
 // at the master side, types and reads what is sent. Keys arrive as BIOS keys, the hardware
 // cursor is shown where the PC puts it, a terminal without colours starts in mode 7, and the
 // mouse is there only where it is wanted.
+#include "hosts/terminal/terminal_host.h"
 #include "platform/host.h"
-#include "platform/host_terminal.h"
 #include "platform/pc.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The terminal's keys as PC keys: the pure mapping, and the whole way from the bytes a
 // terminal sends through ncurses (fed from a pipe, no tty needed) to the program's key codes.
+#include "hosts/terminal/input.h"
+#include "hosts/terminal/keys.h"
 #include "platform/host.h"
-#include "platform/terminal/input.h"
-#include "platform/terminal/keys.h"
 #include "tests/terminal_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // How cells look in a terminal: colour pairs, bold, blink and reverse for each colour model;
 // the glyph and the second column of two-column cells; where the screen sits.
-#include "platform/cp437.h"
-#include "platform/terminal/layout.h"
-#include "platform/terminal/look.h"
+#include "hosts/common/cp437.h"
+#include "hosts/terminal/layout.h"
+#include "hosts/terminal/look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Mouse reports as PC button changes: the pure mapping, and the way from the bytes of the two
 // encodings (X10 under tmux, SGR under xterm) through ncurses.
-#include "platform/terminal/mouse.h"
+#include "hosts/terminal/mouse.h"
 #include "tests/terminal_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The terminal host's signals: noted ones wake the self-pipe and are taken in order of
 // urgency; a crash puts the terminal back and dies of its signal; Ctrl+Z stops the process
 // until it is continued. Crashes and stops happen in forked children, checked from outside.
-#include "platform/terminal/signals.h"
+#include "hosts/terminal/signals.h"
 
 #include <gtest/gtest.h>
 

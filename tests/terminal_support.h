@@ -2,9 +2,9 @@
 // output thrown away, its input a pipe the test writes the terminal's bytes into.
 #pragma once
 
-#include "platform/terminal/input.h"
-#include "platform/terminal/keys.h"
-#include "platform/terminal/mouse.h"
+#include "hosts/terminal/input.h"
+#include "hosts/terminal/keys.h"
+#include "hosts/terminal/mouse.h"
 
 #include <gtest/gtest.h>
 

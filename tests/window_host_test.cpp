@@ -2,7 +2,7 @@
 // renderer, no display and no GL driver needed): events put into SDL's queue must reach the
 // PC as BIOS keys and driver presses, and closing the window must end the run through the
 // shutdown order.
-#include "platform/host_window.h"
+#include "hosts/sdl/window_host.h"
 #include "platform/pc.h"
 #include "tests/support.h"
 

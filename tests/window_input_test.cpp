@@ -1,6 +1,6 @@
 // The window host's input: SDL keys and text as BIOS keys, and window points as cells.
-#include "platform/window/keys.h"
-#include "platform/window/view.h"
+#include "hosts/sdl/keys.h"
+#include "hosts/sdl/view.h"
 #include "tests/support.h"
 
 #include <array>

@@ -1,0 +1,190 @@
+// The entry point: the host's options, the choice of host, and the run.
+#include "app/check.h"
+#include "app/options.h"
+#include "app/worksheet.h"
+#include "hosts/common/png.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_script.h"
+#include "hosts/sdl/window_host.h"
+#include "hosts/terminal/terminal_host.h"
+#include "lessons/store.h"
+#include "platform/host.h"
+#include "shell/program.h"
+#include "sound/effects.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef QUILLBY_VERSION
+#define QUILLBY_VERSION "0.0.0"
+#endif
+#ifndef QUILLBY_DATADIR
+#define QUILLBY_DATADIR "/usr/local/share/quillby"
+#endif
+
+namespace {
+
+// A wrong command line gets the usage line after its message; other errors are one line.
+int fail(const std::string& message, bool with_usage = false) {
+    std::fprintf(stderr, "quillby: %s\n", message.c_str());
+    if (with_usage) std::fprintf(stderr, "%s\n", usage_line());
+    return 2;
+}
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string executable_dir() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string exe(path, size_t(n));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// The lessons are looked up in the working directory, then beside the program, then where
+// the program was installed; --lessons names the directory outright.
+std::string find_lessons(const Options& o) {
+    if (o.lessons) return *o.lessons;
+    std::string beside = executable_dir() + "/LESSONS";
+    std::string installed = std::string(QUILLBY_DATADIR) + "/LESSONS";
+    for (const std::string& dir : {std::string("LESSONS"), beside, installed})
+        if (is_directory(dir)) return dir;
+    return "LESSONS";
+}
+
+bool headless_only_options(const Options& o) {
+    return o.keys || o.keys_file || o.dump || o.sound_log || o.png;
+}
+
+std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
+    HostKind kind = o.host;
+    if (kind == HostKind::automatic && headless_only_options(o)) kind = HostKind::headless;
+    if (kind == HostKind::headless) {
+        HeadlessOptions h;
+        h.mono = o.mono;
+        h.mouse = !o.no_mouse;
+        std::string script;
+        if (o.keys_file && !read_file(*o.keys_file, script)) {
+            error = "cannot read key script " + *o.keys_file;
+            return nullptr;
+        }
+        if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
+        if (!parse_key_script(script, h.script, error)) return nullptr;
+        return std::make_unique<HeadlessHost>(std::move(h));
+    }
+    if (kind == HostKind::automatic) {
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+            kind = HostKind::terminal;
+        else if (window_display_available())
+            kind = HostKind::window;
+    }
+    if (kind == HostKind::terminal) {
+        TerminalOptions t;
+        t.narrow = o.narrow;
+        t.mouse = !o.no_mouse;
+        return make_terminal_host(t, error);
+    }
+    if (kind == HostKind::window) {
+        WindowOptions w;
+        w.mouse = !o.no_mouse;
+        return make_window_host(w, error);
+    }
+    error = "no terminal or display to run on; use --headless for a scripted run";
+    return nullptr;
+}
+
+// What was asked for is written however the run ended.
+int write_outputs(const Options& o) {
+    int status = 0;
+    if (o.dump && !write_file(*o.dump, screen_dump(pc_screen(), pc_interrupts_delivered()))) {
+        std::fprintf(stderr, "quillby: cannot write %s\n", o.dump->c_str());
+        status = 1;
+    }
+    if (o.sound_log && !write_file(*o.sound_log, sound_log_text(pc_sound_log()))) {
+        std::fprintf(stderr, "quillby: cannot write %s\n", o.sound_log->c_str());
+        status = 1;
+    }
+    if (o.png) {
+        std::string error;
+        if (!write_screen_png(*o.png, pc_screen(), error)) {
+            std::fprintf(stderr, "quillby: cannot write %s: %s\n", o.png->c_str(), error.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int run(const Options& o, Host& host) {
+    std::vector<char*> argv;
+    for (const std::string& a : o.program_args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pc_attach(&host);
+    pc_set_sound_log(bool(o.sound_log));
+    if (o.quiet) sound_enabled = 0;
+    int status = 0;
+    try {
+        quillby_main(int(argv.size() - 1), argv.data());
+    } catch (const HostExit& e) {
+        if (e.shutdown) program_shutdown();
+        status = e.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillby: %s\n", e.what());
+        status = 3;
+    }
+    int written = write_outputs(o);
+    pc_detach();
+    return status ? status : written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) return fail(error, true);
+    if (options.help) {
+        std::fputs(help_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quillby %s\n", QUILLBY_VERSION);
+        return 0;
+    }
+    if (options.check) {
+        Options where = options;
+        if (!options.check->empty()) where.lessons = *options.check;
+        std::string dir = find_lessons(where);
+        if (!is_directory(dir)) return fail("no lesson directory " + dir);
+        return check_lessons(dir, stdout);
+    }
+    if (!options.worksheet.empty())
+        return print_worksheet(find_lessons(options), options.worksheet[0], options.worksheet[1],
+                               stdout, stderr);
+    lessons_set_dir(find_lessons(options));
+    std::unique_ptr<Host> host = make_host(options, error);
+    if (!host) return fail(error);
+    return run(options, *host);
+}

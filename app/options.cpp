@@ -1,0 +1,146 @@
+#include "app/options.h"
+
+#include <cstring>
+
+namespace {
+
+bool takes_value(const std::string& name) {
+    static const char* const with_value[] = {"--keys",      "--keys-file", "--dump",
+                                             "--sound-log", "--png",       "--lessons"};
+    for (const char* n : with_value)
+        if (name == n) return true;
+    return false;
+}
+
+std::optional<std::string>* value_slot(const std::string& name, Options& o) {
+    if (name == "--keys") return &o.keys;
+    if (name == "--keys-file") return &o.keys_file;
+    if (name == "--dump") return &o.dump;
+    if (name == "--sound-log") return &o.sound_log;
+    if (name == "--png") return &o.png;
+    if (name == "--lessons") return &o.lessons;
+    return nullptr;
+}
+
+bool set_flag(const std::string& name, Options& o) {
+    struct Flag {
+        const char* name;
+        bool Options::*field;
+    };
+    static const Flag flags[] = {
+        {"--help", &Options::help},         {"--version", &Options::version},
+        {"--quiet", &Options::quiet},       {"--mono", &Options::mono},
+        {"--no-mouse", &Options::no_mouse}, {"--narrow", &Options::narrow},
+    };
+    for (const Flag& f : flags) {
+        if (name == f.name) {
+            o.*f.field = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool set_host(const std::string& name, Options& o, std::string& error) {
+    HostKind kind = name == "--headless"   ? HostKind::headless
+                    : name == "--terminal" ? HostKind::terminal
+                                           : HostKind::window;
+    if (o.host != HostKind::automatic && o.host != kind) {
+        error = "only one of --headless, --terminal and --window may be given";
+        return false;
+    }
+    o.host = kind;
+    return true;
+}
+
+} // namespace
+
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+    o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            o.program_args.push_back(arg);
+            continue;
+        }
+        std::string name = arg, value;
+        bool inline_value = false;
+        if (size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inline_value = true;
+        }
+        if (name == "--headless" || name == "--terminal" || name == "--window") {
+            if (inline_value || !set_host(name, o, error)) {
+                if (error.empty()) error = "option " + name + " takes no value";
+                return false;
+            }
+        } else if (takes_value(name)) {
+            if (!inline_value) {
+                if (i + 1 >= argc) {
+                    error = "option " + name + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            *value_slot(name, o) = value;
+        } else if (name == "--check") {
+            // The directory is optional: take the next argument when it is not an option.
+            if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                value = argv[++i];
+            o.check = value;
+        } else if (name == "--worksheet") {
+            if (i + 2 >= argc) {
+                error = "option --worksheet needs a kind (lesson or article) and a number";
+                return false;
+            }
+            o.worksheet = {argv[i + 1], argv[i + 2]};
+            i += 2;
+        } else if (inline_value || !set_flag(name, o)) {
+            error = inline_value && set_flag(name, o) ? "option " + name + " takes no value"
+                                                      : "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* usage_line() {
+    return "Usage: quillby [q] [--terminal|--window|--headless] [--lessons DIR] [OPTION]...";
+}
+
+const char* help_text() {
+    return R"(Usage: quillby [q] [OPTION]...
+Teaches when to use capital letters: lessons, practice and articles to proofread.
+A single argument that begins with q or Q (for example "quiet") turns the sound off.
+
+Display:
+  --terminal          run in this terminal (the default when started from one)
+  --window            run in a window of its own (the default with a display and no terminal)
+  --narrow            in a terminal, one column per cell instead of two
+  --mono              report a display without colour (start-up mode 7)
+  --no-mouse          run without a mouse
+  --quiet             no sound
+  --lessons DIR       read the lessons and articles from DIR
+
+Teachers:
+  --check [DIR]       check the lesson and article files in DIR and report each problem
+  --worksheet lesson N | article N
+                      print a worksheet with its answer key
+
+Scripted runs and tests:
+  --headless          no display: virtual time, input from a key script
+  --keys SCRIPT       the key script, tokens separated by blanks
+  --keys-file F       read the key script from F
+  --dump F            at the end, write the screen to F as text
+  --sound-log F       write every change of the speaker to F
+  --png F             at the end, write the screen to F as a picture
+
+Key script tokens: Enter Esc Space Tab Backspace Home End Left Right Up Down PgUp PgDn
+  Ins Del C-Left C-Right F1..F10, A-x (Alt with a letter), a single character, "text",
+  click:C,R rclick:C,R mclick:C,R dclick:C,R move:C,R down:C,R up:C,R, wait:MS
+
+  --help              show this help
+  --version           show the version
+)";
+}

@@ -1,0 +1,159 @@
+// The PC speaker is a square wave: PIT channel 2 toggles the cone at the tone's frequency.
+// Here an SDL audio callback renders that wave; the tone only changes the frequency it reads.
+#include "hosts/common/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int sample_rate = 44100;
+// 441 samples are 10 ms: a buffer of whole milliseconds keeps drivers that run at buffer
+// granularity (the disk driver) on time.
+constexpr int buffer_samples = 441;
+constexpr float amplitude = 6000.0f;
+// The wave fades in and out over 2 ms: a speaker switched on or off at full swing clicks.
+constexpr float ramp_per_sample = 1.0f / (sample_rate * 0.002f);
+
+struct Voice {
+    std::atomic<uint32_t> hz{0}; // written by the program, read by the callback
+    // Owned by the audio callback:
+    uint32_t playing_hz = 0; // kept while a stopped tone fades out
+    double phase = 0;        // 0..1 through one period
+    float gain = 0;
+    std::atomic<bool> sounding{false}; // the last buffer was not silent
+    std::atomic<uint64_t> played{0};
+};
+
+Voice voice;
+SDL_AudioDeviceID device = 0;
+
+void render(void*, Uint8* stream, int bytes) {
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int samples = bytes / int(sizeof(int16_t));
+    uint32_t hz = voice.hz.load(std::memory_order_relaxed);
+    if (hz) voice.playing_hz = hz; // a new frequency starts where the old wave left off
+    float target = hz ? 1.0f : 0.0f;
+    if (target == 0 && voice.gain == 0) {
+        std::fill(out, out + samples, int16_t(0)); // silence, the usual case
+        voice.sounding.store(false, std::memory_order_relaxed);
+        voice.played.fetch_add(uint64_t(samples), std::memory_order_release);
+        return;
+    }
+    double step = double(voice.playing_hz) / sample_rate;
+    for (int i = 0; i < samples; ++i) {
+        if (voice.gain < target)
+            voice.gain = std::min(target, voice.gain + ramp_per_sample);
+        else if (voice.gain > target)
+            voice.gain = std::max(target, voice.gain - ramp_per_sample);
+        voice.phase += step;
+        if (voice.phase >= 1.0) voice.phase -= 1.0;
+        float level = voice.phase < 0.5 ? amplitude : -amplitude;
+        out[i] = int16_t(level * voice.gain);
+    }
+    voice.sounding.store(voice.gain > 0, std::memory_order_relaxed);
+    voice.played.fetch_add(uint64_t(samples), std::memory_order_release);
+}
+
+// ALSA reports a missing sound card on stderr through its error handler; this one is quiet.
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL loads ALSA at run time; loading it here first lets us set its handler before SDL opens
+// a device. The library stays loaded, so the handler stays set.
+void silence_alsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) set_handler(alsa_quiet);
+}
+
+// Whatever SDL and its drivers print while a device opens or closes goes nowhere, and the
+// threads they start take no signals: those are for the program's own thread. SDL's own
+// handlers for SIGINT and SIGTERM are not left behind either: the host has its own.
+class Quiet {
+  public:
+    Quiet() {
+        sigaction(SIGINT, nullptr, &old_int_);
+        sigaction(SIGTERM, nullptr, &old_term_);
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &signals_);
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~Quiet() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+        pthread_sigmask(SIG_SETMASK, &signals_, nullptr);
+        sigaction(SIGINT, &old_int_, nullptr);
+        sigaction(SIGTERM, &old_term_, nullptr);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+  private:
+    int saved_ = -1;
+    sigset_t signals_{};
+    struct sigaction old_int_ {};
+    struct sigaction old_term_ {};
+};
+
+} // namespace
+
+bool audio_open() {
+    if (device) return true;
+    Quiet quiet;
+    silence_alsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want = {};
+    want.freq = sample_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = buffer_samples;
+    want.callback = render;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0); // SDL converts if need be
+    if (!device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    voice.hz = 0;
+    voice.played = 0;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void audio_tone(uint32_t hz) {
+    // Above half the sample rate the wave cannot be drawn; the speaker would be inaudible.
+    if (hz >= sample_rate / 2) hz = 0;
+    voice.hz.store(hz, std::memory_order_relaxed);
+}
+
+void audio_close() {
+    if (!device) return;
+    voice.hz = 0;
+    if (voice.sounding) SDL_Delay(3 * buffer_samples * 1000 / sample_rate); // let it fade out
+    Quiet quiet;
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    voice.playing_hz = 0;
+    voice.phase = 0;
+    voice.gain = 0;
+    voice.sounding = false;
+}
+
+uint64_t audio_samples_played() {
+    return voice.played.load(std::memory_order_acquire);
+}

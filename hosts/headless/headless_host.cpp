@@ -1,0 +1,106 @@
+#include "hosts/headless/headless_host.h"
+
+#include "hosts/common/cp437.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr uint64_t ns_per_ms = 1000000;
+// A press that the program has not counted within a second is one it does not look for.
+constexpr uint64_t press_patience = 1000 * ns_per_ms;
+// The second press of a double click follows the first after this long.
+constexpr uint64_t double_click_gap = 50 * ns_per_ms;
+
+} // namespace
+
+HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {}
+
+HostInfo HeadlessHost::start() {
+    HostInfo info;
+    info.mono = options_.mono;
+    info.mouse = options_.mouse;
+    return info;
+}
+
+void HeadlessHost::add_events(const std::vector<ScriptEvent>& events) {
+    options_.script.insert(options_.script.end(), events.begin(), events.end());
+}
+
+void HeadlessHost::wait(uint64_t until) {
+    if (!timed_.empty()) until = std::min(until, timed_.front().at);
+    if (until == UINT64_MAX)
+        throw std::runtime_error("the program halted with no interrupt or input to come");
+    now_ = std::max(now_, until);
+    PcInput input;
+    fire_timed(input);
+}
+
+void HeadlessHost::fire_timed(PcInput& input) {
+    while (!timed_.empty() && timed_.front().at <= now_) {
+        Timed t = timed_.front();
+        timed_.erase(timed_.begin());
+        input.button(t.button, t.down, t.col, t.row);
+    }
+}
+
+void HeadlessHost::deliver(const ScriptEvent& e, PcInput& input) {
+    using Kind = ScriptEvent::Kind;
+    switch (e.kind) {
+    case Kind::key: input.key(e.scan, e.character, e.shift); break;
+    case Kind::click:
+        input.button(e.button, true, e.col, e.row);
+        input.button(e.button, false, e.col, e.row);
+        break;
+    case Kind::dclick:
+        input.button(0, true, e.col, e.row);
+        input.button(0, false, e.col, e.row);
+        timed_.push_back({now_ + double_click_gap, 0, true, e.col, e.row});
+        timed_.push_back({now_ + double_click_gap, 0, false, e.col, e.row});
+        break;
+    case Kind::move: input.pointer(e.col, e.row); break;
+    case Kind::down: input.button(0, true, e.col, e.row); break;
+    case Kind::up: input.button(0, false, e.col, e.row); break;
+    case Kind::wait: not_before_ = now_ + uint64_t(e.ms) * ns_per_ms; break;
+    }
+}
+
+void HeadlessHost::wants_key(PcInput& input) {
+    if (input.key_waiting() || input.press_waiting(press_patience)) return;
+    if (now_ < not_before_) return;
+    if (next_ < options_.script.size()) {
+        deliver(options_.script[next_++], input);
+        return;
+    }
+    if (!timed_.empty() || !end_at_script_end_) return;
+    throw HostExit{0, false};
+}
+
+std::string screen_dump(const Screen& screen, uint64_t ticks) {
+    std::string out;
+    for (int r = 0; r < screen.rows; ++r) {
+        for (int c = 0; c < screen.cols; ++c)
+            out += cp437_to_utf8(screen.cells[2 * (r * screen.cols + c)]);
+        out += '\n';
+    }
+    out += std::string(size_t(screen.cols), '-');
+    out += '\n';
+    char hex[3];
+    for (int r = 0; r < screen.rows; ++r) {
+        for (int c = 0; c < screen.cols; ++c) {
+            std::snprintf(hex, sizeof hex, "%02x", screen.cells[2 * (r * screen.cols + c) + 1]);
+            out += hex;
+        }
+        out += '\n';
+    }
+    out += "ticks: " + std::to_string(ticks) + "\n";
+    return out;
+}
+
+std::string sound_log_text(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}

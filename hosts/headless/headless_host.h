@@ -1,0 +1,57 @@
+// The headless host: virtual time, input from a key script, and the screen and the speaker
+// written out as text when the run ends. Tests and scripted runs use it.
+#pragma once
+
+#include "hosts/headless/key_script.h"
+#include "platform/host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HeadlessOptions {
+    std::vector<ScriptEvent> script;
+    bool mono = false;
+    bool mouse = true;
+};
+
+class HeadlessHost : public Host {
+  public:
+    explicit HeadlessHost(HeadlessOptions options);
+    HostInfo start() override;
+    void present(const Screen&) override {}
+    uint64_t now() override { return now_; }
+    void wait(uint64_t until) override;
+    void poll(PcInput&) override {}
+    void wants_key(PcInput& input) override;
+    void tone(uint32_t) override {}
+    void stop() override {}
+
+    // Events still to come, for tests that drive the PC step by step.
+    void add_events(const std::vector<ScriptEvent>& events);
+    bool script_done() const { return next_ >= options_.script.size(); }
+    // Whether a used-up script ends the run (on by default; tests that poll by hand turn it off).
+    void set_end_at_script_end(bool on) { end_at_script_end_ = on; }
+
+  private:
+    struct Timed {
+        uint64_t at;
+        int button;
+        bool down;
+        int col, row;
+    };
+    void deliver(const ScriptEvent& e, PcInput& input);
+    void fire_timed(PcInput& input);
+
+    HeadlessOptions options_;
+    size_t next_ = 0;
+    uint64_t now_ = 0;
+    uint64_t not_before_ = 0;
+    std::vector<Timed> timed_;
+    bool end_at_script_end_ = true;
+};
+
+// The screen as text: one row of characters per line as UTF-8, a line of '-', one row of
+// attributes per line in hex, then "ticks: N".
+std::string screen_dump(const Screen& screen, uint64_t ticks);
+std::string sound_log_text(const std::vector<std::string>& lines);

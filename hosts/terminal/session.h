@@ -1,0 +1,26 @@
+// The terminal session: ncurses started and stopped, the terminal's modes saved and put back
+// exactly, error output kept off the screen, and what a crash must undo.
+#pragma once
+
+#include "hosts/terminal/keys.h"
+#include "hosts/terminal/look.h"
+
+#include <string>
+
+struct Session {
+    bool running = false;   // the screen is ours
+    bool suspended = false; // given back for a while (Ctrl+Z)
+    ColourModel model = ColourModel::mono;
+    bool unicode = false; // the locale speaks UTF-8
+    bool mouse = false;
+    bool linux_console = false; // the shift state can be asked for
+    KeyMap keys;
+};
+
+// Whether standard output is a terminal that terminfo knows; why not in `error`.
+bool terminal_usable(std::string& error);
+
+bool session_start(Session& s, bool want_mouse, std::string& error);
+void session_stop(Session& s);
+void session_suspend(Session& s); // the terminal as it was before the start
+void session_resume(Session& s);  // ours again: everything has to be drawn anew

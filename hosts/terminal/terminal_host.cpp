@@ -1,0 +1,316 @@
+// The terminal host: the PC's screen in any terminal through ncursesw, keys and mouse presses
+// from it, the speaker through the audio device, and the terminal put back on every way out.
+#include "hosts/terminal/terminal_host.h"
+
+#include "hosts/common/audio.h"
+#include "hosts/terminal/display.h"
+#include "hosts/terminal/input.h"
+#include "hosts/terminal/keys.h"
+#include "hosts/terminal/mouse.h"
+#include "hosts/terminal/resize.h"
+#include "hosts/terminal/session.h"
+#include "hosts/terminal/signals.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint64_t ns_per_s = 1000000000ull;
+constexpr uint64_t never = UINT64_MAX;
+
+// Keys typed ahead wait here and go into the PC one at a time, whenever it has none waiting,
+// so that a burst (a paste) loses none to the BIOS buffer of 15.
+struct KeyQueue {
+    static constexpr size_t capacity = 256;
+    std::array<PcKey, capacity> keys{};
+    size_t head = 0, count = 0;
+    void push(PcKey k) {
+        if (count < capacity) keys[(head + count++) % capacity] = k;
+    }
+    bool empty() const { return count == 0; }
+    PcKey pop() {
+        PcKey k = keys[head];
+        head = (head + 1) % capacity;
+        --count;
+        return k;
+    }
+};
+
+struct Ready {
+    bool signal = false, input = false;
+};
+
+class TerminalHost final : public Host {
+  public:
+    explicit TerminalHost(const TerminalOptions& options) : options_(options) {}
+    ~TerminalHost() override { stop(); }
+    HostInfo start() override;
+    void present(const Screen& screen) override;
+    uint64_t now() override;
+    void wait(uint64_t until) override;
+    void poll(PcInput& input) override;
+    void wants_key(PcInput& input) override;
+    void tone(uint32_t hz) override;
+    void stop() override;
+
+  private:
+    Ready sleep_until(uint64_t until);
+    void take_signals();
+    void end_run(int status);
+    void suspend();
+    void resume();
+    void resized();
+    bool too_small() const;
+    void hold_while_too_small();
+    void read_input(PcInput* input);
+    void give_mouse(const MouseReport& m, PcInput& input);
+    void hold_sound(bool held);
+    void feed(PcInput& input);
+
+    TerminalOptions options_;
+    Session session_;
+    bool started_ = false;
+    bool audio_ = false;
+    bool input_ended_ = false;
+    bool ending_ = false; // the run is ending: no second HostExit through the shutdown
+    bool sound_held_ = false;
+    uint32_t hz_ = 0;
+    KeyQueue queue_;
+    // What the sleep of the last wait() found, for the poll() that follows it.
+    Ready after_wait_;
+    bool waited_ = false;
+};
+
+TerminalHost* active_host = nullptr;
+
+// A run that leaves through exit() still gives the terminal back.
+void stop_at_exit() {
+    if (active_host) active_host->stop();
+}
+
+HostInfo TerminalHost::start() {
+    // The audio device first: opening it may print, and nothing may print over the screen.
+    audio_ = audio_open();
+    std::string error;
+    if (!signals_install() || !session_start(session_, options_.mouse, error)) {
+        signals_remove();
+        if (audio_) audio_close();
+        std::fprintf(stderr, "quillby: %s\n",
+                     error.empty() ? "cannot make the signal pipe" : error.c_str());
+        std::exit(2);
+    }
+    display_begin(session_.model, session_.unicode, options_.narrow);
+    started_ = true;
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(stop_at_exit) == 0;
+    active_host = this;
+    HostInfo info;
+    info.mono = session_.model == ColourModel::mono;
+    info.mouse = session_.mouse;
+    return info;
+}
+
+void TerminalHost::present(const Screen& screen) {
+    if (started_ && !session_.suspended) display_present(screen);
+}
+
+uint64_t TerminalHost::now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * ns_per_s + uint64_t(ts.tv_nsec);
+}
+
+// Sleeps in ppoll(2) until `until`, a signal or input; never spins.
+Ready TerminalHost::sleep_until(uint64_t until) {
+    pollfd fds[2] = {{signals_fd(), POLLIN, 0}, {input_ended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+    timespec timeout{}, *tp = nullptr;
+    if (until != never) {
+        uint64_t t = now(), left = until > t ? until - t : 0;
+        timeout = {time_t(left / ns_per_s), long(left % ns_per_s)};
+        tp = &timeout;
+    }
+    Ready r;
+    int n = ppoll(fds, 2, tp, nullptr);
+    if (n < 0 && errno == EINTR) r.signal = true; // its handler has written to the pipe
+    if (n <= 0) return r;
+    r.signal = fds[0].revents != 0;
+    r.input = fds[1].revents != 0;
+    return r;
+}
+
+void TerminalHost::wait(uint64_t until) {
+    if (!started_) return;
+    for (;;) {
+        if (too_small()) hold_while_too_small();
+        if (now() >= until) return;
+        Ready r = sleep_until(until);
+        if (r.signal) {
+            take_signals();
+            continue;
+        }
+        after_wait_ = r; // the time came, or input that poll() will read
+        waited_ = true;
+        return;
+    }
+}
+
+// Right after a wait the terminal was just looked at: no second look is needed.
+void TerminalHost::poll(PcInput& input) {
+    if (!started_) return;
+    Ready r = waited_ ? after_wait_ : sleep_until(0);
+    waited_ = false;
+    if (r.signal) take_signals();
+    if (r.input) read_input(&input);
+    feed(input);
+}
+
+// The program looks for a key: the next typed-ahead one, if any. The terminal itself is read
+// after each halt, which every waiting loop makes within one tick.
+void TerminalHost::wants_key(PcInput& input) {
+    if (started_) feed(input);
+}
+
+void TerminalHost::feed(PcInput& input) {
+    if (!input.key_waiting() && !queue_.empty()) {
+        PcKey k = queue_.pop();
+        input.key(k.scan, k.character, k.shift);
+    }
+    if (input_ended_ && queue_.empty() && !input.key_waiting()) end_run(0);
+}
+
+void TerminalHost::tone(uint32_t hz) {
+    hz_ = hz;
+    if (audio_ && !sound_held_) audio_tone(hz);
+}
+
+void TerminalHost::stop() {
+    if (!started_) return;
+    started_ = false;
+    active_host = nullptr;
+    if (audio_) {
+        audio_tone(0);
+        audio_close();
+        audio_ = false;
+    }
+    session_stop(session_);
+    signals_remove();
+}
+
+void TerminalHost::end_run(int status) {
+    if (ending_) return;
+    ending_ = true;
+    throw HostExit{status, true};
+}
+
+void TerminalHost::take_signals() {
+    while (int sig = signals_take()) {
+        switch (sig) {
+        case SIGWINCH: resized(); break;
+        case SIGTSTP: suspend(); break;
+        case SIGCONT: resume(); break;
+        default: end_run(128 + sig); break;
+        }
+    }
+}
+
+// Ctrl+Z: the terminal as it was, the speaker quiet, until the shell continues us.
+void TerminalHost::suspend() {
+    hold_sound(true);
+    session_suspend(session_);
+    signals_stop_self();
+    signals_forget(SIGCONT); // the continue that woke us: resumed right here
+    resume();
+}
+
+void TerminalHost::resume() {
+    session_resume(session_);
+    follow_terminal_size(STDOUT_FILENO); // the window may have changed meanwhile
+    display_invalidate();
+    display_redraw();
+    hold_sound(false);
+}
+
+void TerminalHost::resized() {
+    follow_terminal_size(STDOUT_FILENO);
+    display_invalidate();
+    display_redraw();
+}
+
+bool TerminalHost::too_small() const {
+    const Layout& l = display_layout();
+    return l.cols > 0 && !l.fits;
+}
+
+// While the notice asks for a larger window the program is held: the speaker is quiet and
+// what is typed, unseen, is dropped. Signals are still taken.
+void TerminalHost::hold_while_too_small() {
+    hold_sound(true);
+    while (too_small()) {
+        Ready r = sleep_until(never);
+        if (r.signal) take_signals();
+        if (r.input) {
+            read_input(nullptr);
+            queue_ = KeyQueue{};
+            if (input_ended_) end_run(0);
+        }
+    }
+    hold_sound(false);
+}
+
+void TerminalHost::read_input(PcInput* input) {
+    Burst burst;
+    do {
+        burst = Burst{};
+        read_burst(burst);
+        std::array<PcKey, Burst::capacity> keys;
+        size_t n = decode_burst(std::span(burst.keys.data(), burst.key_count), session_.keys, keys);
+        int console_shift = session_.linux_console ? console_shift_state(STDIN_FILENO) : -1;
+        for (size_t i = 0; i < n; ++i) {
+            PcKey k = keys[i];
+            if (console_shift > 0 && k.character == 0) k = with_console_shift(k, console_shift);
+            queue_.push(k);
+        }
+        for (size_t i = 0; input && i < burst.mouse_count; ++i) give_mouse(burst.mice[i], *input);
+    } while (burst.full());
+    if (input_state(STDIN_FILENO) == InputState::ended) input_ended_ = true;
+}
+
+// Presses count only on the screen; a release anywhere ends the press it belongs to.
+void TerminalHost::give_mouse(const MouseReport& m, PcInput& input) {
+    const Layout& l = display_layout();
+    int col = 0, row = 0;
+    bool on_screen = cell_at(l, m.x, m.y, col, row);
+    if (!on_screen) {
+        col = std::clamp((m.x - l.left) / std::max(1, l.cell_width), 0, std::max(0, l.cols - 1));
+        row = std::clamp(m.y - l.top, 0, std::max(0, l.rows - 1));
+    }
+    std::array<ButtonChange, 8> changes;
+    size_t n = button_changes(m.state, changes);
+    for (size_t i = 0; i < n; ++i)
+        if (on_screen || !changes[i].down)
+            input.button(changes[i].button, changes[i].down, col, row);
+}
+
+void TerminalHost::hold_sound(bool held) {
+    sound_held_ = held;
+    if (audio_) audio_tone(held ? 0 : hz_);
+}
+
+} // namespace
+
+std::unique_ptr<Host> make_terminal_host(const TerminalOptions& options, std::string& error) {
+    if (!terminal_usable(error)) return nullptr;
+    // A closed standard input reads as one at its end; left closed, the next file opened
+    // would take its place and be read as keys.
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
+    return std::make_unique<TerminalHost>(options);
+}

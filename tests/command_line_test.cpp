@@ -1,0 +1,74 @@
+// The command line: the program's own arguments and the host's options.
+#include "tests/support.h"
+
+#include "app/options.h"
+#include "shell/program.h"
+#include "sound/effects.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, Options& o, std::string& error) {
+    args.insert(args.begin(), "quillby");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return parse_options(int(argv.size()), argv.data(), o, error);
+}
+
+} // namespace
+
+TEST(CommandLine, OneArgumentBeginningWithQSilencesTheSpeaker) {
+    struct {
+        std::vector<std::string> args;
+        int16_t sound;
+    } cases[] = {{{}, 1},     {{"q"}, 0}, {{"Q"}, 0},      {{"quiet"}, 0},     {{"Quiet"}, 0},
+                 {{"-q"}, 1}, {{"x"}, 1}, {{"q", "q"}, 1}, {{"quiet", "x"}, 1}};
+    for (auto& c : cases) {
+        Machine m;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "quillby");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        program_start_up(int(args.size()), argv.data());
+        EXPECT_EQ(sound_enabled, c.sound) << testing::PrintToString(c.args);
+        program_shutdown();
+    }
+}
+
+TEST(CommandLine, HostOptionsAreTakenOutFirst) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "q", "--keys", "Enter", "--dump=out.txt", "--mono"}, o, error))
+        << error;
+    EXPECT_EQ(o.host, HostKind::headless);
+    EXPECT_EQ(o.keys.value_or(""), "Enter");
+    EXPECT_EQ(o.dump.value_or(""), "out.txt");
+    EXPECT_TRUE(o.mono);
+    EXPECT_EQ(o.program_args, (std::vector<std::string>{"quillby", "q"}));
+}
+
+TEST(CommandLine, CheckTakesAnOptionalDirectory) {
+    Options a, b;
+    std::string error;
+    ASSERT_TRUE(parse({"--check"}, a, error));
+    EXPECT_EQ(a.check.value_or("unset"), "");
+    ASSERT_TRUE(parse({"--check", "dir", "--quiet"}, b, error));
+    EXPECT_EQ(b.check.value_or("unset"), "dir");
+    EXPECT_TRUE(b.quiet);
+}
+
+TEST(CommandLine, BadOptionsNameWhatWasWrong) {
+    struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {{{"--frobnicate"}, "--frobnicate"},
+                 {{"--keys"}, "--keys"},
+                 {{"--mono=1"}, "--mono"},
+                 {{"--headless", "--window"}, "--window"}};
+    for (auto& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.named;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,27 @@
+// The teachers' printable worksheets.
+#include "tests/support.h"
+
+TEST(Worksheet, LessonWithItsCapitalsLoweredThenTheAnswers) {
+    RunResult r = run_plain({"--lessons", fixture_path("worksheet"), "--worksheet", "lesson", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t key = r.out.find("Answer key");
+    ASSERT_NE(key, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 1. the cat naps."), std::string::npos) << r.out;
+    EXPECT_LT(r.out.find(" 1. the cat naps."), key);
+    EXPECT_GT(r.out.find(" 1. The cat naps."), key);
+    EXPECT_NE(r.out.find("Begin every sentence"), std::string::npos); // the rule as written
+}
+
+TEST(Worksheet, UnknownNumbersAreClearErrors) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"lesson", "21"},
+                                          {"article", "0"},
+                                          {"lesson", "x"},
+                                          {"poem", "1"}}) {
+        std::vector<std::string> all = {"--worksheet"};
+        all.insert(all.end(), args.begin(), args.end());
+        RunResult r = run_plain(all);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_TRUE(r.out.empty());
+    }
+}
