@@ -1,5 +1,6 @@
 // The entry point: the host's options, the choice of host, and the run.
 #include "app/check.h"
+#include "app/lessons_dir.h"
 #include "app/options.h"
 #include "app/worksheet.h"
 #include "hosts/common/png.h"
@@ -17,14 +18,10 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef QUILLBY_VERSION
 #define QUILLBY_VERSION "0.0.0"
-#endif
-#ifndef QUILLBY_DATADIR
-#define QUILLBY_DATADIR "/usr/local/share/quillby"
 #endif
 
 namespace {
@@ -49,30 +46,6 @@ bool write_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return bool(out);
-}
-
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string executable_dir() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    std::string exe(path, size_t(n));
-    return exe.substr(0, exe.rfind('/'));
-}
-
-// The lessons are looked up in the working directory, then beside the program, then where
-// the program was installed; --lessons names the directory outright.
-std::string find_lessons(const Options& o) {
-    if (o.lessons) return *o.lessons;
-    std::string beside = executable_dir() + "/LESSONS";
-    std::string installed = std::string(QUILLBY_DATADIR) + "/LESSONS";
-    for (const std::string& dir : {std::string("LESSONS"), beside, installed})
-        if (is_directory(dir)) return dir;
-    return "LESSONS";
 }
 
 bool headless_only_options(const Options& o) {
@@ -173,17 +146,25 @@ int main(int argc, char** argv) {
         std::printf("quillby %s\n", QUILLBY_VERSION);
         return 0;
     }
+    if (options.lessons && options.lessons->empty())
+        return fail("--lessons needs the name of a folder", true);
     if (options.check) {
-        Options where = options;
-        if (!options.check->empty()) where.lessons = *options.check;
-        std::string dir = find_lessons(where);
-        if (!is_directory(dir)) return fail("no lesson directory " + dir);
-        return check_lessons(dir, stdout);
+        std::optional<std::string> named = options.lessons;
+        if (!options.check->empty()) named = *options.check;
+        LessonsLookup lookup = find_lessons(named);
+        if (!lookup.found) return fail(lessons_missing_message(lookup));
+        return check_lessons(lookup.dir, stdout);
     }
+    LessonsLookup lookup = find_lessons(options.lessons);
     if (!options.worksheet.empty())
-        return print_worksheet(find_lessons(options), options.worksheet[0], options.worksheet[1],
-                               stdout, stderr);
-    lessons_set_dir(find_lessons(options));
+        return print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1], stdout,
+                               stderr);
+    // The program runs on without lessons (each one shows its notice), but the terminal says
+    // where it looked before the screen starts.
+    if (!lookup.found)
+        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n",
+                     lessons_missing_message(lookup).c_str());
+    lessons_set_dir(lookup.dir);
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);
     return run(options, *host);

@@ -1,0 +1,72 @@
+#include "app/lessons_dir.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef QUILLBY_DATADIR
+#define QUILLBY_DATADIR "/usr/local/share/quillby"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string executable_path() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+bool is_directory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+} // namespace
+
+std::vector<std::string> lessons_candidates(const std::string& executable) {
+    std::vector<std::string> dirs = {"LESSONS"};
+    if (!executable.empty()) {
+        // An installed program finds its lessons relative to itself, whatever prefix it was
+        // installed to: PREFIX/bin/quillby and PREFIX/share/quillby/LESSONS.
+        fs::path bin = fs::path(executable).parent_path();
+        dirs.push_back((bin / "LESSONS").string());
+        dirs.push_back((bin.parent_path() / "share" / "quillby" / "LESSONS").string());
+    }
+    dirs.push_back(std::string(QUILLBY_DATADIR) + "/LESSONS");
+    std::vector<std::string> unique;
+    for (const std::string& d : dirs) {
+        std::error_code ec;
+        fs::path key = fs::weakly_canonical(fs::absolute(d, ec), ec);
+        bool seen = false;
+        for (const std::string& u : unique) {
+            std::error_code uec;
+            if (fs::weakly_canonical(fs::absolute(u, uec), uec) == key) seen = true;
+        }
+        if (!seen) unique.push_back(d);
+    }
+    return unique;
+}
+
+LessonsLookup find_lessons(const std::optional<std::string>& named) {
+    LessonsLookup lookup;
+    lookup.tried = named ? std::vector<std::string>{*named} : lessons_candidates(executable_path());
+    for (const std::string& dir : lookup.tried) {
+        if (is_directory(dir)) {
+            lookup.dir = dir;
+            lookup.found = true;
+            return lookup;
+        }
+    }
+    lookup.dir = named ? *named : "LESSONS";
+    return lookup;
+}
+
+std::string lessons_missing_message(const LessonsLookup& lookup) {
+    std::string list;
+    for (size_t i = 0; i < lookup.tried.size(); ++i) {
+        if (i) list += i + 1 == lookup.tried.size() ? " or " : ", ";
+        list += lookup.tried[i];
+    }
+    return "no lessons folder found (looked for " + list + ")";
+}

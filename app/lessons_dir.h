@@ -1,0 +1,22 @@
+// Where the LESSONS folder is: the working directory first, then beside the program, then the
+// data folder of the prefix the program sits in, then the one it was configured for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LessonsLookup {
+    std::string dir;                // the folder to use (LESSONS when none was found)
+    std::vector<std::string> tried; // every folder looked at, in order
+    bool found = false;
+};
+
+// `named` is --lessons DIR, which is the only folder tried when given.
+LessonsLookup find_lessons(const std::optional<std::string>& named);
+
+// The folders the program looks in when no --lessons is given, in order, without repeats.
+std::vector<std::string> lessons_candidates(const std::string& executable);
+
+// "no lessons found in A, B or C", for the terminal before the screen starts.
+std::string lessons_missing_message(const LessonsLookup& lookup);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# An installed Quillby finds its lessons beside itself, whatever prefix it went to, and a copy
+# of the program with no lessons near it says where it looked and runs on.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+out=$("$work/prefix/bin/quillby" --check) || fail "installed --check exited $?: $out"
+grep -q '^20 lessons, 10 articles, 0 errors' <<<"$out" || fail "installed --check: $out"
+[ -f "$work/prefix/share/man/man6/quillby.6" ] || fail "no manual page"
+[ -f "$work/prefix/share/applications/quillby.desktop" ] || fail "no desktop entry"
+
+mkdir "$work/alone"
+cp "$build/quillby" "$work/alone/"
+err=$("$work/alone/quillby" --headless 2>&1 >/dev/null) || fail "a copy without lessons exited $?"
+for dir in LESSONS "$work/alone/LESSONS" "$work/share/quillby/LESSONS"; do
+    grep -qF "$dir" <<<"$err" || fail "the message does not name $dir: $err"
+done
+if "$work/alone/quillby" --check >/dev/null 2>&1; then fail "--check without lessons passed"; fi
+status=0; "$work/alone/quillby" --headless --lessons '' 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "--lessons '' exited $status, not 2"
+echo "install: lessons found beside the installed program; a lone copy names the folders tried"
