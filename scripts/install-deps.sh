@@ -9,6 +9,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool clang libclang-rt-14-dev
     imagemagick
+    debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Debian package quillby_VERSION_ARCH.deb from a clean clone of the committed tree,
+# checks it with lintian, and tries it in a scratch root: the installed program must find its
+# installed lessons and check them without a fault. The package is left in out/ (or $OUT).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+out=${OUT:-$PWD/out}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+git clone -q . "$work/quillby"
+(cd "$work/quillby" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) || {
+    tail -40 "$work/build.log"
+    exit 1
+}
+mkdir -p "$out"
+rm -f "$out"/quillby_*.deb
+cp "$work"/quillby_*.deb "$out"/
+deb=$(ls "$out"/quillby_*.deb)
+echo "built $deb"
+
+lintian --fail-on error,warning --no-tag-display-limit "$deb"
+
+# Unpack into a scratch root and run the installed program from somewhere else.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/quillby usr/share/quillby/LESSONS/LEARN.1 usr/share/man/man6/quillby.6.gz \
+    usr/share/applications/quillby.desktop usr/share/icons/hicolor/scalable/apps/quillby.svg; do
+    [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
+done
+(cd "$work" && "$root/usr/bin/quillby" --check) | tail -1
+echo "package: $(basename "$deb") passes lintian and checks its installed lessons"
