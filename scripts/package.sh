@@ -20,7 +20,7 @@ cp "$work"/quillby_*.deb "$out"/
 deb=$(ls "$out"/quillby_*.deb)
 echo "built $deb"
 
-lintian --fail-on error,warning --no-tag-display-limit "$deb"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 # Unpack into a scratch root and run the installed program from somewhere else.
 root="$work/root"
