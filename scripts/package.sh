@@ -6,6 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 out=${OUT:-$PWD/out}
+version=$(sed -n 's/^project(quillby VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+if [ "$(dpkg-parsechangelog -S Version)" != "$version" ]; then
+    echo "debian/changelog is at $(dpkg-parsechangelog -S Version), CMakeLists.txt at $version"
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
