@@ -70,10 +70,8 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
     lessons_set_dir(dir);
     if (is_lesson) {
         lesson_load(int16_t(n));
-        std::string caption = lesson_captions[n - 1];
-        caption.erase(0, caption.find_first_not_of(' '));
-        caption.erase(caption.find_last_not_of(' ') + 1);
-        std::fprintf(out, "Lesson %d: %s\n\n", n, caption.c_str());
+        lesson_captions_load();
+        std::fprintf(out, "Lesson %d: %s\n\n", n, lesson_caption_trimmed(int16_t(n - 1)).c_str());
         print_block(lesson.rule, false, "", out);
         std::fputs("\nPut in the capital letters.\n\n", out);
         print_paragraphs(true, out);

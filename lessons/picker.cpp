@@ -5,6 +5,8 @@
 #include "shell/program.h"
 #include "window/window.h"
 
+#include <cstring>
+
 const char select_bar[5] = "\xDB\xDB\xDB\xDB";
 
 // Row 0 of the lesson picker: the subject of the entry under the bar.
@@ -21,6 +23,57 @@ const char* const lesson_captions[21] = {
     "             Sacred names               ", "       Languages and nationalities      ",
     "           Return to main menu          ",
 };
+
+namespace {
+
+constexpr int16_t lesson_count = 20;
+char file_captions[lesson_count][screen_line + 1];
+
+std::string trim(const std::string& s) {
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The caption a heading "Lesson N: caption" gives lesson n, centred in the 40 columns the
+// built-in captions take (the built-in one itself when it says the same, so the screen stays
+// as it was); empty when the heading is not of that form.
+void caption_from_heading(int16_t n, const char* heading, char* caption) {
+    caption[0] = '\0';
+    std::string prefix = "Lesson " + std::to_string(n) + ":";
+    std::string line = heading;
+    if (line.compare(0, prefix.size(), prefix) != 0) return;
+    std::string text = trim(line.substr(prefix.size()));
+    if (text.empty()) return;
+    if (text == trim(lesson_captions[n - 1])) {
+        std::strcpy(caption, lesson_captions[n - 1]);
+        return;
+    }
+    text = text.substr(0, screen_line);
+    size_t left = (screen_line - text.size()) / 2;
+    std::string centred = std::string(left, ' ') + text;
+    centred.resize(screen_line, ' ');
+    std::strcpy(caption, centred.c_str());
+}
+
+} // namespace
+
+void lesson_captions_load() {
+    for (int16_t n = 1; n <= lesson_count; ++n) {
+        char heading[read_buffer_size];
+        lesson_heading(n, heading);
+        caption_from_heading(n, heading, file_captions[n - 1]);
+    }
+}
+
+const char* lesson_caption(int16_t entry) {
+    if (entry >= 0 && entry < lesson_count && file_captions[entry][0]) return file_captions[entry];
+    return lesson_captions[entry];
+}
+
+std::string lesson_caption_trimmed(int16_t entry) {
+    return trim(lesson_caption(entry));
+}
 
 namespace {
 
@@ -74,7 +127,7 @@ void draw_lesson_bars(int16_t current, int16_t fg, int16_t bg) {
         draw_bar(place.bar_col, place.row, entry == current, bg);
     }
     set_colour(bg, uint16_t(fg));
-    win_text_at(0, 0, lesson_captions[current], main_window);
+    win_text_at(0, 0, lesson_caption(current), main_window);
 }
 
 // Moves the current entry for a key; true when the key takes it (a lesson only once loaded).
@@ -118,6 +171,7 @@ bool article_key(KeyCode code, int16_t count, int16_t& current) {
 } // namespace
 
 int16_t pick_lesson(int16_t fg, int16_t bg) {
+    lesson_captions_load();
     set_colour(bg, uint16_t(fg));
     win_clear(main_window);
     draw_lesson_labels(fg, bg);

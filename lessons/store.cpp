@@ -171,3 +171,13 @@ void article_titles_load() {
         std::fclose(file);
     }
 }
+
+// The first line of lesson n, its heading; false (and an empty line) when there is no file.
+bool lesson_heading(int16_t n, char* line) {
+    line[0] = '\0';
+    std::FILE* file = std::fopen(lesson_path(n).c_str(), "r");
+    if (!file) return false;
+    read_line(line, file);
+    std::fclose(file);
+    return true;
+}

@@ -43,6 +43,7 @@ void pad_block(TextBlock& block);
 int16_t lesson_load(int16_t n);
 int16_t article_load(int16_t n);
 void article_titles_load();
+bool lesson_heading(int16_t n, char* line); // line: read_buffer_size characters
 
 // The directory the files are read from ("LESSONS" below the working directory unless set).
 void lessons_set_dir(const std::string& dir);

@@ -54,6 +54,41 @@ TEST(LessonCaptions, SubjectsWithTheirBlanksFillFortyColumns) {
     }
 }
 
+// A teacher's own lesson names itself in its heading; other headings keep the built-in caption.
+TEST(LessonCaptions, ComeFromAHeadingThatNamesTheLesson) {
+    struct Case {
+        const char* heading;
+        std::string caption; // trimmed; "" for the built-in one
+    } cases[] = {
+        {"Lesson 3: Pets and their names", "Pets and their names"},
+        {"Lesson 3:   Pets  ", "Pets"},
+        {"Lesson 3: The names of people", ""},
+        {"Lesson 3", ""},
+        {"Lesson 3:", ""},
+        {"Lesson 4: Pets", ""},
+        {"lesson 3: Pets", ""},
+        {"", ""},
+        {"Lesson 3: A caption far too long to fit on the top row of the screen",
+         "A caption far too long to fit on the top"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = temp_dir();
+        write_text(dir + "/LEARN.3", std::string(c.heading) + "\nRule\n");
+        lessons_set_dir(dir);
+        lesson_captions_load();
+        std::string caption = lesson_caption(2);
+        EXPECT_EQ(caption.size(), 40u) << c.heading;
+        if (c.caption.empty()) {
+            EXPECT_EQ(caption, lesson_captions[2]) << c.heading;
+        } else {
+            EXPECT_EQ(lesson_caption_trimmed(2), c.caption) << c.heading;
+            size_t left = caption.find_first_not_of(' ');
+            EXPECT_LE(int(caption.size() - c.caption.size() - left) - int(left), 1) << "centred";
+        }
+        EXPECT_EQ(std::string(lesson_caption(3)), lesson_captions[3]) << "no LEARN.4 there";
+    }
+}
+
 TEST(SelectBar, FourFullBlocks) {
     EXPECT_STREQ(select_bar, "\xDB\xDB\xDB\xDB");
 }
