@@ -88,7 +88,6 @@ class SpinningHost : public HeadlessHost {
 template <typename H> void run_session(benchmark::State& state) {
     size_t count = 0;
     std::vector<ScriptEvent> script = session_script(count);
-    lessons_set_dir(source_dir() + "/LESSONS");
     char name[] = "quillby";
     char* argv[] = {name, nullptr};
     for (auto _ : state) {
@@ -96,6 +95,7 @@ template <typename H> void run_session(benchmark::State& state) {
         options.script = script;
         H host(options);
         program_reset();
+        lessons_set_dir(source_dir() + "/LESSONS");
         pc_attach(&host);
         try {
             quillby_main(1, argv);

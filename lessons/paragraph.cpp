@@ -6,6 +6,10 @@
 
 TextBlock working_copy;
 
+void working_copy_reset() {
+    working_copy = {};
+}
+
 namespace {
 
 constexpr int16_t last_column = screen_line - 1;

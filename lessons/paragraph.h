@@ -13,6 +13,7 @@ struct ParagraphCursor {
 };
 
 extern TextBlock working_copy;
+void working_copy_reset(); // empty, as before the first paragraph
 
 int16_t working_copy_fill(TextBlock& source);
 bool cursor_move(ParagraphCursor& cursor, KeyCode key);

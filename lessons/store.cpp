@@ -11,7 +11,8 @@ ArticleTitles article_titles;
 
 namespace {
 
-std::string directory = "LESSONS";
+constexpr const char* default_directory = "LESSONS";
+std::string directory = default_directory;
 
 constexpr int ctrl_z = 0x1A;
 
@@ -84,6 +85,13 @@ void show_missing_lesson_notice() {
 }
 
 } // namespace
+
+void lessons_reset() {
+    lesson = {};
+    article_text = {};
+    article_titles = {};
+    directory = default_directory;
+}
 
 void lessons_set_dir(const std::string& dir) {
     directory = dir;

@@ -45,6 +45,9 @@ int16_t article_load(int16_t n);
 void article_titles_load();
 bool lesson_heading(int16_t n, char* line); // line: read_buffer_size characters
 
+// The stores empty and the files read from "LESSONS" again, as before the first load.
+void lessons_reset();
+
 // The directory the files are read from ("LESSONS" below the working directory unless set).
 void lessons_set_dir(const std::string& dir);
 const std::string& lessons_dir();

@@ -36,6 +36,14 @@ void button_info(uint16_t function, int16_t button, MouseButtonInfo& info) {
 
 } // namespace
 
+void input_reset() {
+    input_event = {};
+    mouse_present = 0;
+    last_mouse_poll = 0;
+    idle_hook = nullptr;
+    mouse_in = mouse_out = {};
+}
+
 KeyCode kbd_read_key() {
     uint16_t bios_key = bios_read_key();
     input_event.ev_shift = bios_shift_state();

@@ -37,6 +37,9 @@ extern int16_t mouse_present;
 extern uint32_t last_mouse_poll;
 extern IdleHook idle_hook;
 
+// No input seen, no mouse found, no idle hook: as before mouse_init.
+void input_reset();
+
 KeyCode kbd_read_key();
 KeyCode kbd_wait_key();
 KeyCode kbd_peek_key();

@@ -31,6 +31,14 @@ void load_font(uint8_t height) {
 
 } // namespace
 
+void video_reset() {
+    startup_mode = 0;
+    screen_cols = screen_rows = 0;
+    video_mem = nullptr;
+    video_segment = video_offset = 0;
+    saved_cursor_col = saved_cursor_row = 0;
+}
+
 void video_save_mode() {
     uint8_t mode = bios_get_mode();
     startup_mode = (mode == 2 || mode == 7) ? mode : 3;

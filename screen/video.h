@@ -19,6 +19,8 @@ extern int16_t saved_cursor_col;
 extern int16_t saved_cursor_row;
 extern const uint16_t cursor_shapes[6];
 
+// The module's state as before the first video_setup.
+void video_reset();
 void video_setup(int16_t mode, int16_t cols, int16_t rows);
 void video_restore();
 void video_setup_rows(int16_t cols, int16_t rows);

@@ -3,6 +3,7 @@
 #include "shell/program.h"
 
 #include "lessons/activities.h"
+#include "lessons/paragraph.h"
 #include "lessons/store.h"
 #include "screen/input.h"
 #include "screen/video.h"
@@ -10,7 +11,6 @@
 #include "sound/effects.h"
 #include "sound/timer.h"
 
-int16_t sound_enabled = 1;
 TextWindow main_window;
 Menu main_menu;
 
@@ -101,23 +101,16 @@ void main_menu_free() {
 }
 
 void program_reset() {
-    startup_mode = 0;
-    screen_cols = screen_rows = 0;
-    video_mem = nullptr;
-    video_segment = video_offset = 0;
-    saved_cursor_col = saved_cursor_row = 0;
-    input_event = {};
-    mouse_present = 0;
-    last_mouse_poll = 0;
-    idle_hook = nullptr;
-    delay_countdown = 0;
-    ticks_per_bios_tick = ticks_since_bios_tick = 0;
-    old_timer_vector = nullptr;
-    sound_enabled = 1;
-    win_state_depth = 0;
-    win_list_head = win_list_top = nullptr;
-    win_count = 0;
-    article_titles = {};
+    release_leftovers();
+    main_window = {};
+    main_menu = {};
+    win_reset();
+    lessons_reset();
+    working_copy_reset();
+    video_reset();
+    input_reset();
+    timer_reset();
+    snd_reset();
 }
 
 void program_start_up(int argc, char** argv) {

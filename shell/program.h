@@ -21,5 +21,6 @@ int quillby_main(int argc, char** argv);
 void program_start_up(int argc, char** argv);
 void program_shutdown();
 // The module state of every part as it is before the first start-up, for another run in the
-// same process (tests and benchmarks).
+// same process (tests and benchmarks): what a run left allocated is released, then each module
+// resets its own state. The PC itself starts afresh when a host is attached to it.
 void program_reset();

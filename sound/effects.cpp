@@ -3,6 +3,8 @@
 #include "platform/pc.h"
 #include "sound/timer.h"
 
+int16_t sound_enabled = 1;
+
 namespace {
 
 constexpr uint16_t pit_channel2 = 0x42;
@@ -32,6 +34,10 @@ void two_tones(uint16_t first, uint16_t second) {
 }
 
 } // namespace
+
+void snd_reset() {
+    sound_enabled = 1;
+}
 
 void speaker_tone(uint16_t hz) {
     if (hz == 0) return;

@@ -5,6 +5,8 @@
 
 extern int16_t sound_enabled; // nonzero: the effects play
 
+void snd_reset(); // the effects play again
+
 void speaker_tone(uint16_t hz);
 void speaker_off();
 void snd_buzz();

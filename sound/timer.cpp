@@ -24,6 +24,12 @@ void chain_to_bios() {
 
 } // namespace
 
+void timer_reset() {
+    delay_countdown = 0;
+    ticks_per_bios_tick = ticks_since_bios_tick = 0;
+    old_timer_vector = nullptr;
+}
+
 void timer_set_rate(uint16_t divisor) {
     cpu_cli();
     // The BIOS handler wants 18.2 calls a second: chain one tick in every 65535 / divisor.

@@ -10,6 +10,8 @@ extern uint32_t ticks_per_bios_tick;
 extern uint32_t ticks_since_bios_tick;
 extern InterruptHandler old_timer_vector;
 
+// The counters and the saved vector as before timer_install.
+void timer_reset();
 void timer_install(uint16_t divisor);
 void timer_remove();
 void timer_set_rate(uint16_t divisor);

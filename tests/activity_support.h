@@ -34,18 +34,6 @@ inline TextBlock block_of(std::initializer_list<const char*> lines) {
     return block;
 }
 
-// Reads the lesson and article files from a fixture directory while it lives.
-class FixtureLessons {
-  public:
-    explicit FixtureLessons(const std::string& name) : saved_(lessons_dir()) {
-        lessons_set_dir(fixture_path(name));
-    }
-    ~FixtureLessons() { lessons_set_dir(saved_); }
-
-  private:
-    std::string saved_;
-};
-
 // Runs an activity; false when the script ran out while it still waited for a key.
 template <class F> bool runs_to_end(F activity) {
     try {
@@ -112,8 +100,11 @@ class ProbeHost : public HeadlessHost {
 // A virtual PC driven by a ProbeHost, started as far as an activity needs.
 class Bench {
   public:
-    explicit Bench(const std::string& script = "") : probe_(script) {
+    // With `lessons` the files come from that fixture directory.
+    explicit Bench(const std::string& script = "", const std::string& lessons = "")
+        : probe_(script) {
         pc_attach(&probe_);
+        if (!lessons.empty()) lessons_set_dir(fixture_path(lessons));
         activity_start();
         pc_set_sound_log(true);
         mark_ = pc_sound_log().size();

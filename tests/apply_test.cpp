@@ -268,10 +268,7 @@ TEST(Apply, AnArticleTooLongForTheScreenIsClippedAndStillEdited) {
 }
 
 TEST(Apply, RunsOnTheArticleThePickerLoads) {
-    FixtureLessons files("apply");
-    Bench b("Enter Right");
-    article_titles.title_count = 0;
-    article_titles_load();
+    Bench b("Enter Right", "apply");
     ASSERT_EQ(article_titles.title_count, 2);
     EXPECT_FALSE(runs_to_end(apply_run));
     EXPECT_EQ(b.m().row_text(1), padded("  my trip"));
@@ -279,10 +276,7 @@ TEST(Apply, RunsOnTheArticleThePickerLoads) {
 }
 
 TEST(Apply, LeavingThePickerEndsApplyAtOnce) {
-    FixtureLessons files("apply");
-    Bench b("Esc");
-    article_titles.title_count = 0;
-    article_titles_load();
+    Bench b("Esc", "apply");
     EXPECT_TRUE(runs_to_end(apply_run));
     EXPECT_EQ(b.m().row_text(23).find("ENTER"), std::string::npos);
 }

@@ -14,12 +14,7 @@ constexpr uint8_t line_colour = 0x2F;
 
 class Dividers : public ::testing::Test {
   protected:
-    void SetUp() override {
-        video_setup(1, 40, 25);
-        win_list_head = win_list_top = nullptr;
-        win_count = 0;
-        win_state_depth = 0;
-    }
+    void SetUp() override { video_setup(1, 40, 25); }
     void TearDown() override { win_free(w); }
     // A 12 x 8 window at screen cell (2, 2), shown.
     void open(int style) {
@@ -166,7 +161,6 @@ TEST_F(Dividers, WindowStateIsAsBefore) {
         EXPECT_EQ(win_state_depth, full_stack ? win_state_capacity : 0);
         expect_line_cell(3, 2, 0xD7); // ╫
     }
-    win_state_depth = 0;
 }
 
 TEST_F(Dividers, LineIsWholeWhateverTheCursorFlagsSay) {

@@ -16,10 +16,7 @@ class Frames : public ::testing::Test {
     Machine m;
     TextWindow w{};
 
-    void SetUp() override {
-        video_setup(1, 40, 25);
-        win_state_depth = 0;
-    }
+    void SetUp() override { video_setup(1, 40, 25); }
     void TearDown() override {
         win_free(w);
         EXPECT_EQ(win_state_depth, 0);

@@ -101,15 +101,10 @@ class LessonPages : public ::testing::Test {
     // A new PC with the key script, the stores empty, lessons from tests/fixtures/<fixture>.
     void start(const std::string& script, const std::string& fixture = "lesson_set") {
         if (m) stop();
-        std::memset(&lesson, 0, sizeof lesson);
-        block_clear(article_text);
-        block_clear(working_copy);
-        std::memset(&article_titles, 0, sizeof article_titles);
-        lessons_set_dir(fixture_path(fixture));
         m = std::make_unique<Machine>(script);
+        lessons_set_dir(fixture_path(fixture));
         static char name[] = "quillby";
         char* argv[] = {name, nullptr};
-        main_window = {};
         program_start_up(1, argv);
         if (main_window.cells) return;
         win_create(0, 0, 39, 24, 0, 0, main_window);
@@ -119,7 +114,6 @@ class LessonPages : public ::testing::Test {
     }
 
     void stop() {
-        set_idle_hook(nullptr);
         program_shutdown();
         if (main_window.cells) win_free(main_window);
         m.reset();
@@ -127,7 +121,6 @@ class LessonPages : public ::testing::Test {
 
     void TearDown() override {
         if (m) stop();
-        lessons_set_dir(saved_dir);
     }
 
     std::string text(int col, int row, int length) const {
@@ -141,5 +134,4 @@ class LessonPages : public ::testing::Test {
     }
 
     std::unique_ptr<Machine> m;
-    std::string saved_dir = lessons_dir();
 };

@@ -241,8 +241,6 @@ class ArticlePicker : public LessonPages {
   protected:
     void start_with(const std::string& keys, const std::string& fixture = "articles") {
         start(keys, fixture);
-        std::memset(&article_titles, 0, sizeof article_titles);
-        article_titles_load();
     }
     int bright_entry(int count) const {
         int found = -1;

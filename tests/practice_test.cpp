@@ -200,15 +200,13 @@ TEST(Practice, ALessonWithoutParagraphsShowsTheRuleAndEnds) {
 }
 
 TEST(Practice, ALessonTooLongForTheScreenIsClippedAndStillWorks) {
+    Bench b("Down Down Down Enter Up Enter Esc");
     // 25 rule lines put the heading on row 29 and the paragraph from row 31.
     lesson.rule = block_of({});
     for (int i = 0; i < 25; ++i)
         block_append(lesson.rule, ("rule line " + std::to_string(i)).c_str());
     lesson.practice[0] = block_of({"Ann", "Bob", "Cy"});
     lesson.practice_count = 1;
-    const TextBlock saved = lesson.rule;
-    Bench b("Down Down Down Enter Up Enter Esc");
-    lesson.rule = saved;
     EXPECT_TRUE(run());
     expect_row(b.m(), 24, "rule line 22", 0x1F);
     expect_row(b.m(), 23, prompts[10], 0x1F);
@@ -217,8 +215,7 @@ TEST(Practice, ALessonTooLongForTheScreenIsClippedAndStillWorks) {
 }
 
 TEST(Practice, RunsOnTheLessonThePickerLoads) {
-    FixtureLessons files("practice");
-    Bench b("Enter C-Right C-Right Enter Space x");
+    Bench b("Enter C-Right C-Right Enter Space x", "practice");
     EXPECT_FALSE(runs_to_end(practice_run));
     expect_row(b.m(), 2, "Names of people begin", 0x1F);
     expect_row(b.m(), heading_row, "Practice  (2 of 2)", 0x1B);
@@ -226,9 +223,7 @@ TEST(Practice, RunsOnTheLessonThePickerLoads) {
 }
 
 TEST(Practice, LeavingThePickerEndsPracticeAtOnce) {
-    FixtureLessons files("practice");
-    Bench b("Esc");
-    lesson.practice_count = 0;
+    Bench b("Esc", "practice");
     EXPECT_TRUE(runs_to_end(practice_run));
     EXPECT_EQ(b.m().row_text(1).find("Rule"), std::string::npos);
 }

@@ -97,11 +97,10 @@ TEST(BlockAppend, KeepsTwentyFiveLinesOfFiftyCharacters) {
 class LessonLoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::memset(&lesson, 0, sizeof lesson);
+        lessons_reset();
         lessons_set_dir(fixture_path("lesson_set"));
     }
-    void TearDown() override { lessons_set_dir(saved_dir); }
-    std::string saved_dir = lessons_dir();
+    void TearDown() override { lessons_reset(); }
 };
 
 std::vector<std::string> lines_of(const TextBlock& block) {
@@ -212,8 +211,7 @@ TEST_F(LessonLoad, NamesTheFilesInTheDirectory) {
 class ArticleFiles : public LessonLoad {
   protected:
     void SetUp() override {
-        std::memset(&article_titles, 0, sizeof article_titles);
-        block_clear(article_text);
+        lessons_reset();
         lessons_set_dir(fixture_path("articles"));
     }
 };

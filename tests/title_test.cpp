@@ -39,7 +39,6 @@ class Title : public ::testing::Test {
         m = std::make_unique<Machine>(script, false, mouse);
         static char name[] = "quillby";
         char* argv[] = {name, nullptr};
-        main_window = {};
         program_start_up(1, argv);
     }
 

@@ -84,16 +84,9 @@ void fill(TextWindow& w, char first) {
 
 class WindowStack : public ::testing::Test {
   protected:
-    void SetUp() override {
-        video_setup(1, 40, 25);
-        win_list_head = win_list_top = nullptr;
-        win_count = 0;
-        win_state_depth = 0;
-    }
+    void SetUp() override { video_setup(1, 40, 25); }
     void TearDown() override {
         for (TextWindow& w : wins) win_free(w);
-        win_list_head = win_list_top = nullptr;
-        win_count = 0;
     }
     // A created window (not yet listed) that never scrolls, so fills stay where they are put.
     TextWindow& make(int l, int t, int r, int b, int style = 0, int save = 0) {
@@ -477,7 +470,6 @@ TEST_F(WindowStack, RefreshOnAFullStateStackStillRestoresTheWindow) {
     EXPECT_EQ(a.flags, flags);
     EXPECT_EQ(win_state_depth, win_state_capacity);
     for (int i = 0; i < win_state_capacity; ++i) EXPECT_EQ(win_state_stack[i], 0xA000 + i);
-    win_state_depth = 0;
 }
 
 TEST_F(WindowStack, MoveStopsAtTheScreenEdge) {

@@ -18,10 +18,7 @@ class Windows : public ::testing::Test {
     Machine m;
     std::vector<TextWindow*> made;
 
-    void SetUp() override {
-        video_setup(1, 40, 25);
-        win_state_depth = 0;
-    }
+    void SetUp() override { video_setup(1, 40, 25); }
     void TearDown() override {
         for (TextWindow* w : made) {
             win_free(*w);

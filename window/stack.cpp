@@ -99,6 +99,11 @@ bool moves_by_cells(const TextWindow* win) {
 
 } // namespace
 
+void win_list_reset() {
+    win_list_head = win_list_top = nullptr;
+    win_count = 0;
+}
+
 TextWindow* win_push(TextWindow* win) {
     if (!has_buffers(win)) return nullptr;
     if (is_listed(win)) return win;

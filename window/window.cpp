@@ -97,6 +97,13 @@ void release_buffers(TextWindow& win) {
 
 } // namespace
 
+void win_reset() {
+    std::fill_n(win_state_stack, win_state_capacity, uint16_t(0));
+    win_state_depth = 0;
+    win_state_refused = 0;
+    win_list_reset();
+}
+
 bool win_state_push(uint16_t value) {
     if (win_state_depth >= win_state_capacity || win_state_refused > 0) {
         ++win_state_refused;

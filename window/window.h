@@ -57,6 +57,10 @@ constexpr int win_state_capacity = 64;
 extern uint16_t win_state_stack[win_state_capacity];
 extern int16_t win_state_depth;
 
+// The state stack and the window list as they are before the first window: empty, with no
+// refused push waiting for its pop.
+void win_reset();
+
 // Push and pop one value. A push beyond the capacity is refused (returns false) and the
 // matching pop then leaves the value alone.
 bool win_state_push(uint16_t value);
@@ -105,6 +109,7 @@ void win_vdivider(int16_t col, int16_t kind, TextWindow& win);
 extern TextWindow* win_list_head;
 extern TextWindow* win_list_top;
 extern int16_t win_count;
+void win_list_reset(); // no window listed; the windows themselves are their owners' to free
 TextWindow* win_push(TextWindow* win);
 int16_t win_remove(TextWindow* win);
 int16_t win_raise(TextWindow* win);
