@@ -96,7 +96,7 @@ void menu_hide(Menu& menu) {
     TextWindow& win = *menu.window;
     win_uncover_others(&win);
     if (win.flags & win_flag::save_background)
-        win_copy_area(1, 1, win);
+        win_copy_area(win_copy::to_screen, win_copy::background, win);
     else
         win_refresh_rect_rows(win.rect);
 }

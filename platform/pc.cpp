@@ -351,49 +351,49 @@ void mouse_driver(const MouseRegs& in, MouseRegs& out) {
     if (!pc.info.mouse) return; // no driver: the registers come back as they went in
     Mouse& m = pc.mouse;
     switch (in.ax) {
-    case 0:
+    case mouse_fn::reset:
         mouse_reset_state();
         out.ax = 0xFFFF;
         out.bx = 3;
         break;
-    case 1:
+    case mouse_fn::show:
         if (m.shown < 0) ++m.shown;
         break;
-    case 2: --m.shown; break;
-    case 3:
+    case mouse_fn::hide: --m.shown; break;
+    case mouse_fn::get_state:
         out.bx = m.buttons;
         out.cx = m.x;
         out.dx = m.y;
         break;
-    case 4:
+    case mouse_fn::set_position:
         m.x = mouse_clamp(in.cx, m.min_x, m.max_x);
         m.y = mouse_clamp(in.dx, m.min_y, m.max_y);
         break;
-    case 5: mouse_info(true, in, out); break;
-    case 6: mouse_info(false, in, out); break;
-    case 7:
+    case mouse_fn::press_info: mouse_info(true, in, out); break;
+    case mouse_fn::release_info: mouse_info(false, in, out); break;
+    case mouse_fn::set_x_range:
         m.min_x = std::min(in.cx, in.dx);
         m.max_x = std::max(in.cx, in.dx);
         m.x = mouse_clamp(m.x, m.min_x, m.max_x);
         break;
-    case 8:
+    case mouse_fn::set_y_range:
         m.min_y = std::min(in.cx, in.dx);
         m.max_y = std::max(in.cx, in.dx);
         m.y = mouse_clamp(m.y, m.min_y, m.max_y);
         break;
-    case 10:
+    case mouse_fn::text_cursor:
         m.text_type = in.bx;
         m.text_screen = in.cx;
         m.text_cursor = in.dx;
         break;
-    case 11:
+    case mouse_fn::motion:
         out.cx = uint16_t(m.motion_x);
         out.dx = uint16_t(m.motion_y);
         m.motion_x = m.motion_y = 0;
         break;
-    case 13: m.pen = true; break;
-    case 14: m.pen = false; break;
-    case 15:
+    case mouse_fn::pen_on: m.pen = true; break;
+    case mouse_fn::pen_off: m.pen = false; break;
+    case mouse_fn::set_ratio:
         m.ratio_h = in.cx;
         m.ratio_v = in.dx;
         break;

@@ -38,6 +38,23 @@ uint32_t bios_tick_count();        // INT 1Ah AH=00h, ticks since start-up
 struct MouseRegs {
     uint16_t ax, bx, cx, dx;
 };
+// The driver's functions, by their number in AX.
+namespace mouse_fn {
+constexpr uint16_t reset = 0;        // AX FFFFh and BX the buttons when a driver is there
+constexpr uint16_t show = 1;         // the pointer's show count up, at most to 0
+constexpr uint16_t hide = 2;         // and down
+constexpr uint16_t get_state = 3;    // BX buttons down, CX and DX the position
+constexpr uint16_t set_position = 4; // to CX, DX
+constexpr uint16_t press_info = 5;   // of button BX: AX buttons down, BX count, CX, DX place
+constexpr uint16_t release_info = 6; // the same for releases
+constexpr uint16_t set_x_range = 7;  // CX to DX
+constexpr uint16_t set_y_range = 8;  // CX to DX
+constexpr uint16_t text_cursor = 10; // BX type, CX screen mask, DX cursor mask
+constexpr uint16_t motion = 11;      // CX, DX counted since the last call
+constexpr uint16_t pen_on = 13;      // light pen emulation
+constexpr uint16_t pen_off = 14;
+constexpr uint16_t set_ratio = 15; // CX, DX units per 8 pixels
+} // namespace mouse_fn
 void mouse_driver(const MouseRegs& in, MouseRegs& out);
 
 // I/O ports: 0x40, 0x42, 0x43 (timer channels 0 and 2, mode register), 0x20 (end of

@@ -120,66 +120,69 @@ uint32_t wait_ticks(uint32_t n) {
 }
 
 void mouse_reset(int16_t& status, int16_t& buttons) {
-    mouse_call(0);
+    mouse_call(mouse_fn::reset);
     status = int16_t(mouse_out.ax);
     buttons = int16_t(mouse_out.bx);
 }
 
 void mouse_show() {
-    if (mouse_present) mouse_call(1);
+    if (mouse_present) mouse_call(mouse_fn::show);
 }
 
 void mouse_hide() {
-    if (mouse_present) mouse_call(2);
+    if (mouse_present) mouse_call(mouse_fn::hide);
 }
 
 void mouse_get_state(MouseButtonInfo& info) {
-    mouse_call(3);
+    mouse_call(mouse_fn::get_state);
     info.status = mouse_out.bx;
     info.col = int16_t(mouse_out.cx / units_per_cell);
     info.row = int16_t(mouse_out.dx / units_per_cell);
 }
 
 void mouse_set_pos(int16_t col, int16_t row) {
-    mouse_call(4, 0, uint16_t(col * units_per_cell), uint16_t(row * units_per_cell));
+    mouse_call(mouse_fn::set_position, 0, uint16_t(col * units_per_cell),
+               uint16_t(row * units_per_cell));
 }
 
 void mouse_press_info(int16_t button, MouseButtonInfo& info) {
-    button_info(5, button, info);
+    button_info(mouse_fn::press_info, button, info);
 }
 
 void mouse_release_info(int16_t button, MouseButtonInfo& info) {
-    button_info(6, button, info);
+    button_info(mouse_fn::release_info, button, info);
 }
 
 void mouse_set_x_range(int16_t min, int16_t max) {
-    mouse_call(7, 0, uint16_t(min * units_per_cell), uint16_t(max * units_per_cell));
+    mouse_call(mouse_fn::set_x_range, 0, uint16_t(min * units_per_cell),
+               uint16_t(max * units_per_cell));
 }
 
 void mouse_set_y_range(int16_t min, int16_t max) {
-    mouse_call(8, 0, uint16_t(min * units_per_cell), uint16_t(max * units_per_cell));
+    mouse_call(mouse_fn::set_y_range, 0, uint16_t(min * units_per_cell),
+               uint16_t(max * units_per_cell));
 }
 
 void mouse_text_cursor(int16_t type, uint16_t screen_mask, uint16_t cursor_mask) {
-    mouse_call(10, uint16_t(type), screen_mask, cursor_mask);
+    mouse_call(mouse_fn::text_cursor, uint16_t(type), screen_mask, cursor_mask);
 }
 
 void mouse_motion(int16_t& horizontal, int16_t& vertical) {
-    mouse_call(11);
+    mouse_call(mouse_fn::motion);
     horizontal = int16_t(mouse_out.cx);
     vertical = int16_t(mouse_out.dx);
 }
 
 void mouse_pen_on() {
-    mouse_call(13);
+    mouse_call(mouse_fn::pen_on);
 }
 
 void mouse_pen_off() {
-    mouse_call(14);
+    mouse_call(mouse_fn::pen_off);
 }
 
 void mouse_set_ratio(int16_t h, int16_t v) {
-    mouse_call(15, 0, uint16_t(h), uint16_t(v));
+    mouse_call(mouse_fn::set_ratio, 0, uint16_t(h), uint16_t(v));
 }
 
 void mouse_init() {

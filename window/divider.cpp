@@ -1,10 +1,13 @@
 // Divider lines across a window, in its frame colour, joined to the frame or to another line
 // where they meet one.
+#include "window/internal.h"
 #include "window/window.h"
 
 #include <span>
 
 namespace {
+
+using namespace win_internal;
 
 // A glyph found where the line passes, and what replaces it for a single and a double line.
 struct Junction {
@@ -39,55 +42,38 @@ std::span<const Junction> place(int16_t at, int16_t length, std::span<const Junc
     return middle;
 }
 
-void set_flag(TextWindow& w, uint16_t flag, bool on) {
-    w.flags = on ? uint16_t(w.flags | flag) : uint16_t(w.flags & ~flag);
-}
-
-// What a divider changes while it draws. has_frame, text_attr and the cursor go on the state
-// stack in that order; they are kept here as well, so they come back even when the stack was
-// full and refused them.
-struct LineState {
-    uint16_t frame, attr, advance;
-    int16_t col, row;
-};
-
+// What a divider changes while it draws: has_frame, text_attr and the cursor go on the state
+// stack in that order.
+constexpr Kept line_pushed[] = {Kept::frame, Kept::attr, Kept::col, Kept::row};
 // The line is drawn cell by cell at a cursor placed each time, with auto_advance clear for the
 // duration, so that neither a clear auto_advance nor a set wrap can move the cursor off the
-// line or scroll the window. auto_advance is kept here only, not on the stack.
-LineState begin_line(TextWindow& win) {
-    LineState s{uint16_t(win.flags & win_flag::has_frame), win.text_attr,
-                uint16_t(win.flags & win_flag::auto_advance), win.cur_col, win.cur_row};
-    win_state_push(s.frame);
-    win_state_push(s.attr);
-    win_state_push(uint16_t(s.col));
-    win_state_push(uint16_t(s.row));
+// line or scroll the window. auto_advance is put back as well, but it is not on the stack.
+constexpr Kept line_put_back[] = {Kept::frame, Kept::attr, Kept::col, Kept::row, Kept::advance};
+
+KeptState begin_line(TextWindow& win) {
+    KeptState s = keep_state(win);
+    push_state(s, line_pushed);
     set_flag(win, win_flag::has_frame | win_flag::auto_advance, false);
     win.text_attr = win.frame_attr;
     return s;
 }
 
-void end_line(TextWindow& win, LineState s) {
-    win_state_pop(s.row);
-    win_state_pop(s.col);
-    win_state_pop(s.attr);
-    win_state_pop(s.frame);
-    win.cur_col = s.col;
-    win.cur_row = s.row;
-    win.text_attr = s.attr;
-    set_flag(win, win_flag::auto_advance, s.advance != 0);
-    set_flag(win, win_flag::has_frame, s.frame != 0);
+void end_line(TextWindow& win, KeptState s) {
+    pop_state(s, line_pushed);
+    put_back(win, s, line_put_back);
 }
 
-int16_t frame_offset(const TextWindow& win) {
+// A divider finds its row or column by the frame style, whatever has_frame says.
+int16_t line_offset(const TextWindow& win) {
     return win.frame_style != 0 ? 1 : 0;
 }
 
 } // namespace
 
 void win_hdivider(int16_t row, int16_t kind, TextWindow& win) {
-    const int r = row + frame_offset(win);
+    const int r = row + line_offset(win);
     if (!win_has_buffers(win) || r < 0 || r >= win.height) return;
-    const LineState saved = begin_line(win);
+    const KeptState saved = begin_line(win);
     win.cur_row = int16_t(r);
     for (int16_t c = 0; c < win.width; ++c) {
         win.cur_col = c;
@@ -98,9 +84,9 @@ void win_hdivider(int16_t row, int16_t kind, TextWindow& win) {
 }
 
 void win_vdivider(int16_t col, int16_t kind, TextWindow& win) {
-    const int c = col + frame_offset(win);
+    const int c = col + line_offset(win);
     if (!win_has_buffers(win) || c < 0 || c >= win.width) return;
-    const LineState saved = begin_line(win);
+    const KeptState saved = begin_line(win);
     win.cur_col = int16_t(c);
     for (int16_t r = 0; r < win.height; ++r) {
         win.cur_row = r;

@@ -1,5 +1,6 @@
 // Frames: the outer ring of a framed window drawn from a table of line-drawing glyphs, with an
 // optional title on the top edge.
+#include "window/internal.h"
 #include "window/window.h"
 
 #include <cstring>
@@ -17,11 +18,12 @@ const uint8_t frame_glyphs[6][13] = {
 
 namespace {
 
+using namespace win_internal;
+
 constexpr uint16_t style_count = sizeof frame_glyphs / sizeof frame_glyphs[0];
 
-void set_flag(TextWindow& win, uint16_t flag, bool on) {
-    win.flags = on ? uint16_t(win.flags | flag) : uint16_t(win.flags & ~flag);
-}
+// What drawing a frame changes, in the order it goes on the state stack.
+constexpr Kept frame_kept[] = {Kept::attr, Kept::advance, Kept::frame, Kept::col, Kept::row};
 
 void move_to(int col, int row, TextWindow& win) {
     win.cur_col = int16_t(col);
@@ -58,16 +60,8 @@ void win_draw_frame(TextWindow& win) {
     // A style beyond the table has no glyphs to draw.
     if (win.frame_style == 0 || win.frame_style >= style_count) return;
     if (!win_has_buffers(win)) return;
-    // Kept here as well as on the stack, so they come back even when the stack was full.
-    uint16_t attr = win.text_attr;
-    uint16_t advance = win.flags & win_flag::auto_advance;
-    uint16_t frame = win.flags & win_flag::has_frame;
-    int16_t col = win.cur_col, row = win.cur_row;
-    win_state_push(attr);
-    win_state_push(advance);
-    win_state_push(frame);
-    win_state_push(uint16_t(col));
-    win_state_push(uint16_t(row));
+    KeptState kept = keep_state(win);
+    push_state(kept, frame_kept);
 
     const uint8_t* g = frame_glyphs[win.frame_style];
     // From here on the cursor counts from the window's top-left cell, frame included.
@@ -80,13 +74,6 @@ void win_draw_frame(TextWindow& win) {
         win_text_at(win.title_col, 0, win.title, win);
     }
 
-    win_state_pop(row);
-    win_state_pop(col);
-    win_state_pop(frame);
-    win_state_pop(advance);
-    win_state_pop(attr);
-    move_to(col, row, win);
-    set_flag(win, win_flag::has_frame, frame != 0);
-    set_flag(win, win_flag::auto_advance, advance != 0);
-    win.text_attr = attr;
+    pop_state(kept, frame_kept);
+    put_back(win, kept, frame_kept);
 }

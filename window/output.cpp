@@ -3,6 +3,7 @@
 #include "window/window.h"
 
 #include "screen/video.h"
+#include "window/internal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,16 +11,10 @@
 
 namespace {
 
-bool flag_set(const TextWindow& win, uint16_t flag) {
-    return (win.flags & flag) != 0;
-}
+using namespace win_internal;
 
 Attr text_attr(const TextWindow& win) {
     return attr_for_display(Attr(win.text_attr & 0xFF));
-}
-
-int frame_offset(const TextWindow& win) {
-    return flag_set(win, win_flag::has_frame) ? 1 : 0;
 }
 
 // Writes one cell at its places; a covered screen cell is skipped, a missing place dropped.

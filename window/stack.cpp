@@ -2,6 +2,7 @@
 // window go on writing without spoiling the windows above it. Invariants: the head has no
 // `prev`, the top has no `next`, and the top window's mask is all zero.
 #include "screen/video.h"
+#include "window/internal.h"
 #include "window/window.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ int16_t win_count = 0;
 
 namespace {
 
+using namespace win_internal;
+
 bool has_buffers(const TextWindow* w) {
     return w && win_has_buffers(*w);
 }
@@ -23,37 +26,25 @@ bool is_listed(const TextWindow* win) {
     return false;
 }
 
-void set_flag(TextWindow& w, uint16_t flag, bool on) {
-    w.flags = on ? uint16_t(w.flags | flag) : uint16_t(w.flags & ~flag);
+// The flags and cursor a repaint changes; a row's repaint pushes the column first, a column's
+// the row.
+constexpr Kept row_repaint_kept[] = {Kept::advance, Kept::frame, Kept::col, Kept::row};
+constexpr Kept col_repaint_kept[] = {Kept::advance, Kept::frame, Kept::row, Kept::col};
+
+std::span<const Kept> repaint_kept(bool col_first) {
+    return col_first ? std::span<const Kept>(row_repaint_kept) : col_repaint_kept;
 }
 
-// The flags and cursor a repaint changes. They are kept here as well as on the state stack,
-// so they come back even when the stack was full and refused them.
-struct RepaintState {
-    uint16_t advance, frame;
-    int16_t col, row;
-};
-
-RepaintState begin_repaint(TextWindow& w, bool col_first) {
-    RepaintState s{uint16_t(w.flags & win_flag::auto_advance),
-                   uint16_t(w.flags & win_flag::has_frame), w.cur_col, w.cur_row};
-    win_state_push(s.advance);
-    win_state_push(s.frame);
-    win_state_push(uint16_t(col_first ? s.col : s.row));
-    win_state_push(uint16_t(col_first ? s.row : s.col));
+KeptState begin_repaint(TextWindow& w, bool col_first) {
+    KeptState s = keep_state(w);
+    push_state(s, repaint_kept(col_first));
     set_flag(w, win_flag::has_frame | win_flag::auto_advance, false);
     return s;
 }
 
-void end_repaint(TextWindow& w, RepaintState s, bool col_first) {
-    win_state_pop(col_first ? s.row : s.col);
-    win_state_pop(col_first ? s.col : s.row);
-    win_state_pop(s.frame);
-    win_state_pop(s.advance);
-    w.cur_col = s.col;
-    w.cur_row = s.row;
-    set_flag(w, win_flag::has_frame, s.frame != 0);
-    set_flag(w, win_flag::auto_advance, s.advance != 0);
+void end_repaint(TextWindow& w, KeptState s, bool col_first) {
+    pop_state(s, repaint_kept(col_first));
+    put_back(w, s, repaint_kept(col_first));
 }
 
 // The cell of `cells` at the cursor goes to the screen unless the mask hides it; the places
@@ -149,7 +140,7 @@ int16_t win_raise(TextWindow* win) {
     if (covered) {
         win_update_cover_flags();
         win_rebuild_masks(); // win, now on top, gets an all-zero mask
-        win_copy_area(1, 0, *win);
+        win_copy_area(win_copy::to_screen, win_copy::cells, *win);
         return 1;
     }
     // Nothing above overlapped it, so no mask changes; only the frame may need mending.
@@ -186,9 +177,9 @@ void win_update_cover_flags() {
                  false);
         for (TextWindow* v = w->next; v; v = v->next) {
             const int16_t relation = rect_relation(w->rect, v->rect);
-            if (relation == 1 || relation == 3)
+            if (relation == rect_rel::overlapping || relation == rect_rel::encloses)
                 set_flag(*w, win_flag::partly_covered | win_flag::use_mask, true);
-            else if (relation == 2)
+            else if (relation == rect_rel::inside)
                 set_flag(*w, win_flag::fully_covered | win_flag::use_mask, true);
         }
     }
@@ -198,30 +189,30 @@ void win_rebuild_masks() {
     for (TextWindow* w = win_list_head; w; w = w->next) {
         mask_clear(w);
         for (TextWindow* v = w->next; v; v = v->next)
-            if (rect_relation(w->rect, v->rect) != 0) mask_cover(1, w, v);
+            if (rect_relation(w->rect, v->rect) != rect_rel::apart) mask_cover(1, w, v);
     }
 }
 
 void win_cover_others(TextWindow* win) {
     if (!win) return;
     for (TextWindow* w = win_list_head; w; w = w->next)
-        if (w != win && rect_relation(w->rect, win->rect) != 0) mask_cover(1, w, win);
+        if (w != win && rect_relation(w->rect, win->rect) != rect_rel::apart) mask_cover(1, w, win);
 }
 
 void win_uncover_others(TextWindow* win) {
     if (!win) return;
     for (TextWindow* w = win_list_head; w; w = w->next)
-        if (w != win && rect_relation(w->rect, win->rect) != 0) mask_cover(0, w, win);
+        if (w != win && rect_relation(w->rect, win->rect) != rect_rel::apart) mask_cover(0, w, win);
 }
 
 void win_repaint_all() {
     for (TextWindow* w = win_list_head; w; w = w->next)
-        if (has_buffers(w)) win_copy_area(1, 0, *w);
+        if (has_buffers(w)) win_copy_area(win_copy::to_screen, win_copy::cells, *w);
 }
 
 void win_refresh_row(int16_t r, TextWindow* win) {
     if (!has_buffers(win) || r < 0 || r >= win->height) return;
-    const RepaintState saved = begin_repaint(*win, true);
+    const KeptState saved = begin_repaint(*win, true);
     win->cur_row = r;
     for (int16_t k = 0; k < win->width; ++k) {
         win->cur_col = k;
@@ -232,7 +223,7 @@ void win_refresh_row(int16_t r, TextWindow* win) {
 
 void win_refresh_col(int16_t c, TextWindow* win) {
     if (!has_buffers(win) || c < 0 || c >= win->width) return;
-    const RepaintState saved = begin_repaint(*win, false);
+    const KeptState saved = begin_repaint(*win, false);
     win->cur_col = c;
     for (int16_t j = 0; j < win->height; ++j) {
         win->cur_row = j;
@@ -258,13 +249,13 @@ void win_refresh_rect_rows(const Rect& rect) {
 void win_move_to(int16_t col, int16_t row, TextWindow* win) {
     if (!has_buffers(win) || !fits_at(col, row, win)) return;
     const bool save = win->flags & win_flag::save_background;
-    if (save) win_copy_area(1, 1, *win);
+    if (save) win_copy_area(win_copy::to_screen, win_copy::background, *win);
     win->rect.left = col;
     win->rect.top = row;
     win->rect.right = int16_t(col + win->width - 1);
     win->rect.bottom = int16_t(row + win->height - 1);
-    if (save) win_copy_area(0, 1, *win);
-    win_copy_area(1, 0, *win);
+    if (save) win_copy_area(win_copy::to_buffer, win_copy::background, *win);
+    win_copy_area(win_copy::to_screen, win_copy::cells, *win);
 }
 
 void win_move_left(int16_t n, TextWindow* win) {
@@ -383,11 +374,11 @@ bool spans_meet(int a1, int a2, int b1, int b2) {
 } // namespace
 
 int16_t rect_relation(const Rect& a, const Rect& b) {
-    if (rect_inside(a, b)) return 2;
-    if (rect_inside(b, a)) return 3;
+    if (rect_inside(a, b)) return rect_rel::inside;
+    if (rect_inside(b, a)) return rect_rel::encloses;
     const bool cols = spans_meet(a.left, a.right, b.left, b.right);
     const bool rows = spans_meet(a.top, a.bottom, b.top, b.bottom);
-    return cols && rows ? 1 : 0;
+    return cols && rows ? rect_rel::overlapping : rect_rel::apart;
 }
 
 void rect_offset(Rect& rect, int16_t dx, int16_t dy) {

@@ -4,6 +4,7 @@
 
 #include "platform/pc.h"
 #include "screen/video.h"
+#include "window/internal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,13 +40,10 @@ uint8_t* screen_cell(const TextWindow& win, int x, int y) {
     return video_mem + 2 * ((win.rect.top + y) * screen_cols + win.rect.left + x);
 }
 
-bool flag_set(const TextWindow& win, uint16_t flag) {
-    return (win.flags & flag) != 0;
-}
+using namespace win_internal;
 
-void set_flag(TextWindow& win, uint16_t flag, bool on) {
-    win.flags = on ? uint16_t(win.flags | flag) : uint16_t(win.flags & ~flag);
-}
+constexpr Kept clear_kept[] = {Kept::advance};
+constexpr Kept copy_kept[] = {Kept::advance, Kept::frame, Kept::col, Kept::row};
 
 void copy_row(int16_t direction, uint8_t* buffer, TextWindow& win, int y) {
     Span s = screen_span(win, y);
@@ -54,13 +52,15 @@ void copy_row(int16_t direction, uint8_t* buffer, TextWindow& win, int y) {
     uint8_t* buf = buffer + 2 * (y * win.width + s.lo);
     if (!flag_set(win, win_flag::use_mask)) {
         size_t bytes = size_t(2 * (s.hi - s.lo));
-        direction == 1 ? std::memcpy(screen, buf, bytes) : std::memcpy(buf, screen, bytes);
+        direction == win_copy::to_screen ? std::memcpy(screen, buf, bytes)
+                                         : std::memcpy(buf, screen, bytes);
         return;
     }
     const uint8_t* mask = win.mask + y * win.width + s.lo;
     for (int x = s.lo; x < s.hi; ++x, screen += 2, buf += 2, ++mask) {
         if (*mask != 0) continue;
-        direction == 1 ? std::memcpy(screen, buf, 2) : std::memcpy(buf, screen, 2);
+        direction == win_copy::to_screen ? std::memcpy(screen, buf, 2)
+                                         : std::memcpy(buf, screen, 2);
     }
 }
 
@@ -164,7 +164,8 @@ int16_t win_create(int16_t left, int16_t top, int16_t right, int16_t bottom, int
 
 void win_open(TextWindow& win) {
     if (!win_has_buffers(win)) return;
-    if (flag_set(win, win_flag::save_background)) win_copy_area(0, 1, win);
+    if (flag_set(win, win_flag::save_background))
+        win_copy_area(win_copy::to_buffer, win_copy::background, win);
     win_clear(win);
     if (win.frame_style != 0) win_draw_frame(win);
 }
@@ -173,8 +174,8 @@ void win_clear(TextWindow& win) {
     if (!win_has_buffers(win)) return;
     const int16_t iw = win_inner_width(win);
     const int16_t ih = win_inner_height(win);
-    uint16_t advance = win.flags & win_flag::auto_advance;
-    win_state_push(advance);
+    KeptState kept = keep_state(win);
+    push_state(kept, clear_kept);
     set_flag(win, win_flag::auto_advance, false);
     for (int16_t r = 0; r < ih; ++r) {
         win.cur_col = 0;
@@ -183,42 +184,30 @@ void win_clear(TextWindow& win) {
     }
     win.cur_col = 0;
     win.cur_row = 0;
-    win_state_pop(advance);
-    set_flag(win, win_flag::auto_advance, advance != 0);
+    pop_state(kept, clear_kept);
+    put_back(win, kept, clear_kept);
 }
 
 void win_free(TextWindow& win) {
     if (win_has_buffers(win) && flag_set(win, win_flag::save_background)) {
-        win_copy_area(1, 1, win);
+        win_copy_area(win_copy::to_screen, win_copy::background, win);
     }
     release_buffers(win);
 }
 
 void win_copy_area(int16_t direction, int16_t buffer, TextWindow& win) {
     if (!win_has_buffers(win)) return;
-    // Kept here as well as on the stack, so they come back even when the stack was full.
-    uint16_t advance = win.flags & win_flag::auto_advance;
-    uint16_t frame = win.flags & win_flag::has_frame;
-    int16_t col = win.cur_col, row = win.cur_row;
-    win_state_push(advance);
-    win_state_push(frame);
-    win_state_push(uint16_t(col));
-    win_state_push(uint16_t(row));
+    KeptState kept = keep_state(win);
+    push_state(kept, copy_kept);
     set_flag(win, win_flag::has_frame, false);
     win.cur_col = win.cur_row = 0;
     set_flag(win, win_flag::auto_advance, false);
 
-    uint8_t* b = buffer == 0 ? win.cells : win.save_buf;
+    uint8_t* b = buffer == win_copy::cells ? win.cells : win.save_buf;
     for (int y = 0; y < win.height; ++y) copy_row(direction, b, win, y);
 
-    win_state_pop(row);
-    win_state_pop(col);
-    win_state_pop(frame);
-    win_state_pop(advance);
-    win.cur_row = row;
-    win.cur_col = col;
-    set_flag(win, win_flag::has_frame, frame != 0);
-    set_flag(win, win_flag::auto_advance, advance != 0);
+    pop_state(kept, copy_kept);
+    put_back(win, kept, copy_kept);
 }
 
 CursorCells win_cell_places(TextWindow& win, int x, int y) {
@@ -232,7 +221,7 @@ CursorCells win_cell_places(TextWindow& win, int x, int y) {
 }
 
 CursorCells win_cursor_cells(TextWindow& win) {
-    const int f = flag_set(win, win_flag::has_frame) ? 1 : 0;
+    const int f = frame_offset(win);
     return win_cell_places(win, win.cur_col + f, win.cur_row + f);
 }
 

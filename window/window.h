@@ -22,6 +22,22 @@ constexpr uint16_t scroll_enabled = 0x0400;
 constexpr uint16_t wrap = 0x1000;
 } // namespace win_flag
 
+// win_copy_area's direction and buffer.
+namespace win_copy {
+constexpr int16_t to_buffer = 0;  // the screen's cells into the buffer
+constexpr int16_t to_screen = 1;  // the buffer onto the screen
+constexpr int16_t cells = 0;      // the window's own cells
+constexpr int16_t background = 1; // the save buffer: what the window hides
+} // namespace win_copy
+
+// What rect_relation(a, b) finds.
+namespace rect_rel {
+constexpr int16_t apart = 0;
+constexpr int16_t overlapping = 1; // they share cells, neither inside the other
+constexpr int16_t inside = 2;      // a lies inside b (or equals it)
+constexpr int16_t encloses = 3;    // b lies inside a
+} // namespace rect_rel
+
 struct TextWindow {
     TextWindow* next; // the window above this one in the window list
     TextWindow* prev; // the window below
