@@ -66,13 +66,24 @@ struct HostExit {
     bool shutdown = false;
 };
 
+// The deadline of a wait with nothing to wake for but input.
+constexpr uint64_t no_deadline = UINT64_MAX;
+
 class Host {
   public:
     virtual ~Host() = default;
     virtual HostInfo start() = 0;
     virtual void present(const Screen& screen) = 0;
-    virtual uint64_t now() = 0;            // monotonic nanoseconds
-    virtual void wait(uint64_t until) = 0; // until then, or until input arrives
+    virtual uint64_t now() = 0; // monotonic nanoseconds
+    // Sleeps until `until` (a time of now()) or until input arrives, whichever is first; with
+    // no_deadline, until input only. `until` is the moment the waiting program could next see a
+    // difference, which may be many timer ticks away: the PC delivers the ticks that fell in
+    // the sleep when the wait returns. So a host must neither wake at each tick nor return
+    // before `until` without a reason, or the program wakes for nothing; it must return soon
+    // after input of any kind arrives (a key, a button, the pointer moving, the window closing)
+    // so that poll() can hand it over. Returning early for anything else (a redraw, a signal)
+    // is allowed: the PC simply halts again.
+    virtual void wait(uint64_t until) = 0;
     virtual void poll(PcInput& input) = 0; // move arrived keys and presses into the PC
     // The program looks for a key and none is waiting: a person would type now.
     virtual void wants_key(PcInput& input) { poll(input); }

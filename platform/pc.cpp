@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint64_t ns_per_s = 1000000000ull;
-constexpr uint64_t never = UINT64_MAX;
+
 constexpr int key_buffer_size = 15; // the BIOS buffer holds 15 keys
 
 struct Key {
@@ -68,7 +68,7 @@ struct Pc {
     bool in_service = false; // IRQ 0 delivered and not yet acknowledged
     bool in_handler = false;
     uint64_t period_ns = 0;
-    uint64_t next_irq = never;
+    uint64_t next_irq = no_deadline;
     uint64_t irqs = 0;
     uint64_t eois = 0;
     bool log_sound = false;
@@ -452,7 +452,7 @@ void cpu_halt() {
     if (!pc.host) return;
     pc.host->present(pc_screen());
     bool can_interrupt = pc.interrupts_enabled && !pc.in_service;
-    pc.host->wait(can_interrupt ? pc.next_irq : never);
+    pc.host->wait(can_interrupt ? pc.next_irq : no_deadline);
     PcInput input;
     pc.host->poll(input);
     service();

@@ -31,7 +31,7 @@ void HeadlessHost::add_events(const std::vector<ScriptEvent>& events) {
 
 void HeadlessHost::wait(uint64_t until) {
     if (!timed_.empty()) until = std::min(until, timed_.front().at);
-    if (until == UINT64_MAX)
+    if (until == no_deadline)
         throw std::runtime_error("the program halted with no interrupt or input to come");
     now_ = std::max(now_, until);
     PcInput input;

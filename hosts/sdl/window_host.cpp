@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint64_t never = UINT64_MAX;
 constexpr uint64_t ns_per_ms = 1000000;
 constexpr int pending_size = 64;
 constexpr uint64_t pump_interval_ns = ns_per_ms;
@@ -112,7 +111,7 @@ class WindowHost final : public Host {
     uint16_t key_mod_ = 0; // modifiers of the last key press, for the text it sends
     std::array<Pending, pending_size> pending_{};
     int pending_count_ = 0;
-    int wakes_ = 0; // keys and presses among the pending: a wait ends for these
+    int wakes_ = 0; // input among the pending (the pointer too: a menu follows it)
 };
 
 bool WindowHost::open(std::string& error) {
@@ -226,7 +225,7 @@ void WindowHost::wait(uint64_t until) {
         QuietStderr quiet;
         SDL_Event e;
         bool got =
-            wake == never ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms(wake - t));
+            wake == no_deadline ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms(wake - t));
         last_pump_ = now();
         if (got) {
             handle(e);
@@ -358,15 +357,14 @@ void WindowHost::handle_window(const SDL_WindowEvent& e) {
 // Only the latest pointer position matters; when the queue is full, input is lost as it is
 // when the keyboard buffer of a PC fills.
 void WindowHost::queue(const Pending& p) {
-    bool pointer = p.kind == Pending::Kind::pointer;
-    if (pointer && pending_count_ > 0 &&
+    if (p.kind == Pending::Kind::pointer && pending_count_ > 0 &&
         pending_[size_t(pending_count_ - 1)].kind == Pending::Kind::pointer) {
         pending_[size_t(pending_count_ - 1)] = p;
         return;
     }
     if (pending_count_ == pending_size) return;
     pending_[size_t(pending_count_++)] = p;
-    if (!pointer) ++wakes_;
+    ++wakes_;
 }
 
 // Draws what changed since the last look (cells, cursor, blink phase) and shows the frame

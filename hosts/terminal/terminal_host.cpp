@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint64_t ns_per_s = 1000000000ull;
-constexpr uint64_t never = UINT64_MAX;
 
 // Keys typed ahead wait here and go into the PC one at a time, whenever it has none waiting,
 // so that a burst (a paste) loses none to the BIOS buffer of 15.
@@ -133,7 +132,7 @@ uint64_t TerminalHost::now() {
 Ready TerminalHost::sleep_until(uint64_t until) {
     pollfd fds[2] = {{signals_fd(), POLLIN, 0}, {input_ended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
     timespec timeout{}, *tp = nullptr;
-    if (until != never) {
+    if (until != no_deadline) {
         uint64_t t = now(), left = until > t ? until - t : 0;
         timeout = {time_t(left / ns_per_s), long(left % ns_per_s)};
         tp = &timeout;
@@ -255,7 +254,7 @@ bool TerminalHost::too_small() const {
 void TerminalHost::hold_while_too_small() {
     hold_sound(true);
     while (too_small()) {
-        Ready r = sleep_until(never);
+        Ready r = sleep_until(no_deadline);
         if (r.signal) take_signals();
         if (r.input) {
             read_input(nullptr);
