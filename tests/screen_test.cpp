@@ -26,11 +26,61 @@ TEST(Video, MonochromeStartUpMapsEveryAttribute) {
     EXPECT_EQ(video_segment, 0xB000);
     struct {
         int in, out;
-    } cases[] = {{0x70, 0x70}, {0x1F, 0x0F}, {0x74, 0x70}, {0x4E, 0x0F}, {0x8E, 0x8F},
-                 {0x01, 0x07}, {0x7F, 0x78}, {0xF0, 0xF0}, {0x00, 0x07}, {0x2F, 0x0F}};
+    } cases[] = {{0x70, 0x70},
+                 {0x1F, 0x0F},
+                 {0x74, 0x70},
+                 {0x8E, 0x8F},
+                 {0x01, 0x07},
+                 {0x7F, 0x78},
+                 {0xF0, 0xF0},
+                 {0x00, 0x07},
+                 {0x2F, 0x0F},
+                 {0x5E, 0x0F},
+                 // Practice and Apply: the paragraph reversed, the cursor and the marks apart
+                 {0x1E, 0x70},
+                 {0x4E, 0x70},
+                 {0xCE, 0xF0},
+                 {0x0F, 0x0F},
+                 {0x8F, 0x8F},
+                 // Learn: the marked capitals apart from the example text and the headings
+                 {0x24, 0x70},
+                 {0x20, 0x07},
+                 {0x2E, 0x0F}};
     for (auto c : cases) EXPECT_EQ(attr_for_display(Attr(c.in)), c.out) << std::hex << c.in;
     video_restore();
     EXPECT_EQ(bios_get_mode(), 7);
+}
+
+// What the colour screen sets apart, the monochrome one shows apart too: each cursor in a
+// look that does not depend on blinking, each mark apart from the text beside it.
+TEST(Video, MonochromeScreensKeepCursorMarksAndTextApart) {
+    struct {
+        const char* what;
+        const char* lessons;
+        const char* keys;
+        int col, row;           // the cursor or the mark
+        int text_col, text_row; // the text beside it
+        bool steady;            // apart even in the blink's off phase
+    } cases[] = {
+        {"Learn's marked capital", "lesson_set", "l Enter", 0, 7, 1, 7, true},
+        {"Practice's cursor", "practice", "p Enter", 0, 8, 1, 8, true},
+        {"Apply's cursor", "apply", "a Enter", 0, 1, 1, 1, true},
+        {"the correction pass's cursor", "apply", "a Enter Space x Space x", 0, 1, 1, 1, true},
+        // On the colour screen too the marks differ from the text only by blinking.
+        {"the correction pass's mark", "apply", "a Enter Space x Space x", 2, 1, 1, 1, false},
+    };
+    for (auto c : cases) {
+        for (bool mono : {false, true}) {
+            std::vector<std::string> args = {"--lessons", fixture_path(c.lessons)};
+            if (mono) args.push_back("--mono");
+            RunResult r = run_quillby(c.keys, args);
+            ASSERT_TRUE(r.dump.valid) << c.what << r.err;
+            int mark = r.dump.attr(c.col, c.row), text = r.dump.attr(c.text_col, c.text_row);
+            EXPECT_NE(mark, text) << c.what << (mono ? " in mono" : " in colour");
+            bool steady_apart = (mark & 0x7F) != (text & 0x7F);
+            EXPECT_TRUE(steady_apart || !c.steady) << c.what << (mono ? " in mono" : " in colour");
+        }
+    }
 }
 
 TEST(Video, ModeFoundAtStartUpDecidesTheModeRestored) {
