@@ -8,16 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+// A new directory of its own under the system's temporary directory.
 const std::string& fuzz_dir() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/quillby-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        namespace fs = std::filesystem;
+        std::random_device seed;
+        for (;;) {
+            fs::path p = fs::temp_directory_path() / ("quillby-fuzz-" + std::to_string(seed()));
+            if (fs::create_directory(p)) return p.string();
+        }
     }();
     return dir;
 }

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The layer rule, read from the #include lines of every C++ file under ROOT (the source tree):
+#   program code (shell/ lessons/ menu/ window/ screen/ sound/) includes program headers,
+#     platform/pc.h and the C++ standard library, nothing else: no other platform/ header, no
+#     host, no app/, no OS or library header;
+#   the PC (platform/) includes platform/ headers and the C++ standard library only;
+#   a host (hosts/NAME/) includes, of the project's own headers, only platform/host.h, its own
+#     folder and hosts/common/ (hosts/common/ only itself and platform/host.h); OS and library
+#     headers are the hosts' business;
+#   app/ (the entry point and the teachers' tools) may include every layer.
+# tests/ and bench/ are outside the layers. Each breach is printed as FILE:LINE: the include and
+# the rule it breaks; the exit status is 1 when there is one, 2 when ROOT holds no C++ file.
+# Usage: tests/layers_test.sh ROOT
+#        tests/layers_test.sh --expect FINDINGS ROOT   (the check's own test: ROOT must break the
+#        rule exactly as FINDINGS lists)
+set -euo pipefail
+
+if [ "${1:-}" = --expect ]; then
+    expected=${2:?} tree=${3:?}
+    status=0
+    found=$(bash "$0" "$tree" 2>/dev/null) || status=$?
+    if [ "$status" -ne 1 ]; then
+        echo "layers: the check passed $tree (status $status), which breaks the rule" >&2
+        exit 1
+    fi
+    if ! diff -u "$expected" <(printf '%s\n' "$found"); then
+        echo "layers: the findings on $tree differ from $expected" >&2
+        exit 1
+    fi
+    exit 0
+fi
+
+root=${1:?usage: layers_test.sh ROOT}
+cd "$root"
+
+program_dirs="shell lessons menu window screen sound"
+
+# The headers of the C++20 standard library, C headers in their <cname> form included.
+std_headers=" algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat
+ charconv chrono cinttypes climits clocale cmath codecvt compare complex concepts
+ condition_variable coroutine csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring
+ ctime cuchar cwchar cwctype deque exception execution expected filesystem format forward_list
+ fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator latch
+ limits list locale map memory memory_resource mutex new numbers numeric optional ostream queue
+ random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span
+ sstream stack stdexcept stop_token streambuf string string_view syncstream system_error thread
+ tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant
+ vector version "
+std_headers=$(echo $std_headers) # one line, single blanks
+is_std() { [[ " $std_headers " == *" $1 "* ]]; }
+
+is_program_header() {
+    local d
+    for d in $program_dirs; do [[ $1 == "$d/"* ]] && return 0; done
+    return 1
+}
+
+# The layer of a file, by its folder: program, platform, host:NAME, app, or none.
+layer_of() {
+    local d
+    for d in $program_dirs; do [[ $1 == "$d/"* ]] && { echo program; return; }; done
+    case $1 in
+    platform/*) echo platform ;;
+    hosts/*/*) local rest=${1#hosts/}; echo "host:${rest%%/*}" ;;
+    app/*) echo app ;;
+    *) echo none ;;
+    esac
+}
+
+# The rule an include breaks, or nothing. $1 layer, $2 '<' or '"', $3 the header's name.
+breach() {
+    local layer=$1 kind=$2 name=$3
+    case $layer in
+    program)
+        if [ "$kind" = '<' ]; then
+            is_std "$name" ||
+                echo "program code uses only the C++ standard library, no OS or library header"
+        elif [[ $name == hosts/* ]]; then
+            echo "program code never includes a host"
+        elif [[ $name == app/* ]]; then
+            echo "program code never includes the entry point or the teachers' tools (app/)"
+        elif [[ $name == platform/* && $name != platform/pc.h ]]; then
+            echo "program code reaches the PC through platform/pc.h only"
+        elif ! is_program_header "$name" && [ "$name" != platform/pc.h ]; then
+            echo "program code includes only program headers and platform/pc.h"
+        fi
+        ;;
+    platform)
+        if [ "$kind" = '<' ]; then
+            is_std "$name" ||
+                echo "the PC uses only the C++ standard library, no OS or library header"
+        elif [[ $name == hosts/* ]]; then
+            echo "the PC never includes a host; it talks to one through platform/host.h"
+        elif [[ $name == app/* ]]; then
+            echo "the PC never includes the entry point or the teachers' tools (app/)"
+        elif [[ $name != platform/* ]]; then
+            echo "the PC never includes program code"
+        fi
+        ;;
+    host:*)
+        local host=${layer#host:}
+        [ "$kind" = '<' ] && return
+        if [[ $name == app/* ]]; then
+            echo "a host never includes the entry point or the teachers' tools (app/)"
+        elif [[ $name == hosts/* ]]; then
+            local other=${name#hosts/}
+            other=${other%%/*}
+            if [ "$other" != "$host" ] && [ "$other" != common ]; then
+                echo "a host includes no other host's folder, only its own and hosts/common/"
+            fi
+        elif [[ $name == platform/* ]]; then
+            [ "$name" = platform/host.h ] ||
+                echo "a host reaches the PC through platform/host.h only"
+        else
+            echo "a host includes no program header"
+        fi
+        ;;
+    esac
+}
+
+files=$(find . -path ./build -prune -o -path './build-*' -prune -o -path ./.git -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
+if [ -z "$files" ]; then
+    echo "layers: no C++ files under $root" >&2
+    exit 2
+fi
+
+status=0
+checked=0
+for f in $files; do
+    layer=$(layer_of "$f")
+    [ "$layer" = none ] && continue
+    while IFS= read -r hit; do
+        line=${hit%%:*}
+        text=${hit#*:}
+        if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\<\"])([^\>\"]+) ]]; then
+            checked=$((checked + 1))
+            open=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
+            rule=$(breach "$layer" "$open" "$name")
+            if [ -n "$rule" ]; then
+                [ "$open" = '<' ] && close='>' || close='"'
+                echo "$f:$line: #include $open$name$close: $rule"
+                status=1
+            fi
+        fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$f" || true)
+done
+echo "layers: $checked includes checked" >&2
+exit $status
