@@ -2,6 +2,7 @@
 #include "app/check.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
+#include "app/results.h"
 #include "app/worksheet.h"
 #include "hosts/common/png.h"
 #include "hosts/headless/headless_host.h"
@@ -159,6 +160,16 @@ int main(int argc, char** argv) {
     if (!options.worksheet.empty())
         return print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1], stdout,
                                stderr);
+    if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
+    // The results file is opened before the screen changes, so that a file that cannot be
+    // written stops the start with nothing but its message.
+    if (options.results) {
+        std::string pupil = options.pupil ? *options.pupil : login_name();
+        if (pupil.empty()) return fail("cannot tell the pupil's login name: give --pupil NAME");
+        if (!pupil_name_valid(pupil, error)) return fail(error);
+        if (!results_file_open(*options.results, pupil, error)) return fail(error);
+        results_file_load_marks(*options.results, pupil);
+    }
     // The program runs on without lessons (each one shows its notice), but the terminal says
     // where it looked before the screen starts.
     if (!lookup.found)
@@ -167,5 +178,9 @@ int main(int argc, char** argv) {
     lessons_set_dir(lookup.dir);
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);
-    return run(options, *host);
+    int status = run(options, *host);
+    host.reset();
+    // A row lost to a full disk did not stop the lesson; it is said now, on the terminal.
+    int lost = results_file_close(stderr);
+    return status ? status : lost;
 }

@@ -5,8 +5,9 @@
 namespace {
 
 bool takes_value(const std::string& name) {
-    static const char* const with_value[] = {"--keys",      "--keys-file", "--dump",
-                                             "--sound-log", "--png",       "--lessons"};
+    static const char* const with_value[] = {"--keys",   "--keys-file", "--dump",    "--sound-log",
+                                             "--png",    "--lessons",   "--results", "--pupil",
+                                             "--report", "--html"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -19,6 +20,10 @@ std::optional<std::string>* value_slot(const std::string& name, Options& o) {
     if (name == "--sound-log") return &o.sound_log;
     if (name == "--png") return &o.png;
     if (name == "--lessons") return &o.lessons;
+    if (name == "--results") return &o.results;
+    if (name == "--pupil") return &o.pupil;
+    if (name == "--report") return &o.report;
+    if (name == "--html") return &o.html;
     return nullptr;
 }
 
@@ -102,6 +107,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (o.html && !o.report) {
+        error = "option --html needs --report";
+        return false;
+    }
     return true;
 }
 
@@ -127,6 +136,10 @@ Teachers:
   --check [DIR]       check the lesson and article files in DIR and report each problem
   --worksheet lesson N | article N
                       print a worksheet with its answer key
+  --results F         append a row to the CSV file F for every score and finished lesson
+  --pupil NAME        the pupil's name in the results (default: the login name)
+  --report F          a table per pupil of the results in F
+  --html OUT          with --report: write it to OUT as a web page with a chart per pupil
 
 Scripted runs and tests:
   --headless          no display: virtual time, input from a key script

@@ -24,6 +24,10 @@ struct Options {
     std::optional<std::string> lessons;    // --lessons DIR
     std::optional<std::string> check;      // --check [DIR]; empty for the default directory
     std::vector<std::string> worksheet;    // --worksheet lesson|article N
+    std::optional<std::string> results;    // --results F
+    std::optional<std::string> pupil;      // --pupil NAME
+    std::optional<std::string> report;     // --report F
+    std::optional<std::string> html;       // --html F, with --report
     std::vector<std::string> program_args; // argv[0] and the arguments without "--"
 };
 

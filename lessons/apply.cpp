@@ -1,6 +1,7 @@
 #include "lessons/activities.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
+#include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
 #include "shell/program.h"
@@ -52,7 +53,8 @@ void show_prompt(const char* text) {
 }
 
 // The score box for one try; true when the article is perfect.
-bool score_try(const char* message) {
+bool score_try(int16_t attempt, const char* message) {
+    results_note_score(Activity::apply, 0, 0, attempt, score_count(working_copy, article_text));
     return score_show(working_copy, article_text, 2, message, 1) == 1;
 }
 
@@ -68,10 +70,10 @@ void edit_article() {
         if (move_and_redraw(cursor, k, false)) continue;
         if (k == key::esc) return;
         if (k == key::space && !second_try) {
-            if (score_try("Press any key for a second try!")) return;
+            if (score_try(1, "Press any key for a second try!")) return;
             second_try = true;
         } else if (k == key::space) {
-            if (!score_try("Press any key for corrections")) corrections_run();
+            if (!score_try(2, "Press any key for corrections")) corrections_run();
             return;
         } else if (k == key::enter) {
             if (first_enter) show_prompt(prompts[10]);
@@ -97,6 +99,8 @@ void draw_marked_line(int16_t i) {
 
 void corrections_run() {
     int16_t remaining = count_differences();
+    const int16_t to_correct = remaining;
+    int16_t right_all_along = 0; // ENTER on a letter that needed no correction
     for (int16_t i = 0; i < working_copy.line_count; ++i) draw_marked_line(i);
     show_prompt("    Press ENTER on each to correct!    ");
     ParagraphCursor cursor{0, 0};
@@ -107,6 +111,7 @@ void corrections_run() {
         if (k != key::enter) {
             move_and_redraw(cursor, k, true);
         } else if (!cell_differs(cursor.line, cursor.column)) {
+            ++right_all_along;
             snd_buzz();
         } else {
             toggle_case(cursor);
@@ -114,10 +119,14 @@ void corrections_run() {
             draw_cell(cursor, top);
         }
     }
+    results_note_finished(Activity::corrections, to_correct, right_all_along);
 }
 
 void apply_run() {
-    if (pick_article(15, 4) != article_titles.title_count) apply_article();
+    int16_t entry = pick_article(15, 4);
+    if (entry == article_titles.title_count) return;
+    results_begin(entry + 1, article_titles.titles[entry]);
+    apply_article();
 }
 
 void apply_article() {

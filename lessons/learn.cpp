@@ -2,6 +2,7 @@
 
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
+#include "lessons/results.h"
 #include "lessons/store.h"
 #include "screen/input.h"
 #include "shell/program.h"
@@ -26,6 +27,11 @@ constexpr int16_t choice_row = 20;  // the choice line, later the count of capit
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8; // rows cleared for each paragraph
 constexpr char tilde = '~';
+
+// What guided practice counts for the lesson's result: capitals put back, and ENTERs on a
+// letter that was right already.
+int16_t restored = 0;
+int16_t already_right = 0;
 
 // ASCII only, whatever the locale: under some (Turkish) the library's toupper keeps 'i'.
 char capital_of(char c) {
@@ -126,6 +132,7 @@ bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int
                      int16_t& left) {
     char& cell = working_copy.lines[cursor.line][cursor.column];
     if (cell == answer.lines[cursor.line][cursor.column]) {
+        ++already_right;
         text_at(0, prompt_row, prompts[8], bright_attr);
         snd_buzz(); // the message stays for as long as the buzz
         text_at(0, prompt_row, prompts[7], bright_attr);
@@ -133,6 +140,7 @@ bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int
     }
     cell = capital_of(cell);
     --left;
+    ++restored;
     snd_rise();
     draw_cursor_cell(cursor, top, cursor_attr);
     show_left(left);
@@ -163,15 +171,19 @@ bool practise_paragraph(int16_t p, int16_t top) {
 int16_t guided_practice() {
     draw_rule();
     const int16_t top = int16_t(lesson.rule.line_count + 6);
+    restored = already_right = 0;
     for (int16_t p = 0; p < lesson.practice_count; ++p)
         if (!practise_paragraph(p, top)) return 0;
+    results_note_finished(Activity::learn, restored, already_right);
     return lesson.practice_count;
 }
 
 } // namespace
 
 int16_t learn_run() {
-    if (pick_lesson(15, 2) == back_to_menu) return 0;
+    int16_t entry = pick_lesson(15, 2, Activity::learn);
+    if (entry == back_to_menu) return 0;
+    results_begin(entry + 1, lesson_caption(entry));
     draw_rule_and_examples();
     if (!choose_practice()) return 0;
     return guided_practice();

@@ -103,15 +103,27 @@ void set_colour(int16_t bg, uint16_t colour) {
     main_window.text_attr = uint16_t(bg * 16 + colour);
 }
 
+// Two columns before the bar, so that nothing else on the page moves.
+void draw_mark(int16_t bar_col, int16_t row, bool finished, int16_t bg) {
+    if (!finished) return;
+    set_colour(bg, yellow);
+    main_window.cur_col = int16_t(bar_col - 2);
+    main_window.cur_row = row;
+    win_put_char(finished_mark, main_window);
+}
+
 void draw_bar(int16_t col, int16_t row, bool current, int16_t bg) {
     set_colour(bg, current ? bright_white : light_grey);
     win_text_at(col, row, select_bar, main_window);
 }
 
-void draw_lesson_labels(int16_t fg, int16_t bg) {
-    set_colour(bg, uint16_t(fg));
+void draw_lesson_labels(int16_t fg, int16_t bg, Activity marks) {
     for (int16_t entry = 0; entry <= lesson_menu_entry; ++entry) {
         EntryPlace place = lesson_place(entry);
+        if (entry < lesson_menu_entry)
+            draw_mark(place.bar_col, place.row,
+                      results_kept() && results_marked(marks, int16_t(entry + 1)), bg);
+        set_colour(bg, uint16_t(fg));
         main_window.cur_col = place.label_col;
         main_window.cur_row = place.row;
         if (entry < lesson_menu_entry)
@@ -147,6 +159,9 @@ bool lesson_key(KeyCode code, int16_t& current) {
 }
 
 void draw_article_labels(int16_t count, int16_t fg, int16_t bg) {
+    for (int16_t entry = 0; entry < count; ++entry)
+        draw_mark(2, article_row(entry),
+                  results_kept() && results_marked(Activity::apply, int16_t(entry + 1)), bg);
     set_colour(bg, uint16_t(fg));
     for (int16_t entry = 0; entry <= count; ++entry) {
         const char* label = entry < count ? article_titles.titles[entry] : "Main Menu";
@@ -170,11 +185,11 @@ bool article_key(KeyCode code, int16_t count, int16_t& current) {
 
 } // namespace
 
-int16_t pick_lesson(int16_t fg, int16_t bg) {
+int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
     lesson_captions_load();
     set_colour(bg, uint16_t(fg));
     win_clear(main_window);
-    draw_lesson_labels(fg, bg);
+    draw_lesson_labels(fg, bg, marks);
     int16_t current = 0;
     for (;;) {
         draw_lesson_bars(current, fg, bg);

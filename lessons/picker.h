@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lessons/results.h"
+
 extern const char select_bar[5];
 extern const char* const lesson_captions[21];
 
@@ -14,5 +16,7 @@ const char* lesson_caption(int16_t entry);
 // The caption alone, without the blanks around it.
 std::string lesson_caption_trimmed(int16_t entry);
 
-int16_t pick_lesson(int16_t fg, int16_t bg);
+// While results are kept, a finished lesson (in `marks`) or article has a mark in front of
+// its bar, in a column the page leaves empty.
+int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks = Activity::learn);
 int16_t pick_article(int16_t fg, int16_t bg);

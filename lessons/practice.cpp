@@ -1,6 +1,7 @@
 #include "lessons/activities.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
+#include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
 #include "shell/program.h"
@@ -45,6 +46,7 @@ void show_heading(int16_t j, int16_t top) {
 bool edit_paragraph(int16_t j, int16_t top) {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
+    int16_t attempt = 0;
     for (;;) {
         draw_paragraph(top, line_attr);
         draw_cursor_cell(cursor, top, cursor_attr);
@@ -52,6 +54,8 @@ bool edit_paragraph(int16_t j, int16_t top) {
         if (cursor_move(cursor, k)) continue;
         if (k == key::esc) return false;
         if (k == key::space) {
+            results_note_score(Activity::practice, j + 1, lesson.practice_count, ++attempt,
+                               score_count(working_copy, lesson.practice[j]));
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))
                 return true;
         } else if (k == key::enter) {
@@ -66,7 +70,10 @@ bool edit_paragraph(int16_t j, int16_t top) {
 } // namespace
 
 void practice_run() {
-    if (pick_lesson(15, 1) != main_menu_entry) practice_lesson();
+    int16_t entry = pick_lesson(15, 1, Activity::practice);
+    if (entry == main_menu_entry) return;
+    results_begin(entry + 1, lesson_caption(entry));
+    practice_lesson();
 }
 
 void practice_lesson() {

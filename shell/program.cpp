@@ -4,6 +4,7 @@
 
 #include "lessons/activities.h"
 #include "lessons/paragraph.h"
+#include "lessons/results.h"
 #include "lessons/store.h"
 #include "screen/input.h"
 #include "screen/video.h"
@@ -111,6 +112,7 @@ void program_reset() {
     input_reset();
     timer_reset();
     snd_reset();
+    results_reset();
 }
 
 void program_start_up(int argc, char** argv) {

@@ -1,0 +1,89 @@
+#include "lessons/results.h"
+
+#include <array>
+
+namespace {
+
+constexpr int16_t lesson_count = 20;
+constexpr int16_t article_count = 10;
+
+ResultKeeper keeper = nullptr;
+int16_t current_number = 0;
+const char* current_title = "";
+
+std::array<bool, lesson_count> learned{};
+std::array<bool, lesson_count> practised{};
+std::array<bool, article_count> applied{};
+
+bool* mark_of(Activity activity, int16_t number) {
+    if (number < 1) return nullptr;
+    switch (activity) {
+    case Activity::learn: return number <= lesson_count ? &learned[number - 1] : nullptr;
+    case Activity::practice: return number <= lesson_count ? &practised[number - 1] : nullptr;
+    case Activity::apply:
+    case Activity::corrections: return number <= article_count ? &applied[number - 1] : nullptr;
+    }
+    return nullptr;
+}
+
+void note(const ResultRecord& r) {
+    if (!keeper) return;
+    if (results_finishes(r.activity, r.score, r.paragraph, r.paragraphs))
+        results_mark(r.activity, r.number);
+    keeper(r);
+}
+
+} // namespace
+
+void results_install(ResultKeeper k) {
+    keeper = k;
+}
+
+bool results_kept() {
+    return keeper != nullptr;
+}
+
+void results_begin(int16_t number, const char* title) {
+    current_number = number;
+    current_title = title ? title : "";
+}
+
+void results_note_score(Activity activity, int16_t paragraph, int16_t paragraphs, int16_t attempt,
+                        const ScoreCounts& counts) {
+    note({activity, current_number, current_title, paragraph, paragraphs, attempt,
+          score_percent(counts), counts.right, counts.wrong, counts.missed});
+}
+
+void results_note_finished(Activity activity, int16_t right, int16_t wrong) {
+    note({activity, current_number, current_title, 0, 0, 0, -1, right, wrong, 0});
+}
+
+// A lesson counts as practised once its last paragraph is perfect, which is reached only
+// through the others being perfect; an article once it is perfect or corrected.
+bool results_finishes(Activity activity, int16_t score, int16_t paragraph, int16_t paragraphs) {
+    switch (activity) {
+    case Activity::learn:
+    case Activity::corrections: return true;
+    case Activity::practice: return score == 100 && paragraph == paragraphs;
+    case Activity::apply: return score == 100;
+    }
+    return false;
+}
+
+void results_mark(Activity activity, int16_t number) {
+    if (bool* mark = mark_of(activity, number)) *mark = true;
+}
+
+bool results_marked(Activity activity, int16_t number) {
+    const bool* mark = mark_of(activity, number);
+    return mark && *mark;
+}
+
+void results_reset() {
+    keeper = nullptr;
+    current_number = 0;
+    current_title = "";
+    learned = {};
+    practised = {};
+    applied = {};
+}

@@ -1,0 +1,365 @@
+// The results file: its rows, quoting as a spreadsheet reads it, whole rows from many writers
+// at once, a torn last line, files that cannot be written, and the pickers' marks.
+#include "tests/support.h"
+
+#include "app/results.h"
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string header = std::string(results_header) + "\n";
+const char* const session_pupil = "tess";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A row's fields after the time, which is checked on its own.
+std::string without_time(const std::string& row) {
+    size_t comma = row.find(',');
+    return comma == std::string::npos ? row : row.substr(comma + 1);
+}
+
+ResultRecord practice_record(int16_t number, int16_t attempt) {
+    return {Activity::practice, number, "  The pronoun I  ", 1, 3, attempt, 50, 2, 1, 1};
+}
+
+// The cells of a dump row, one UTF-8 character each.
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < row.size();) {
+        size_t n = 1;
+        while (i + n < row.size() && (uint8_t(row[i + n]) & 0xC0) == 0x80) ++n;
+        out.push_back(row.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+struct Mark {
+    int col, row;
+};
+
+// The screen of a run with results is that of the same run without, but for the marks: each
+// a check mark in yellow on the page's colour, in a column that was empty.
+void expect_marked_screen(const Dump& plain, const Dump& marked, const std::vector<Mark>& marks,
+                          const std::string& label) {
+    ASSERT_TRUE(plain.valid && marked.valid) << label;
+    ASSERT_EQ(plain.rows.size(), marked.rows.size()) << label;
+    for (size_t row = 0; row < plain.rows.size(); ++row) {
+        std::vector<std::string> want = cells(plain.row(int(row)));
+        std::string want_attrs = plain.attrs[row];
+        for (const Mark& m : marks) {
+            if (m.row != int(row)) continue;
+            EXPECT_EQ(want[size_t(m.col)], " ") << label << ": the column was not empty";
+            want[size_t(m.col)] = "\xe2\x88\x9a";
+            want_attrs.replace(size_t(2 * m.col) + 1, 1, "e");
+        }
+        EXPECT_EQ(cells(marked.row(int(row))), want) << label << ", row " << row;
+        EXPECT_EQ(marked.attrs[row], want_attrs) << label << ", row " << row;
+    }
+    EXPECT_EQ(marked.ticks, plain.ticks) << label;
+}
+
+std::string lessons_args_dir() {
+    return fixture_path("results_session");
+}
+
+} // namespace
+
+TEST(ResultsFile, TextFieldsAreQuotedAndFormulasNeutralisedAndReadBack) {
+    struct {
+        const char* label;
+        std::string text, written;
+    } cases[] = {
+        {"plain", "ann", "\"ann\""},
+        {"comma", "Lee, Ann", "\"Lee, Ann\""},
+        {"quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"formula", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"plus", "+1", "\"'+1\""},
+        {"minus", "-2", "\"'-2\""},
+        {"at", "@SUM(A1)", "\"'@SUM(A1)\""},
+        {"tab", "\tx", "\"'\tx\""},
+        {"apostrophe before a formula", "'=x", "\"''=x\""},
+        {"apostrophe alone", "'Tis", "\"'Tis\""},
+        {"apostrophe inside", "O'Brien", "\"O'Brien\""},
+        {"sign inside", "Jean-Luc", "\"Jean-Luc\""},
+        {"not ASCII", "Zo\xc3\xab", "\"Zo\xc3\xab\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(csv_text(c.text), c.written) << c.label;
+        ResultRecord r = practice_record(2, 1);
+        std::string row = results_row("2026-03-09T14:05:00+01:00", c.text, r);
+        ResultRow back;
+        RowReader reader;
+        ASSERT_EQ(read_result_row(row.substr(0, row.size() - 1), back, reader), RowKind::result)
+            << c.label << ": " << reader.why;
+        EXPECT_EQ(back.pupil, c.text) << c.label;
+        EXPECT_EQ(back.title, "The pronoun I") << c.label;
+    }
+}
+
+TEST(ResultsFile, ARowHoldsEveryColumn) {
+    ResultRecord practice = practice_record(2, 4);
+    ResultRecord corrections = {Activity::corrections, 3, "A \x82t\xE9", 0, 0, 0, -1, 5, 1, 0};
+    EXPECT_EQ(results_row("2026-03-09T14:05:00+01:00", "ann", practice),
+              "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1\n");
+    // The title's characters as the screen shows them.
+    EXPECT_EQ(results_row("2026-03-09T14:05:00+01:00", "ann", corrections),
+              "2026-03-09T14:05:00+01:00,\"ann\",Corrections,3,\"A \xc3\xa9t\xce\x98\",,,,5,1,0\n");
+}
+
+TEST(ResultsFile, TimesCarryTheirOffset) {
+    struct {
+        const char* zone;
+        const char* expected;
+    } cases[] = {{"UTC0", "1970-01-02T00:00:00+00:00"},
+                 {"XXX-5:30", "1970-01-02T05:30:00+05:30"},
+                 {"YYY+4", "1970-01-01T20:00:00-04:00"}};
+    const char* saved = std::getenv("TZ");
+    std::string before = saved ? saved : "";
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(iso8601_local(86400), c.expected) << c.zone;
+    }
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(ResultsFile, PupilNamesWithControlCharactersAreRefused) {
+    struct {
+        const char* label;
+        std::string name;
+        bool valid;
+    } cases[] = {{"plain", "ann", true},
+                 {"accented", "Zo\xc3\xab", true},
+                 {"a formula, neutralised when written", "=1+1", true},
+                 {"empty", "", false},
+                 {"tab", "a\tb", false},
+                 {"line end", "ann\n2026", false},
+                 {"escape sequence", "a\x1b[2J", false},
+                 {"delete", "a\x7f", false},
+                 {"next line (C1)", "a\xc2\x85z", false}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(pupil_name_valid(c.name, error), c.valid) << c.label;
+        EXPECT_EQ(error.empty(), c.valid) << c.label << ": " << error;
+    }
+    std::string dir = temp_dir();
+    RunResult r = run_quillby("", {"--results", dir + "/r.csv", "--pupil", "ann\x1b[2J"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillby: the pupil's name may not contain control characters (byte 4)\n");
+    EXPECT_FALSE(r.dump.valid); // stopped before the screen started
+    EXPECT_NE(access((dir + "/r.csv").c_str(), F_OK), 0);
+}
+
+TEST(ResultsFile, ANewFileGetsTheHeaderAndAnOldOneIsOnlyAppendedTo) {
+    std::string path = temp_dir() + "/r.csv";
+    std::string error;
+    ASSERT_TRUE(results_file_open(path, "ann", error)) << error;
+    EXPECT_EQ(read_text(path), ""); // nothing until the first result
+    EXPECT_TRUE(results_file_append(practice_record(1, 1)));
+    EXPECT_EQ(results_file_close(stderr), 0);
+    std::string first = read_text(path);
+    std::vector<std::string> lines = lines_of(first);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], results_header);
+
+    ASSERT_TRUE(results_file_open(path, "bob", error)) << error;
+    EXPECT_TRUE(results_file_append(practice_record(1, 2)));
+    EXPECT_EQ(results_file_close(stderr), 0);
+    std::string second = read_text(path);
+    EXPECT_EQ(second.substr(0, first.size()), first);
+    lines = lines_of(second);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1");
+}
+
+TEST(ResultsFile, ATornLastLineDoesNotJoinTheNextRow) {
+    std::string path = temp_dir() + "/r.csv";
+    const std::string torn = header + "2026-03-09T14:05:00+01:00,\"ann\",Practice,1,\"The pr";
+    write_text(path, torn);
+    std::string error;
+    ASSERT_TRUE(results_file_open(path, "bob", error)) << error;
+    EXPECT_TRUE(results_file_append(practice_record(4, 1)));
+    EXPECT_EQ(results_file_close(stderr), 0);
+    std::string text = read_text(path);
+    EXPECT_EQ(text.substr(0, torn.size() + 1), torn + "\n");
+    std::vector<std::string> lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,4,\"The pronoun I\",1 of 3,1,50,2,1,1");
+}
+
+// Eight writers at once, a thousand rows each: every row arrives whole, exactly once.
+TEST(ResultsFile, EightWritersAtOnceLoseAndTearNoRow) {
+    constexpr int writers = 8, rows = 1000;
+    std::string path = temp_dir() + "/class.csv";
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string error;
+            if (!results_file_open(path, "pupil " + std::to_string(w), error)) _exit(3);
+            bool ok = true;
+            for (int i = 0; i < rows; ++i)
+                ok = results_file_append(practice_record(int16_t(w + 1), int16_t(i + 1))) && ok;
+            _exit(ok && results_file_close(stderr) == 0 ? 0 : 4);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << pid;
+    }
+    std::vector<std::string> lines = lines_of(read_text(path));
+    ASSERT_EQ(lines.size(), size_t(1 + writers * rows));
+    EXPECT_EQ(lines[0], results_header);
+    std::set<std::pair<int, int>> seen;
+    RowReader reader;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        ResultRow row;
+        ASSERT_EQ(read_result_row(lines[i], row, reader), RowKind::result)
+            << "line " << i + 1 << ": " << lines[i] << ": " << reader.why;
+        EXPECT_EQ(row.pupil, "pupil " + std::to_string(row.number - 1));
+        EXPECT_TRUE(seen.insert({row.number, row.attempt}).second) << lines[i];
+    }
+    EXPECT_EQ(seen.size(), size_t(writers * rows));
+}
+
+TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
+    std::string error;
+    ASSERT_TRUE(results_file_open("/dev/full", "ann", error)) << error;
+    EXPECT_FALSE(results_file_append(practice_record(1, 1)));
+    EXPECT_FALSE(results_file_append(practice_record(1, 2)));
+    std::string message;
+    {
+        char* text = nullptr;
+        size_t size = 0;
+        std::FILE* err = open_memstream(&text, &size);
+        EXPECT_EQ(results_file_close(err), 1);
+        std::fclose(err);
+        message.assign(text, size);
+        std::free(text);
+    }
+    EXPECT_EQ(message,
+              "quillby: 2 results could not be written to /dev/full: No space left on device\n");
+
+    // The whole program: Practice goes on through both score boxes, and the loss is told at
+    // the end, with a status that is not 0.
+    RunResult r = run_quillby("p Enter Space x C-Right C-Right Enter Space x",
+                              {"--lessons", lessons_args_dir(), "--results", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillby: 2 results could not be written to /dev/full: No space left on "
+                     "device\n");
+    EXPECT_NE(r.dump.row(8).find("bob ran."), std::string::npos) << r.dump.text;
+}
+
+TEST(ResultsFile, AFileThatCannotBeOpenedStopsTheStart) {
+    std::string dir = temp_dir();
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"a folder", dir},
+        {"a missing folder", dir + "/no/such/r.csv"},
+    };
+    if (geteuid() != 0) { // root may write to any file
+        write_text(dir + "/read-only.csv", header);
+        chmod((dir + "/read-only.csv").c_str(), 0444);
+        cases.push_back({"a read-only file", dir + "/read-only.csv"});
+    }
+    for (const auto& [label, path] : cases) {
+        RunResult r = run_quillby("p", {"--results", path, "--pupil", "ann"});
+        EXPECT_EQ(r.status, 2) << label;
+        EXPECT_EQ(
+            r.err.rfind("quillby: cannot open the results file " + path + " for appending: ", 0),
+            0u)
+            << label << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << label;
+        EXPECT_FALSE(r.dump.valid) << label; // the screen never started
+    }
+}
+
+// Practice through both paragraphs, Apply through both tries and the correction pass, and
+// Learn through its two paragraphs; then the Learn picker, where lesson 1 is now marked.
+TEST(ResultsFile, AScriptedSessionWritesARowForEachScoreAndEachFinish) {
+    const std::string practice = "p Enter Space x C-Right C-Right Enter Space x Enter Space x";
+    const std::string apply = "a Enter Space x Enter Space x Enter Right Right Right Enter Down "
+                              "Home Enter";
+    const std::string learn = "l Enter Enter C-Right C-Right Enter Right Enter Home Enter";
+    std::string dir = temp_dir();
+    std::string path = dir + "/class.csv";
+    std::string script = practice + " " + apply + " " + learn + " l";
+    RunResult r = run_quillby(
+        script, {"--lessons", lessons_args_dir(), "--results", path, "--pupil", session_pupil});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = lines_of(read_text(path));
+    const std::vector<std::string> expected = {
+        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,1,0,0,0,1",
+        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,2,100,1,0,0",
+        "\"tess\",Practice,1,\"The first word of a sentence\",2 of 2,1,100,1,0,0",
+        "\"tess\",Apply,1,\"Go Home\",,1,0,0,0,3",
+        "\"tess\",Apply,1,\"Go Home\",,2,33,1,0,2",
+        "\"tess\",Corrections,1,\"Go Home\",,,,2,1,0",
+        "\"tess\",Learn,1,\"The first word of a sentence\",,,,2,1,0",
+    };
+    ASSERT_EQ(lines.size(), expected.size() + 1) << read_text(path);
+    EXPECT_EQ(lines[0], results_header);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(without_time(lines[i + 1]), expected[i]) << "row " << i + 1;
+        ResultRow row;
+        RowReader reader;
+        EXPECT_EQ(read_result_row(lines[i + 1], row, reader), RowKind::result) << reader.why;
+    }
+    // The same session without --results: the same screens but the mark, and no file at all.
+    std::string cwd = temp_dir();
+    RunResult plain = run_quillby(script, {"--lessons", lessons_args_dir()}, cwd);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    expect_marked_screen(plain.dump, r.dump, {{0, 3}}, "the Learn picker after the session");
+    EXPECT_EQ(read_text(cwd + "/class.csv"), "");
+    EXPECT_EQ(std::system(("rmdir " + cwd).c_str()), 0) << "the run left a file in " << cwd;
+}
+
+// Marks come from this pupil's rows already in the file, in front of the bars, moving nothing.
+TEST(ResultsFile, ThePickersMarkWhatThisPupilFinished) {
+    std::string path = temp_dir() + "/class.csv";
+    const char* t = "2026-03-09T14:05:00+01:00";
+    write_text(path, header + t + ",\"tess\",Learn,1,\"x\",,,,3,0,0\n" + t +
+                         ",\"tess\",Learn,12,\"x\",,,,3,0,0\n" + t +
+                         ",\"tess\",Practice,3,\"x\",2 of 2,4,100,2,0,0\n" + t +
+                         ",\"tess\",Practice,4,\"x\",1 of 2,1,100,2,0,0\n" + t +
+                         ",\"tess\",Apply,1,\"x\",,2,100,3,0,0\n" + t +
+                         ",\"tess\",Apply,3,\"x\",,1,50,3,0,0\n" + t +
+                         ",\"bob\",Learn,2,\"x\",,,,3,0,0\n" + t +
+                         ",\"bob\",Corrections,3,\"x\",,,,2,0,0\n");
+    struct {
+        const char* label;
+        const char* keys;
+        const char* pupil;
+        std::vector<Mark> marks;
+    } cases[] = {
+        {"Learn", "l", "tess", {{0, 3}, {20, 5}}},
+        {"Practice: only a lesson whose last paragraph was perfect", "p", "tess", {{0, 7}}},
+        {"Apply: a perfect article", "a", "tess", {{0, 4}}},
+        {"another pupil's Learn", "l", "bob", {{0, 5}}},
+        {"another pupil's corrected article", "a", "bob", {{0, 8}}},
+    };
+    for (const auto& c : cases) {
+        RunResult plain = run_quillby(c.keys);
+        RunResult r = run_quillby(c.keys, {"--results", path, "--pupil", c.pupil});
+        expect_marked_screen(plain.dump, r.dump, c.marks, c.label);
+    }
+}
