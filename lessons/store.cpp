@@ -1,5 +1,6 @@
 #include "lessons/store.h"
 
+#include "platform/pc.h"
 #include "screen/input.h"
 #include "window/window.h"
 
@@ -17,13 +18,16 @@ std::string directory = default_directory;
 constexpr int ctrl_z = 0x1A;
 
 // Text-mode reading: carriage returns vanish, and a Ctrl-Z ends the file for good (it is put
-// back so that every later read meets it again).
-int next_char(std::FILE* file) {
+// back so that every later read meets it again). `left` is what may still be read of the file.
+int next_char(std::FILE* file, long& left) {
     for (;;) {
+        if (left <= 0) return EOF;
+        --left;
         int c = std::getc(file);
         if (c == '\r') continue;
         if (c == ctrl_z) {
             std::ungetc(c, file);
+            ++left;
             return EOF;
         }
         return c;
@@ -84,6 +88,16 @@ void show_missing_lesson_notice() {
     win_free(box);
 }
 
+// Lesson and article files are read past the byte-order mark some editors put first.
+std::FILE* open_text(const std::string& path) {
+    std::FILE* file = dos_open_read(path.c_str());
+    if (!file) return nullptr;
+    unsigned char mark[3] = {};
+    if (std::fread(mark, 1, 3, file) != 3 || mark[0] != 0xEF || mark[1] != 0xBB || mark[2] != 0xBF)
+        std::rewind(file);
+    return file;
+}
+
 } // namespace
 
 void lessons_reset() {
@@ -120,11 +134,15 @@ void block_append(TextBlock& block, const char* line) {
 
 // One file line into the buffer, without its line end. A line longer than the buffer keeps
 // its first 79 characters and the rest is skipped, so the next read starts on the next line.
-// Returns the characters stored plus one for the line end: 0 only when the file had ended.
+// Nothing past the first file_read_limit bytes is read: a file of NUL bytes or one line of
+// megabytes ends there. Returns the characters stored plus one for the line end: 0 only when
+// the file had ended.
 int16_t read_line(char* buffer, std::FILE* file) {
+    long at = std::ftell(file);
+    long left = file_read_limit - (at > 0 ? at : 0);
     int16_t stored = 0;
     int c;
-    while ((c = next_char(file)) != EOF && c != '\n')
+    while ((c = next_char(file, left)) != EOF && c != '\n')
         if (stored < read_buffer_size - 1) buffer[stored++] = char(c);
     buffer[stored] = '\0';
     return int16_t(stored + (c == '\n' ? 1 : 0));
@@ -141,11 +159,14 @@ void pad_block(TextBlock& block) {
 }
 
 int16_t lesson_load(int16_t n) {
-    std::FILE* file = std::fopen(lesson_path(n).c_str(), "r");
-    if (!file) {
-        show_missing_lesson_notice();
-        return 0;
-    }
+    if (lesson_read(n)) return n;
+    show_missing_lesson_notice();
+    return 0;
+}
+
+int16_t lesson_read(int16_t n) {
+    std::FILE* file = open_text(lesson_path(n));
+    if (!file) return 0;
     LessonReader r{file, {}, false};
     next_line(r); // the lesson's heading
     read_rule(r);
@@ -157,7 +178,7 @@ int16_t lesson_load(int16_t n) {
 }
 
 int16_t article_load(int16_t n) {
-    std::FILE* file = std::fopen(article_path(n).c_str(), "r");
+    std::FILE* file = open_text(article_path(n));
     if (!file) return 0;
     block_clear(article_text);
     char line[read_buffer_size];
@@ -169,7 +190,7 @@ int16_t article_load(int16_t n) {
 // The first line of each article, from APPLY.1 up to the first number that has no file.
 void article_titles_load() {
     for (int n = 1; n <= title_capacity && article_titles.title_count < title_capacity; ++n) {
-        std::FILE* file = std::fopen(article_path(n).c_str(), "r");
+        std::FILE* file = open_text(article_path(n));
         if (!file) return;
         char line[read_buffer_size];
         read_line(line, file); // an empty file leaves the buffer empty: an empty title

@@ -11,6 +11,8 @@ constexpr int group_capacity = 10; // example groups and practice paragraphs
 constexpr int title_capacity = 10; // articles
 constexpr int read_buffer_size = 80;
 constexpr int screen_line = 40; // paragraph lines are filled or cut to this width
+// Of a file only this much is read: more than the stores can hold in any layout.
+constexpr long file_read_limit = 65536;
 
 struct TextBlock {
     int16_t line_count;
@@ -40,7 +42,8 @@ void block_append(TextBlock& block, const char* line);
 int16_t read_line(char* buffer, std::FILE* file);
 void pad_line(char* line);
 void pad_block(TextBlock& block);
-int16_t lesson_load(int16_t n);
+int16_t lesson_load(int16_t n); // a lesson that cannot be read shows the notice, returns 0
+int16_t lesson_read(int16_t n); // the same without the notice, for the teachers' tools
 int16_t article_load(int16_t n);
 void article_titles_load();
 bool lesson_heading(int16_t n, char* line); // line: read_buffer_size characters

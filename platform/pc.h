@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Video BIOS (INT 10h) and video memory.
 uint8_t bios_get_mode();                          // AH=0Fh
@@ -26,6 +27,11 @@ uint8_t* pc_video_memory(uint16_t segment);
 constexpr uint32_t video_segment_bytes = 0x8000;
 bool dos_desqview_present();                                     // INT 21h AX=2B01h
 void desqview_video_buffer(uint16_t& segment, uint16_t& offset); // INT 10h AH=FEh
+
+// DOS open for reading (INT 21h AH=3Dh). Only regular files open, so the open never waits (for
+// the writer of a named pipe, say). Otherwise null, and `why` (when given) says what the path
+// is instead: "No such file or directory", "Permission denied", "a named pipe, not a file"...
+std::FILE* dos_open_read(const char* path, const char** why = nullptr);
 
 // Keyboard BIOS (INT 16h), DOS key test and the BIOS clock.
 bool dos_key_waiting();            // INT 21h AH=0Bh

@@ -3,7 +3,10 @@
 #include "screen/input.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -49,10 +52,25 @@ TEST(ReadLine, OneFileLineIsOneLine) {
         {repeat('x', 79) + "\nnext\n", {{repeat('x', 79), 80}, {"next", 5}}},
         {repeat('x', 120) + "\nnext\n", {{repeat('x', 79), 80}, {"next", 5}}},
         {repeat('x', 120), {{repeat('x', 79), 79}, {"", 0}}},
+        // NUL bytes are characters like any other and never end a line; the read ends at the
+        // limit, as it does for one line of megabytes.
+        {std::string(1 << 20, '\0'), {{"", 79}, {"", 0}, {"", 0}}},
+        {repeat('x', 1 << 20) + "\nnext\n", {{repeat('x', 79), 79}, {"", 0}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read_all(c.bytes, int(c.expected.size())), c.expected) << "file: " << c.bytes;
     }
+}
+
+TEST(ReadLine, NothingPastTheLimitIsRead) {
+    std::string path = temp_dir() + "/file";
+    write_text(path, repeat('\n', int(file_read_limit) + 100) + "past the limit\n");
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    char buffer[read_buffer_size];
+    long lines = 0;
+    while (read_line(buffer, file) > 0) ++lines;
+    std::fclose(file);
+    EXPECT_EQ(lines, file_read_limit);
 }
 
 TEST(PadLine, FillsOrCutsToForty) {
@@ -264,6 +282,25 @@ TEST_F(ArticleFiles, TitlesAreFirstLinesWithoutLeadingBlanks) {
                                                 "Line 0.", "CR LF title"}));
 }
 
+// Some editors begin a file with a byte-order mark; the program reads past it.
+TEST_F(ArticleFiles, AByteOrderMarkIsSkipped) {
+    std::string dir = temp_dir();
+    write_text(dir + "/APPLY.1", "\xEF\xBB\xBFMy Pet Fish\nI have a fish.\n");
+    write_text(dir + "/LEARN.1",
+               "\xEF\xBB\xBFTitle\nRule.\n\nExamples\n~A.\n\nPractice\nB.\n\nEnd\n");
+    write_text(dir + "/LEARN.2", "\xEF\xBBTitle\nRule.\n\n"); // not a mark: kept as it is
+    lessons_set_dir(dir);
+    article_titles_load();
+    EXPECT_STREQ(article_titles.titles[0], "My Pet Fish");
+    ASSERT_EQ(article_load(1), 1);
+    EXPECT_STREQ(article_text.lines[0], "My Pet Fish");
+    ASSERT_EQ(lesson_read(1), 1);
+    EXPECT_EQ(lines_of(lesson.rule), (std::vector<std::string>{"Rule."}));
+    EXPECT_EQ(lesson.practice_count, 1);
+    ASSERT_EQ(lesson_read(2), 2);
+    EXPECT_EQ(lines_of(lesson.rule), (std::vector<std::string>{"Rule."}));
+}
+
 TEST_F(ArticleFiles, MissingNumberEndsTheTitles) {
     lessons_set_dir(fixture_path("articles_gap"));
     article_titles_load();
@@ -337,6 +374,33 @@ TEST_F(MissingLesson, NoticeBoxOverTheScreenThenTheScreenAsItWas) {
             ASSERT_EQ(screen_at_input_wait[i], painted[i]) << "cell " << c << "," << r;
             ASSERT_EQ(screen_at_input_wait[i + 1], painted[i + 1]) << "cell " << c << "," << r;
         }
+    }
+}
+
+// What is not a regular file is not waited on, nor read forever: a lesson shows the notice
+// and an article is not offered.
+TEST_F(MissingLesson, WhatIsNotARegularFileIsNotALesson) {
+    struct {
+        const char* what;
+        std::function<int(const std::string&)> make;
+    } cases[] = {
+        {"named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }},
+        {"link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("Enter");
+        std::string dir = temp_dir();
+        ASSERT_EQ(c.make(dir + "/LEARN.1"), 0);
+        ASSERT_EQ(c.make(dir + "/APPLY.1"), 0);
+        lessons_set_dir(dir);
+        watch_input_wait();
+        EXPECT_TRUE(finishes([] { EXPECT_EQ(lesson_load(1), 0); }));
+        EXPECT_EQ(box_row(11).substr(3, 34), "        is not available.         ");
+        EXPECT_EQ(article_load(1), 0);
+        article_titles_load();
+        EXPECT_EQ(article_titles.title_count, 0);
     }
 }
 
