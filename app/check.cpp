@@ -2,12 +2,14 @@
 
 #include "lessons/picker.h"
 #include "lessons/store.h"
+#include "platform/pc.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <map>
 #include <set>
+#include <source_location>
 #include <vector>
 
 namespace {
@@ -21,6 +23,8 @@ constexpr int max_rule_and_paragraph = 14;
 constexpr int max_paragraph_lines = 8;
 constexpr int max_article_lines = 22;
 constexpr int max_title = 33;
+// Findings of one kind shown per file; a file of nothing but faults still reads in a glance.
+constexpr int shown_per_kind = 5;
 
 struct Line {
     int number;
@@ -33,51 +37,125 @@ struct Report {
     int errors = 0;
     int warnings = 0;
 
-    void error(int line, const std::string& message) {
-        std::fprintf(out, "%s:%d: error: %s\n", file.c_str(), line, message.c_str());
+    // A kind of finding is the place in the checker that makes it.
+    struct Kind {
+        const char* severity;
+        int count = 0;
+        int first_hidden = 0; // the line of the first finding not shown
+    };
+    std::map<unsigned, Kind> kinds;
+
+    void error(int line, const std::string& message,
+               std::source_location where = std::source_location::current()) {
         ++errors;
+        note("error", line, message, where);
     }
-    void warning(int line, const std::string& message) {
-        std::fprintf(out, "%s:%d: warning: %s\n", file.c_str(), line, message.c_str());
+    void warning(int line, const std::string& message,
+                 std::source_location where = std::source_location::current()) {
         ++warnings;
+        note("warning", line, message, where);
+    }
+    void note(const char* severity, int line, const std::string& message,
+              std::source_location where) {
+        Kind& kind = kinds[where.line()];
+        kind.severity = severity;
+        if (++kind.count <= shown_per_kind)
+            std::fprintf(out, "%s:%d: %s: %s\n", file.c_str(), line, severity, message.c_str());
+        else if (kind.count == shown_per_kind + 1)
+            kind.first_hidden = line;
+    }
+    // The findings left out, one line per kind.
+    void finish() {
+        for (const auto& [place, kind] : kinds)
+            if (kind.count > shown_per_kind)
+                std::fprintf(out, "%s:%d: %s: ... and %d more like the one%s above\n", file.c_str(),
+                             kind.first_hidden, kind.severity, kind.count - shown_per_kind,
+                             shown_per_kind > 1 ? "s" : "");
     }
 };
 
-bool file_exists(const std::string& path) {
-    return bool(std::ifstream(path));
+namespace fs = std::filesystem;
+
+bool file_missing(const std::string& path) {
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(path, ec));
 }
 
-// Reads the file as the program does (carriage returns dropped, Ctrl-Z ends it) and reports
-// bytes that are not printable ASCII and a last line without a line end.
-std::vector<Line> read_lines(const std::string& path, Report& report) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Line> lines;
+// Reads the file as the program does (a byte-order mark skipped, carriage returns dropped,
+// Ctrl-Z ends it, nothing past the program's limit) and reports what it finds on the way:
+// bytes that are not printable ASCII, line ends of carriage returns alone, a last line
+// without a line end. False when the file cannot be read at all.
+bool read_lines(const std::string& path, Report& report, std::vector<Line>& lines) {
+    const char* why = nullptr;
+    std::FILE* file = dos_open_read(path.c_str(), &why);
+    if (!file) {
+        report.error(0, std::string("cannot read the file: ") + (why ? why : "unknown error"));
+        return false;
+    }
+    std::string bytes(size_t(file_read_limit) + 1, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        report.error(0, "cannot read the file: read error");
+        return false;
+    }
+    bool too_long = bytes.size() > size_t(file_read_limit);
+    if (too_long) bytes.resize(size_t(file_read_limit));
+    size_t start = 0;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+        report.warning(1, "the file begins with a byte-order mark, which is skipped");
+        start = 3;
+    }
     std::string current;
-    bool open_line = false;
-    for (char c : bytes) {
+    bool open_line = false, lone_return = false;
+    int bad = 0;
+    unsigned char first_bad = 0;
+    auto end_line = [&] {
+        int number = int(lines.size()) + 1;
+        if (bad > 0) {
+            char message[96];
+            std::snprintf(message, sizeof message, "byte 0x%02X is not printable ASCII", first_bad);
+            std::string m = message;
+            if (bad > 1) m += ", nor are " + std::to_string(bad - 1) + " more on this line";
+            report.error(number, m);
+        }
+        lines.push_back({number, current});
+        current.clear();
+        open_line = false;
+        bad = 0;
+    };
+    for (size_t i = start; i < bytes.size(); ++i) {
+        char c = bytes[i];
         if (c == '\x1A') break;
-        if (c == '\r') continue;
+        if (c == '\r') {
+            if (!lone_return && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) {
+                lone_return = true;
+                report.error(int(lines.size()) + 1,
+                             "a carriage return without a line feed: the program sees no line "
+                             "end there (save the file with Unix or DOS line ends)");
+            }
+            continue;
+        }
         if (c == '\n') {
-            lines.push_back({int(lines.size()) + 1, current});
-            current.clear();
-            open_line = false;
+            end_line();
             continue;
         }
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u > 0x7E) {
-            char message[64];
-            std::snprintf(message, sizeof message, "byte 0x%02X is not printable ASCII", u);
-            report.error(int(lines.size()) + 1, message);
-        }
+        if ((u < 0x20 || u > 0x7E) && bad++ == 0) first_bad = u;
         current += c;
         open_line = true;
     }
-    if (open_line) {
-        lines.push_back({int(lines.size()) + 1, current});
+    if (too_long) {
+        if (open_line) end_line();
+        report.error(int(lines.size()), "the file is longer than " +
+                                            std::to_string(file_read_limit) +
+                                            " bytes; the program reads no further");
+    } else if (open_line) {
+        end_line();
         report.error(lines.back().number, "the last line has no line end");
     }
-    return lines;
+    return true;
 }
 
 int count_capitals(const std::string& s) {
@@ -156,7 +234,8 @@ void check_groups(const Section& s, const char* kind, const char* terminator, in
             report.error(first, std::string("more than 10 ") + kind + "s: this one is dropped");
         if (int(g.lines.size()) > block_capacity)
             report.error(g.lines[block_capacity].number,
-                         std::string("a ") + kind + " holds at most 25 lines");
+                         std::string(kind[0] == 'e' ? "an " : "a ") + kind +
+                             " holds at most 25 lines");
         if (g.lines.front().text.empty())
             report.warning(first, "two empty lines in a row: this " + std::string(kind) +
                                       " starts with an empty line");
@@ -208,9 +287,14 @@ void check_paragraphs(const Section& s, int rule_lines, Report& report) {
     }
 }
 
-void check_lesson_file(const std::string& path, int n, std::FILE* out, int& errors) {
-    Report report{out, path};
-    std::vector<Line> lines = read_lines(path, report);
+// False when the file could not be read, so the program cannot show it either.
+bool check_lesson_file(const std::string& path, int n, std::FILE* out, int& errors) {
+    Report report{out, path, 0, 0, {}};
+    std::vector<Line> lines;
+    if (!read_lines(path, report, lines)) {
+        errors += report.errors;
+        return false;
+    }
     size_t i = 1; // the first line is a title the program does not show
     int rule_lines = 0;
     int last = lines.empty() ? 1 : lines.back().number;
@@ -236,21 +320,31 @@ void check_lesson_file(const std::string& path, int n, std::FILE* out, int& erro
 
     lessons_set_dir(path.substr(0, path.rfind('/')));
     int capitals = 0;
-    if (lesson_load(int16_t(n)))
-        for (int p = 0; p < lesson.practice_count; ++p)
-            for (int l = 0; l < lesson.practice[p].line_count; ++l)
-                capitals += count_capitals(lesson.practice[p].lines[l]);
-    if (lesson.practice_count == 0 && examples.terminated)
+    bool loaded = lesson_read(int16_t(n)) != 0;
+    if (!loaded) {
+        report.error(0, "the file could be checked but not loaded; it changed meanwhile?");
+        lesson = Lesson{};
+    }
+    for (int p = 0; p < lesson.practice_count; ++p)
+        for (int l = 0; l < lesson.practice[p].line_count; ++l)
+            capitals += count_capitals(lesson.practice[p].lines[l]);
+    if (loaded && lesson.practice_count == 0 && examples.terminated)
         report.error(practice.terminated ? practice.terminator_line : last,
                      "the lesson has no practice paragraph");
+    report.finish();
     std::fprintf(out, "%s: %d examples, %d paragraphs, %d capitals\n", path.c_str(),
                  lesson.example_count, lesson.practice_count, capitals);
     errors += report.errors;
+    return loaded;
 }
 
-void check_article_file(const std::string& path, int n, std::FILE* out, int& errors) {
-    Report report{out, path};
-    std::vector<Line> lines = read_lines(path, report);
+bool check_article_file(const std::string& path, int n, std::FILE* out, int& errors) {
+    Report report{out, path, 0, 0, {}};
+    std::vector<Line> lines;
+    if (!read_lines(path, report, lines)) {
+        errors += report.errors;
+        return false;
+    }
     int capitals = 0;
     for (const Line& line : lines) {
         check_width(line, int(line.text.size()), "this line", report);
@@ -275,41 +369,113 @@ void check_article_file(const std::string& path, int n, std::FILE* out, int& err
     if (!lines.empty() && capitals == 0)
         report.error(1, "the article has no capital letter to find");
     lessons_set_dir(path.substr(0, path.rfind('/')));
-    int loaded = article_load(int16_t(n)) ? article_text.line_count : 0;
-    std::fprintf(out, "%s: %d lines, %d capitals\n", path.c_str(), loaded, capitals);
+    bool loaded = article_load(int16_t(n)) != 0;
+    if (!loaded) report.error(0, "the file could be checked but not loaded; it changed meanwhile?");
+    report.finish();
+    std::fprintf(out, "%s: %d lines, %d capitals\n", path.c_str(),
+                 loaded ? article_text.line_count : 0, capitals);
     errors += report.errors;
+    return loaded;
+}
+
+// A name the program would read but for its case or an ending an editor added: learn.1,
+// LEARN.1.txt, Apply.03. Gives the name the program reads, or "" for any other name.
+std::string meant_name(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const char* kind = lower.rfind("learn.", 0) == 0   ? "LEARN."
+                       : lower.rfind("apply.", 0) == 0 ? "APPLY."
+                                                       : nullptr;
+    if (!kind) return "";
+    size_t digits = 6, end = digits;
+    while (end < lower.size() && end < digits + 3 &&
+           std::isdigit(static_cast<unsigned char>(lower[end])))
+        ++end;
+    if (end == digits || (end < lower.size() && lower[end] != '.')) return "";
+    int n = std::stoi(lower.substr(digits, end - digits));
+    if (n < 1 || n > (kind[0] == 'L' ? 20 : 10)) return "";
+    std::string meant = kind + std::to_string(n);
+    return meant == name ? "" : meant;
+}
+
+struct Folder {
+    std::set<std::string> names;
+    std::map<std::string, std::string> nearly; // the name the program reads -> the one there
+};
+
+bool list_folder(const std::string& dir, Folder& folder, std::string& why) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        folder.names.insert(name);
+        if (std::string meant = meant_name(name); !meant.empty())
+            folder.nearly.emplace(meant, name);
+    }
+    if (ec) why = ec.message();
+    return !ec;
+}
+
+// A file by a name that is nearly right is reported where its right name is not there.
+bool report_nearly_named(const std::string& dir, const std::string& name, const Folder& folder,
+                         std::FILE* out) {
+    auto it = folder.nearly.find(name);
+    if (it == folder.nearly.end()) return false;
+    std::fprintf(out, "%s/%s:0: error: the program does not read this name: rename it %s\n",
+                 dir.c_str(), it->second.c_str(), name.c_str());
+    return true;
 }
 
 } // namespace
 
 int check_lessons(const std::string& dir, std::FILE* out) {
     int errors = 0, lessons = 0, articles = 0;
+    Folder folder;
+    std::string why;
+    if (!list_folder(dir, folder, why)) {
+        std::fprintf(out, "%s:0: error: cannot read the folder: %s\n", dir.c_str(), why.c_str());
+        std::fprintf(out, "0 lessons, 0 articles, 1 error\n");
+        return 1;
+    }
     for (int n = 1; n <= 20; ++n) {
-        std::string path = dir + "/LEARN." + std::to_string(n);
-        if (!file_exists(path)) {
-            std::fprintf(out, "%s:0: warning: missing: choosing Lesson %d shows a notice\n",
-                         path.c_str(), n);
+        std::string name = "LEARN." + std::to_string(n), path = dir + "/" + name;
+        if (file_missing(path)) {
+            if (report_nearly_named(dir, name, folder, out))
+                ++errors;
+            else
+                std::fprintf(out, "%s:0: warning: missing: choosing Lesson %d shows a notice\n",
+                             path.c_str(), n);
             continue;
         }
-        ++lessons;
-        check_lesson_file(path, n, out, errors);
+        if (check_lesson_file(path, n, out, errors)) ++lessons;
     }
     int first_missing = 0;
+    const char* gap = "is missing";
     for (int n = 1; n <= 10; ++n) {
-        std::string path = dir + "/APPLY." + std::to_string(n);
-        if (!file_exists(path)) {
+        std::string name = "APPLY." + std::to_string(n), path = dir + "/" + name;
+        if (file_missing(path)) {
+            if (report_nearly_named(dir, name, folder, out)) ++errors;
             if (!first_missing) first_missing = n;
             continue;
         }
         if (first_missing) {
-            std::fprintf(out,
-                         "%s:1: error: APPLY.%d is missing, so this article is never offered\n",
-                         path.c_str(), first_missing);
+            std::fprintf(out, "%s:1: error: APPLY.%d %s, so this article is never offered\n",
+                         path.c_str(), first_missing, gap);
             ++errors;
             continue;
         }
-        ++articles;
-        check_article_file(path, n, out, errors);
+        // The articles are offered up to the first one that cannot be read.
+        if (check_article_file(path, n, out, errors))
+            ++articles;
+        else {
+            first_missing = n;
+            gap = "cannot be read";
+        }
+    }
+    if (lessons == 0) {
+        std::fprintf(out, "%s:0: error: no lesson the program can read (LEARN.1 to LEARN.20)\n",
+                     dir.c_str());
+        ++errors;
     }
     std::fprintf(out, "%d lessons, %d articles, %d error%s\n", lessons, articles, errors,
                  errors == 1 ? "" : "s");

@@ -1,16 +1,29 @@
 #include "app/worksheet.h"
 
+#include "hosts/common/excerpt.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
+#include "platform/pc.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
-bool file_exists(const std::string& path) {
-    return bool(std::ifstream(path));
+bool file_missing(const std::string& path) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Why a file that is there cannot be read, or null when it can.
+const char* unreadable(const std::string& path) {
+    const char* why = nullptr;
+    std::FILE* file = dos_open_read(path.c_str(), &why);
+    if (file) std::fclose(file);
+    return file ? nullptr : why ? why : std::strerror(EIO);
 }
 
 std::string lowered(std::string s) {
@@ -55,21 +68,34 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
                     std::FILE* out, std::FILE* err) {
     bool is_lesson = kind == "lesson";
     if (!is_lesson && kind != "article") {
-        std::fprintf(err, "quillby: --worksheet takes \"lesson N\" or \"article N\", not \"%s\"\n",
-                     kind.c_str());
+        std::fprintf(err, "quillby: --worksheet takes \"lesson N\" or \"article N\", not %s\n",
+                     excerpt(kind).c_str());
         return 2;
     }
     int n = 0;
     std::string path = dir + (is_lesson ? "/LEARN." : "/APPLY.") + number;
-    if (!parse_number(number, 1, is_lesson ? 20 : 10, n) || !file_exists(path)) {
+    if (!parse_number(number, 1, is_lesson ? 20 : 10, n) || file_missing(path)) {
         std::fprintf(err,
                      "quillby: there is no %s %s in %s (lessons are 1 to 20, articles 1 to 10)\n",
-                     kind.c_str(), number.c_str(), dir.c_str());
+                     kind.c_str(), excerpt(number).c_str(), dir.c_str());
+        return 2;
+    }
+    if (const char* why = unreadable(path)) {
+        std::fprintf(err, "quillby: cannot read %s: %s\n", path.c_str(), why);
         return 2;
     }
     lessons_set_dir(dir);
+    bool loaded = is_lesson ? lesson_read(int16_t(n)) != 0 : article_load(int16_t(n)) != 0;
+    if (!loaded) {
+        std::fprintf(err, "quillby: cannot read %s\n", path.c_str());
+        return 2;
+    }
+    if (is_lesson ? lesson.practice_count == 0 : article_text.line_count == 0) {
+        std::fprintf(err, "quillby: %s has %s to print; see quillby --check\n", path.c_str(),
+                     is_lesson ? "no practice paragraph" : "no lines");
+        return 2;
+    }
     if (is_lesson) {
-        lesson_load(int16_t(n));
         lesson_captions_load();
         std::fprintf(out, "Lesson %d: %s\n\n", n, lesson_caption_trimmed(int16_t(n - 1)).c_str());
         print_block(lesson.rule, false, "", out);
@@ -78,7 +104,6 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
         std::fputs("Answer key\n\n", out);
         print_paragraphs(false, out);
     } else {
-        article_load(int16_t(n));
         std::fprintf(out, "Article %d\n\nPut in the capital letters.\n\n", n);
         print_block(article_text, true, "    ", out);
         std::fputs("\nAnswer key\n\n", out);

@@ -204,7 +204,7 @@ void article_titles_load() {
 // The first line of lesson n, its heading; false (and an empty line) when there is no file.
 bool lesson_heading(int16_t n, char* line) {
     line[0] = '\0';
-    std::FILE* file = std::fopen(lesson_path(n).c_str(), "r");
+    std::FILE* file = open_text(lesson_path(n));
     if (!file) return false;
     read_line(line, file);
     std::fclose(file);

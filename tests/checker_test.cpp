@@ -3,8 +3,13 @@
 
 #include "app/check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,13 +39,7 @@ struct Checked {
     std::string text;
 };
 
-// Runs the checker on a directory holding LEARN.1 and APPLY.1 (either may be replaced).
-Checked check(const std::string& lesson_text, const std::string& article_text = good_article,
-              const std::vector<std::pair<std::string, std::string>>& more = {}) {
-    std::string dir = temp_dir();
-    if (!lesson_text.empty()) write_text(dir + "/LEARN.1", lesson_text);
-    if (!article_text.empty()) write_text(dir + "/APPLY.1", article_text);
-    for (auto& [name, text] : more) write_text(dir + "/" + name, text);
+Checked check_dir(const std::string& dir) {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
@@ -52,6 +51,34 @@ Checked check(const std::string& lesson_text, const std::string& article_text = 
     for (size_t at; (at = text.find(dir + "/")) != std::string::npos;)
         text.erase(at, dir.size() + 1);
     return {status, text};
+}
+
+// The lines about one file.
+int count_lines(const std::string& text, const std::string& file) {
+    int n = 0;
+    for (size_t at = 0; (at = text.find("\n" + file + ":", at)) != std::string::npos; ++at) ++n;
+    return n + (text.rfind(file + ":", 0) == 0 ? 1 : 0);
+}
+
+// Runs the checker on a directory holding LEARN.1 and APPLY.1 (either may be replaced).
+Checked check(const std::string& lesson_text, const std::string& article_text = good_article,
+              const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    std::string dir = temp_dir();
+    if (!lesson_text.empty()) write_text(dir + "/LEARN.1", lesson_text);
+    if (!article_text.empty()) write_text(dir + "/APPLY.1", article_text);
+    for (auto& [name, text] : more) write_text(dir + "/" + name, text);
+    return check_dir(dir);
+}
+
+std::string repeat_lines(const std::string& line, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i ? "\n" : "") + line;
+    return text;
+}
+
+std::string replace_all(std::string text, char from, char to) {
+    std::replace(text.begin(), text.end(), from, to);
+    return text;
 }
 
 std::string replace_line(std::string text, int number, const std::string& line) {
@@ -110,6 +137,17 @@ TEST(Check, EachProblemIsReportedAtItsLine) {
          "APPLY.1:1: error: the title is 35", true},
         {"article without a capital", good_lesson, "my fish\nshe swims.\n",
          "APPLY.1:1: error: the article has no capital", true},
+        {"example group of 26 lines", replace_line(good_lesson, 8, repeat_lines("~We.", 26)),
+         good_article, "LEARN.1:33: error: an example group holds at most 25 lines", true},
+        {"byte-order mark", "\xEF\xBB\xBF" + std::string(good_lesson), good_article,
+         "LEARN.1:1: warning: the file begins with a byte-order mark, which is skipped", false},
+        {"line ends of carriage returns only", replace_all(good_lesson, '\n', '\r'), good_article,
+         "LEARN.1:1: error: a carriage return without a line feed", true},
+        {"several bad bytes on a line", replace_line(good_lesson, 11, "\x80\x81\x82 naps."),
+         good_article,
+         "LEARN.1:11: error: byte 0x80 is not printable ASCII, nor are 2 more on "
+         "this line\n",
+         true},
     };
     for (auto& c : cases) {
         Checked r = check(c.lesson, c.article);
@@ -167,4 +205,136 @@ TEST(Check, ShippedLessonsHaveNoErrorsAndNoWarnings) {
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
     EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
     EXPECT_NE(text.find("20 lessons, 10 articles, 0 errors"), std::string::npos) << text;
+}
+
+// Files that are not what a lesson should be: each is reported as what it is, the check ends
+// (a named pipe or /dev/zero never holds it up), and it does not count as a lesson.
+TEST(Check, WhatIsNotARegularFileIsReportedAsWhatItIs) {
+    struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* expected;
+    } cases[] = {
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "LEARN.1:0: error: cannot read the file: a named pipe, not a file"},
+        {"link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+         "LEARN.1:0: error: cannot read the file: a device, not a file"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
+         "LEARN.1:0: error: cannot read the file: a directory, not a file"},
+    };
+    for (auto& c : cases) {
+        std::string dir = temp_dir();
+        c.make(dir + "/LEARN.1");
+        write_text(dir + "/LEARN.2", good_lesson);
+        Checked r = check_dir(dir);
+        EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.what << "\n" << r.text;
+        EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error\n"), std::string::npos)
+            << c.what << "\n"
+            << r.text;
+        EXPECT_EQ(r.status, 1) << c.what;
+    }
+}
+
+// However large or faulty a file, the report stays short: a handful of each kind of finding,
+// then how many more there were, and the file is read no further than the program reads it.
+TEST(Check, AHugeOrBinaryFileGivesAShortReport) {
+    struct {
+        const char* what;
+        std::string bytes;
+        const char* expected;
+    } cases[] = {
+        {"a megabyte of empty lines", std::string(1 << 20, '\n'),
+         "error: the file is longer than 65536 bytes; the program reads no further"},
+        {"a megabyte of NUL bytes", std::string(1 << 20, '\0'),
+         "LEARN.1:1: error: byte 0x00 is not printable ASCII, nor are 65535 more on this line"},
+        {"lines of bytes above 0x7F", repeat_lines(std::string(63, '\xC3'), 128),
+         "error: ... and 123 more like the ones above"},
+    };
+    for (auto& c : cases) {
+        Checked r = check(c.bytes);
+        EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.what << "\n" << r.text;
+        EXPECT_LT(count_lines(r.text, "LEARN.1"), 30) << c.what << "\n" << r.text;
+        EXPECT_EQ(r.status, 1) << c.what;
+    }
+}
+
+// A folder with nothing the program can read is an error; a name that is nearly right says
+// what to rename it to.
+TEST(Check, AFolderWithoutUsableLessonsIsAnError) {
+    struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"empty folder", {}, {"error: no lesson the program can read", "0 lessons, 0 articles"}},
+        {"small letters",
+         {"learn.1", "apply.1"},
+         {"learn.1:0: error: the program does not read this name: rename it LEARN.1",
+          "apply.1:0: error: the program does not read this name: rename it APPLY.1"}},
+        {"an editor's ending",
+         {"LEARN.1.txt", "Learn.02"},
+         {"LEARN.1.txt:0: error: the program does not read this name: rename it LEARN.1",
+          "Learn.02:0: error: the program does not read this name: rename it LEARN.2",
+          "LEARN.3:0: warning: missing"}},
+    };
+    for (auto& c : cases) {
+        std::string dir = temp_dir();
+        for (const std::string& name : c.names) write_text(dir + "/" + name, good_lesson);
+        Checked r = check_dir(dir);
+        for (const std::string& e : c.expected)
+            EXPECT_NE(r.text.find(e), std::string::npos) << c.what << ": " << e << "\n" << r.text;
+        EXPECT_NE(r.text.find("error: no lesson the program can read"), std::string::npos)
+            << c.what << "\n"
+            << r.text;
+        EXPECT_EQ(r.status, 1) << c.what;
+    }
+}
+
+// Run as a user who may not read: root reads everything, so the check runs in a child that
+// gives root up first.
+Checked check_without_permission(const std::string& dir) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, "no pipe"};
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        Checked r = check_dir(dir);
+        ssize_t ignored = write(fds[1], r.text.data(), r.text.size());
+        (void)ignored;
+        _exit(r.status);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(fds[0]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
+}
+
+TEST(Check, WhatCannotBeReadSaysSo) {
+    std::string dir = temp_dir();
+    write_text(dir + "/LEARN.1", good_lesson);
+    write_text(dir + "/LEARN.2", good_lesson);
+    chmod(dir.c_str(), 0755);
+    chmod((dir + "/LEARN.1").c_str(), 0);
+    Checked file = check_without_permission(dir);
+    EXPECT_NE(file.text.find("LEARN.1:0: error: cannot read the file: Permission denied"),
+              std::string::npos)
+        << file.text;
+    EXPECT_EQ(file.text.find("LEARN.1:0: warning: missing"), std::string::npos) << file.text;
+    EXPECT_EQ(file.status, 1);
+
+    std::string closed = temp_dir();
+    write_text(closed + "/LEARN.1", good_lesson);
+    chmod(closed.c_str(), 0);
+    Checked folder = check_without_permission(closed);
+    chmod(closed.c_str(), 0755);
+    EXPECT_NE(folder.text.find(":0: error: cannot read the folder: Permission denied"),
+              std::string::npos)
+        << folder.text;
+    EXPECT_EQ(folder.status, 1);
 }
