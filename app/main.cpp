@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/results.h"
 #include "app/worksheet.h"
+#include "hosts/common/output_file.h"
 #include "hosts/common/png.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/key_script.h"
@@ -14,11 +15,12 @@
 #include "shell/program.h"
 #include "sound/effects.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
-#include <sstream>
 #include <unistd.h>
 
 #ifndef QUILLBY_VERSION
@@ -34,19 +36,49 @@ int fail(const std::string& message, bool with_usage = false) {
     return 2;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+// A key script far longer than anyone types; /dev/zero is refused at this size.
+constexpr size_t key_script_limit = 1 << 20;
+
+bool read_key_script(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        error = "cannot read key script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.resize(key_script_limit + 1);
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    int failure = std::ferror(in) ? errno : 0;
+    std::fclose(in);
+    if (failure)
+        error = "cannot read key script " + path + ": " + std::strerror(failure);
+    else if (text.size() > key_script_limit)
+        error = "the key script " + path + " is longer than 1 MiB";
+    return error.empty();
 }
 
-bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return bool(out);
+// Standard input, output and error closed at start are held open on /dev/null, so that no file
+// the program opens later takes their place (and a dump is not written over by messages).
+// Standard output remembers it was closed: what was to be printed there is then lost.
+bool stdout_closed = false;
+
+void hold_standard_streams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (fd == STDOUT_FILENO) stdout_closed = true;
+        int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) close(held);
+    }
+}
+
+// What was printed on standard output reached it, or the run fails saying why.
+int finish_stdout(int status) {
+    errno = 0;
+    int failure = std::fflush(stdout) != 0 ? errno : 0;
+    if (!failure && std::ferror(stdout)) failure = EIO;
+    if (stdout_closed) failure = EBADF;
+    if (!failure) return status;
+    std::fprintf(stderr, "quillby: cannot write to standard output: %s\n", std::strerror(failure));
+    return 2;
 }
 
 bool headless_only_options(const Options& o) {
@@ -61,10 +93,7 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         h.mono = o.mono;
         h.mouse = !o.no_mouse;
         std::string script;
-        if (o.keys_file && !read_file(*o.keys_file, script)) {
-            error = "cannot read key script " + *o.keys_file;
-            return nullptr;
-        }
+        if (o.keys_file && !read_key_script(*o.keys_file, script, error)) return nullptr;
         if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
         if (!parse_key_script(script, h.script, error)) return nullptr;
         return std::make_unique<HeadlessHost>(std::move(h));
@@ -76,6 +105,10 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
             kind = HostKind::window;
     }
     if (kind == HostKind::terminal) {
+        if (!isatty(STDIN_FILENO)) {
+            error = "--terminal reads the keys from the terminal, and standard input is not one";
+            return nullptr;
+        }
         TerminalOptions t;
         t.narrow = o.narrow;
         t.mouse = !o.no_mouse;
@@ -90,24 +123,20 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
     return nullptr;
 }
 
-// What was asked for is written however the run ended.
+// What was asked for is written however the run ended; each output that fails says why.
 int write_outputs(const Options& o) {
     int status = 0;
-    if (o.dump && !write_file(*o.dump, screen_dump(pc_screen(), pc_interrupts_delivered()))) {
-        std::fprintf(stderr, "quillby: cannot write %s\n", o.dump->c_str());
+    auto failed = [&](const std::string& path, const std::string& error) {
+        std::fprintf(stderr, "quillby: cannot write %s: %s\n", path.c_str(), error.c_str());
         status = 1;
-    }
-    if (o.sound_log && !write_file(*o.sound_log, sound_log_text(pc_sound_log()))) {
-        std::fprintf(stderr, "quillby: cannot write %s\n", o.sound_log->c_str());
-        status = 1;
-    }
-    if (o.png) {
-        std::string error;
-        if (!write_screen_png(*o.png, pc_screen(), error)) {
-            std::fprintf(stderr, "quillby: cannot write %s: %s\n", o.png->c_str(), error.c_str());
-            status = 1;
-        }
-    }
+    };
+    std::string error;
+    if (o.dump &&
+        !write_output_file(*o.dump, screen_dump(pc_screen(), pc_interrupts_delivered()), error))
+        failed(*o.dump, error);
+    if (o.sound_log && !write_output_file(*o.sound_log, sound_log_text(pc_sound_log()), error))
+        failed(*o.sound_log, error);
+    if (o.png && !write_screen_png(*o.png, pc_screen(), error)) failed(*o.png, error);
     return status;
 }
 
@@ -136,16 +165,17 @@ int run(const Options& o, Host& host) {
 } // namespace
 
 int main(int argc, char** argv) {
+    hold_standard_streams();
     Options options;
     std::string error;
     if (!parse_options(argc, argv, options, error)) return fail(error, true);
     if (options.help) {
         std::fputs(help_text(), stdout);
-        return 0;
+        return finish_stdout(0);
     }
     if (options.version) {
         std::printf("quillby %s\n", QUILLBY_VERSION);
-        return 0;
+        return finish_stdout(0);
     }
     if (options.lessons && options.lessons->empty())
         return fail("--lessons needs the name of a folder", true);
@@ -154,12 +184,12 @@ int main(int argc, char** argv) {
         if (!options.check->empty()) named = *options.check;
         LessonsLookup lookup = find_lessons(named);
         if (!lookup.found) return fail(lessons_missing_message(lookup));
-        return check_lessons(lookup.dir, stdout);
+        return finish_stdout(check_lessons(lookup.dir, stdout));
     }
     LessonsLookup lookup = find_lessons(options.lessons);
     if (!options.worksheet.empty())
-        return print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1], stdout,
-                               stderr);
+        return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],
+                                             stdout, stderr));
     if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
     // The results file is opened before the screen changes, so that a file that cannot be
     // written stops the start with nothing but its message.

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "hosts/common/excerpt.h"
+
 #include <cstring>
 
 namespace {
@@ -58,12 +60,36 @@ bool set_host(const std::string& name, Options& o, std::string& error) {
     return true;
 }
 
+// Choices that cannot all be honoured are an error rather than one of them quietly winning.
+bool check_conflicts(const Options& o, std::string& error) {
+    if (o.check && !o.worksheet.empty()) {
+        error = "--check and --worksheet cannot be given together";
+        return false;
+    }
+    const char* scripted = o.keys        ? "--keys"
+                           : o.keys_file ? "--keys-file"
+                           : o.dump      ? "--dump"
+                           : o.sound_log ? "--sound-log"
+                           : o.png       ? "--png"
+                                         : nullptr;
+    if (scripted && (o.host == HostKind::terminal || o.host == HostKind::window)) {
+        error = std::string(scripted) + " is for --headless runs, not " +
+                (o.host == HostKind::terminal ? "--terminal" : "--window");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "-h") {
+            o.help = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) {
             o.program_args.push_back(arg);
             continue;
@@ -88,22 +114,35 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 }
                 value = argv[++i];
             }
-            *value_slot(name, o) = value;
+            std::optional<std::string>& slot = *value_slot(name, o);
+            if (slot) {
+                error = "option " + name + " may be given only once";
+                return false;
+            }
+            slot = value;
         } else if (name == "--check") {
             // The directory is optional: take the next argument when it is not an option.
             if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 value = argv[++i];
+            if (o.check) {
+                error = "option --check may be given only once";
+                return false;
+            }
             o.check = value;
         } else if (name == "--worksheet") {
             if (i + 2 >= argc) {
                 error = "option --worksheet needs a kind (lesson or article) and a number";
                 return false;
             }
+            if (!o.worksheet.empty()) {
+                error = "option --worksheet may be given only once";
+                return false;
+            }
             o.worksheet = {argv[i + 1], argv[i + 2]};
             i += 2;
         } else if (inline_value || !set_flag(name, o)) {
             error = inline_value && set_flag(name, o) ? "option " + name + " takes no value"
-                                                      : "unknown option " + arg;
+                                                      : "unknown option " + excerpt(arg);
             return false;
         }
     }
@@ -111,7 +150,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         error = "option --html needs --report";
         return false;
     }
-    return true;
+    return check_conflicts(o, error);
 }
 
 const char* usage_line() {
@@ -153,7 +192,7 @@ Key script tokens: Enter Esc Space Tab Backspace Home End Left Right Up Down PgU
   Ins Del C-Left C-Right F1..F10, A-x (Alt with a letter), a single character, "text",
   click:C,R rclick:C,R mclick:C,R dclick:C,R move:C,R down:C,R up:C,R, wait:MS
 
-  --help              show this help
+  -h, --help          show this help
   --version           show the version
 )";
 }

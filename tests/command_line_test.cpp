@@ -47,6 +47,14 @@ TEST(CommandLine, HostOptionsAreTakenOutFirst) {
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"quillby", "q"}));
 }
 
+TEST(CommandLine, DashHIsHelpAndOtherSingleDashWordsAreTheProgramsOwn) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"-h", "-q"}, o, error)) << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_EQ(o.program_args, (std::vector<std::string>{"quillby", "-q"}));
+}
+
 TEST(CommandLine, CheckTakesAnOptionalDirectory) {
     Options a, b;
     std::string error;
@@ -61,10 +69,17 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
     struct {
         std::vector<std::string> args;
         const char* named;
-    } cases[] = {{{"--frobnicate"}, "--frobnicate"},
-                 {{"--keys"}, "--keys"},
-                 {{"--mono=1"}, "--mono"},
-                 {{"--headless", "--window"}, "--window"}};
+    } cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--keys"}, "--keys"},
+        {{"--mono=1"}, "--mono"},
+        {{"--headless", "--window"}, "--window"},
+        // choices that cannot all be honoured
+        {{"--check", "--worksheet", "lesson", "1"}, "--check and --worksheet"},
+        {{"--keys", "a", "--keys", "b"}, "--keys may be given only once"},
+        {{"--dump", "a", "--dump=b"}, "--dump may be given only once"},
+        {{"--terminal", "--keys", "Enter"}, "--keys is for --headless runs, not --terminal"},
+        {{"--png", "p.png", "--window"}, "--png is for --headless runs, not --window"}};
     for (auto& c : cases) {
         Options o;
         std::string error;

@@ -88,6 +88,40 @@ TEST(Headless, BadScriptTokenIsAnErrorBeforeTheScreenStarts) {
     }
 }
 
+// A message quotes only a short, printable part of bad input: a whole file, or bytes that would
+// set the terminal's title or colours, never reach the terminal.
+TEST(Headless, BadInputIsQuotedShortAndPrintable) {
+    std::string dir = temp_dir();
+    write_text(dir + "/binary", "Enter \x1B]0;title\x07\x1B[31m" + std::string(5000, 'x'));
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {"unterminated text",
+         {"--headless", "--keys", "Enter \"abc " + std::string(100000, 'y')},
+         "unterminated text in key script: \"\"abc yyyy"},
+        {"binary token",
+         {"--headless", "--keys-file", dir + "/binary"},
+         "unknown key script token: \"\\x1B]0;title\\x07\\x1B[31mxxxxx"},
+        {"endless key script",
+         {"--headless", "--keys-file", "/dev/zero"},
+         "the key script /dev/zero is longer than 1 MiB"},
+        {"binary option", {"--\x1B[2J" + std::string(300, 'z')}, "unknown option \"--\\x1B[2Jzzz"},
+    };
+    for (auto& c : cases) {
+        RunResult r = run_plain(c.args);
+        EXPECT_EQ(r.status, 2) << c.what;
+        std::string first_line = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(first_line.find(c.expected), std::string::npos) << c.what << "\n" << r.err;
+        EXPECT_LT(first_line.size(), 120u) << c.what;
+        EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end(),
+                                [](char ch) { return ch == '\n' || (ch >= ' ' && ch <= '~'); }))
+            << c.what << "\n"
+            << r.err;
+    }
+}
+
 TEST(Headless, UnknownOptionExitsTwoWithAUsageLine) {
     RunResult r = run_plain({"--bogus"});
     EXPECT_EQ(r.status, 2);
@@ -100,6 +134,9 @@ TEST(Headless, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_NE(help.out.find("--keys-file"), std::string::npos);
+    RunResult h = run_plain({"-h"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out, help.out);
     RunResult version = run_plain({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("quillby ", 0), 0u);

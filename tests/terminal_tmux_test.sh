@@ -7,7 +7,8 @@
 #
 # Cases: wide (80x25, two columns a cell), narrow (40x25, compared cell for cell with the
 # headless host's dump), colours8 (the Linux console's 8 colours), mono (a terminal without
-# colours), centred, signals, suspend, resize, mouse, input_end. Without a case, all run.
+# colours), centred, signals, suspend, resize, mouse, input_not_a_terminal. Without a case,
+# all run.
 set -u
 
 binary=$(realpath "$1")
@@ -15,7 +16,7 @@ root=$(realpath "$2")
 shift 2
 cases=("$@")
 [ ${#cases[@]} -eq 0 ] &&
-    cases=(wide narrow colours8 mono centred signals suspend resize mouse input_end)
+    cases=(wide narrow colours8 mono centred signals suspend resize mouse input_not_a_terminal)
 
 command -v tmux > /dev/null || {
     echo "tmux is not installed"
@@ -344,17 +345,19 @@ case_mouse() {
     done
 }
 
-# Standard input at its end (a file read to the end, or closed): the run ends at once and
-# cleanly, instead of spinning.
-case_input_end() {
+# --terminal with standard input from a file or closed: a one-line error before the screen
+# starts, the terminal untouched.
+case_input_not_a_terminal() {
     local how
     for how in "< /dev/null" "<&-"; do
-        current="input_end $how"
+        current="input_not_a_terminal $how"
         start_shell 80 25 tmux-256color
         tm send-keys -t q "cd $root && stty -a > $work/before; clear; " \
             "SDL_AUDIODRIVER=dummy $binary --terminal $how; echo status=\$?; " \
             "stty -a > $work/after" Enter
-        expect_clean_exit 0 || return
+        expect_clean_exit 2 || return
+        screen | grep -q "quillby: --terminal reads the keys from the terminal" ||
+            fail "no one-line error for input that is not a terminal"
     done
 }
 

@@ -1,9 +1,7 @@
 #include "hosts/common/png.h"
 
+#include "hosts/common/output_file.h"
 #include "hosts/common/render.h"
-
-#include <cerrno>
-#include <cstring>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -24,9 +22,15 @@ bool write_screen_png(const std::string& path, const Screen& screen, std::string
         rgb[3 * i + 1] = uint8_t(frame[i] >> 8);
         rgb[3 * i + 2] = uint8_t(frame[i]);
     }
-    errno = 0;
-    if (stbi_write_png(path.c_str(), frame_width, frame_height, 3, rgb.data(), 3 * frame_width))
-        return true;
-    error = errno ? std::strerror(errno) : "the picture could not be written";
-    return false;
+    int size = 0;
+    unsigned char* png =
+        stbi_write_png_to_mem(rgb.data(), 3 * frame_width, frame_width, frame_height, 3, &size);
+    if (!png) {
+        error = "the picture could not be made";
+        return false;
+    }
+    bool written = write_output_file(
+        path, std::string_view(reinterpret_cast<const char*>(png), size_t(size)), error);
+    STBIW_FREE(png);
+    return written;
 }

@@ -1,5 +1,6 @@
 #include "hosts/headless/key_script.h"
 
+#include "hosts/common/excerpt.h"
 #include "platform/host.h"
 
 #include <cctype>
@@ -145,7 +146,8 @@ bool parse_key_script(const std::string& text, std::vector<ScriptEvent>& events,
         if (text[i] == '"' && i + 1 < text.size()) {
             end = text.find('"', i + 1);
             if (end == std::string::npos) {
-                error = "unterminated text in key script: " + text.substr(i);
+                error =
+                    "unterminated text in key script: " + excerpt(std::string_view(text).substr(i));
                 return false;
             }
             ++end;
@@ -153,7 +155,7 @@ bool parse_key_script(const std::string& text, std::vector<ScriptEvent>& events,
         while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
         std::string_view token(text.data() + i, end - i);
         if (!parse_token(token, events)) {
-            error = "unknown key script token: " + std::string(token);
+            error = "unknown key script token: " + excerpt(token);
             return false;
         }
         i = end;

@@ -1,0 +1,10 @@
+// Writing a whole output file, checked to the end: a full disk or a closed file is an error
+// with its reason, never a file left empty without a word.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes `bytes` to `path` (created or truncated), flushes and closes it. False with the
+// reason in `error` when any step fails.
+bool write_output_file(const std::string& path, std::string_view bytes, std::string& error);
