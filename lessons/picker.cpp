@@ -95,6 +95,9 @@ EntryPlace lesson_place(int16_t entry) {
     return {22, 27, 23};
 }
 
+constexpr int16_t article_label_col = 7;
+constexpr int article_label_width = 40 - article_label_col;
+
 int16_t article_row(int16_t entry) {
     return int16_t(4 + 2 * entry);
 }
@@ -164,8 +167,11 @@ void draw_article_labels(int16_t count, int16_t fg, int16_t bg) {
                   results_kept() && results_marked(Activity::apply, int16_t(entry + 1)), bg);
     set_colour(bg, uint16_t(fg));
     for (int16_t entry = 0; entry <= count; ++entry) {
-        const char* label = entry < count ? article_titles.titles[entry] : "Main Menu";
-        win_text_at(7, article_row(entry), label, main_window);
+        // A title is cut at the screen's edge: it would otherwise wrap into the row below.
+        char label[article_label_width + 1] = {};
+        std::strncpy(label, entry < count ? article_titles.titles[entry] : "Main Menu",
+                     article_label_width);
+        win_text_at(article_label_col, article_row(entry), label, main_window);
     }
 }
 

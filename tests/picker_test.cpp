@@ -280,8 +280,7 @@ TEST_F(ArticlePicker, PageLayout) {
     }
     EXPECT_EQ(bright_entry(7), 0);
     EXPECT_EQ(text(7, 12, 33), "A title much longer than thirty-t");
-    EXPECT_EQ(text(0, 13, 16), "hree characters ") << "the rest of a long title wraps";
-    EXPECT_EQ(m->attr(0, 13), 0x4F);
+    EXPECT_EQ(m->row_text(13), std::string(40, ' ')) << "the rest of a long title is cut";
     EXPECT_EQ(m->row_text(20), std::string(40, ' '));
 }
 
