@@ -2,6 +2,7 @@
 #include "app/check.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
+#include "app/report.h"
 #include "app/results.h"
 #include "app/worksheet.h"
 #include "hosts/common/output_file.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
         if (!lookup.found) return fail(lessons_missing_message(lookup));
         return finish_stdout(check_lessons(lookup.dir, stdout));
     }
+    if (options.report) return report_results(*options.report, options.html, stdout, stderr);
     LessonsLookup lookup = find_lessons(options.lessons);
     if (!options.worksheet.empty())
         return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],

@@ -153,7 +153,8 @@ bool split_fields(std::string_view line, std::string_view* fields, RowReader& r)
         }
         if (i >= line.size()) {
             if (f + 1 != field_count) {
-                r.why = std::to_string(f + 1) + " fields of " + std::to_string(field_count);
+                r.why = "only " + std::to_string(f + 1) + " of the " + std::to_string(field_count) +
+                        " fields";
                 return false;
             }
             return true;

@@ -1,0 +1,356 @@
+#include "app/report.h"
+
+#include "app/results.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// What one pupil did in one activity on one lesson or article.
+struct Item {
+    Activity activity;
+    int number;
+    std::string title;
+    long attempts = 0;
+    int best = -1; // -1: no score (Learn and the correction pass show none)
+    int last = -1;
+    std::string last_date;
+};
+
+struct Pupil {
+    std::string name;
+    std::unordered_map<uint32_t, Item> items;
+};
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Results {
+    long rows = 0;
+    long skipped = 0;
+    std::unordered_map<std::string, std::unique_ptr<Pupil>, StringHash, std::equal_to<>> pupils;
+};
+
+uint32_t item_key(Activity activity, int number) {
+    return uint32_t(activity) << 16 | uint32_t(number);
+}
+
+void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
+    Pupil* pupil = last_pupil;
+    if (!pupil || pupil->name != row.pupil) {
+        auto found = results.pupils.find(row.pupil);
+        if (found == results.pupils.end()) {
+            auto fresh = std::make_unique<Pupil>();
+            fresh->name = std::string(row.pupil);
+            found = results.pupils.emplace(fresh->name, std::move(fresh)).first;
+        }
+        pupil = last_pupil = found->second.get();
+    }
+    auto [at, added] = pupil->items.try_emplace(item_key(row.activity, row.number));
+    Item& item = at->second;
+    if (added) {
+        item.activity = row.activity;
+        item.number = row.number;
+    }
+    if (item.title != row.title) item.title = std::string(row.title);
+    ++item.attempts;
+    if (row.score >= 0) {
+        item.best = std::max(item.best, row.score);
+        item.last = row.score;
+    }
+    // Rows are appended as they happen, so the file's last row for an item is its latest.
+    item.last_date.assign(row.time.substr(0, 10));
+    ++results.rows;
+}
+
+bool read_results(const std::string& path, Results& results, std::FILE* warn) {
+    ResultRow row;
+    RowReader reader;
+    Pupil* last_pupil = nullptr;
+    std::string error;
+    bool ok = for_each_line(
+        path,
+        [&](long number, std::string_view line) {
+            switch (read_result_row(line, row, reader)) {
+            case RowKind::result: add_row(row, results, last_pupil); break;
+            case RowKind::header: break;
+            case RowKind::unreadable:
+                if (line.empty()) break; // a blank line says nothing
+                ++results.skipped;
+                std::fprintf(warn, "quillby: %s:%ld: warning: row skipped: %s\n", path.c_str(),
+                             number, reader.why.c_str());
+                break;
+            }
+        },
+        error);
+    if (!ok) std::fprintf(warn, "quillby: cannot read %s: %s\n", path.c_str(), error.c_str());
+    return ok;
+}
+
+// Lessons first, then articles, each by number, the activities in the order of the menu.
+bool item_before(const Item* a, const Item* b) {
+    auto order = [](const Item* i) {
+        bool article = i->activity == Activity::apply || i->activity == Activity::corrections;
+        return std::tuple(article, i->number, int(i->activity));
+    };
+    return order(a) < order(b);
+}
+
+std::vector<const Pupil*> sorted_pupils(const Results& results) {
+    std::vector<const Pupil*> out;
+    for (const auto& [name, pupil] : results.pupils) out.push_back(pupil.get());
+    // As a class list is read: by name whatever the case, ties in byte order.
+    auto folded = [](const std::string& s) {
+        std::string f = s;
+        for (char& c : f)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return f;
+    };
+    std::sort(out.begin(), out.end(), [&](auto a, auto b) {
+        return std::pair(folded(a->name), a->name) < std::pair(folded(b->name), b->name);
+    });
+    return out;
+}
+
+std::vector<const Item*> sorted_items(const Pupil& pupil) {
+    std::vector<const Item*> out;
+    for (const auto& [key, item] : pupil.items) out.push_back(&item);
+    std::sort(out.begin(), out.end(), item_before);
+    return out;
+}
+
+std::string score_text(int score) {
+    return score < 0 ? "-" : std::to_string(score);
+}
+
+// ---- text
+
+// Text from the file is shown on a terminal: control characters (a line end, an escape
+// sequence) are shown as '?' rather than sent.
+std::string terminal_safe(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint8_t c = uint8_t(s[i]);
+        bool c1 =
+            c == 0xC2 && i + 1 < s.size() && uint8_t(s[i + 1]) >= 0x80 && uint8_t(s[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            out += '?';
+            if (c1) ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+size_t display_width(std::string_view s) {
+    return size_t(
+        std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+}
+
+std::string padded(const std::string& s, size_t width) {
+    size_t w = display_width(s);
+    return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+std::string right_aligned(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+void write_text(const Results& results, const std::string& path, std::FILE* out) {
+    std::vector<const Pupil*> pupils = sorted_pupils(results);
+    std::fprintf(out, "Results in %s: %ld row%s of %zu pupil%s", terminal_safe(path).c_str(),
+                 results.rows, results.rows == 1 ? "" : "s", pupils.size(),
+                 pupils.size() == 1 ? "" : "s");
+    if (results.skipped) std::fprintf(out, ", %ld skipped", results.skipped);
+    std::fprintf(out, "\n");
+    for (const Pupil* pupil : pupils) {
+        std::vector<const Item*> items = sorted_items(*pupil);
+        size_t title_width = 5;
+        for (const Item* item : items)
+            title_width = std::max(title_width, display_width(terminal_safe(item->title)));
+        std::fprintf(out, "\n%s\n", terminal_safe(pupil->name).c_str());
+        std::string head = "  " + padded("Activity", 12) + right_aligned("No.", 4) + "  " +
+                           padded("Title", title_width) + "  Attempts  Best  Last  Last date";
+        std::fprintf(out, "%s\n", head.c_str());
+        for (const Item* item : items) {
+            std::string line = "  " + padded(activity_name(item->activity), 12) +
+                               right_aligned(std::to_string(item->number), 4) + "  " +
+                               padded(terminal_safe(item->title), title_width) +
+                               right_aligned(std::to_string(item->attempts), 10) +
+                               right_aligned(score_text(item->best), 6) +
+                               right_aligned(score_text(item->last), 6) + "  " + item->last_date;
+            std::fprintf(out, "%s\n", line.c_str());
+        }
+    }
+}
+
+// ---- the web page
+
+std::string html_escaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default:
+            // Control characters are not allowed in an HTML page.
+            if ((uint8_t(c) < 0x20 && c != '\t') || c == 0x7F)
+                out += "\xEF\xBF\xBD";
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+const char page_head[] = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Quillby results</title>
+<style>
+body { font-family: sans-serif; margin: 2em; color: #000; background: #fff; }
+h1 { font-size: 1.5em; }
+h2 { font-size: 1.2em; margin: 0 0 0.4em; }
+section { margin-bottom: 2.5em; break-inside: avoid; page-break-inside: avoid; }
+table { border-collapse: collapse; margin-top: 0.6em; }
+th, td { border: 1px solid #888; padding: 0.15em 0.6em; text-align: left; }
+td.n { text-align: right; }
+svg { display: block; max-width: 100%; height: auto; }
+svg text { font-family: sans-serif; font-size: 12px; fill: #000; }
+svg .track { fill: #eee; }
+svg .best { fill: #3a6ea5; }
+svg .last { fill: #000; }
+.note { color: #444; }
+@media print {
+  body { margin: 0; font-size: 10pt; }
+  section { break-before: page; page-break-before: always; }
+  section:first-of-type { break-before: auto; page-break-before: auto; }
+  * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+}
+</style>
+</head>
+<body>
+)";
+
+constexpr int chart_width = 600, label_width = 130, bar_width = 300, bar_row = 22;
+
+// One bar a scored item: its best score, with a black tick at its last.
+void write_chart(const std::vector<const Item*>& items, std::string& page) {
+    std::vector<const Item*> scored;
+    for (const Item* item : items)
+        if (item->best >= 0) scored.push_back(item);
+    if (scored.empty()) {
+        page += "<p class=\"note\">No scores yet.</p>\n";
+        return;
+    }
+    int height = int(scored.size()) * bar_row + 30;
+    page += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(chart_width) +
+            "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+            std::to_string(chart_width) + " " + std::to_string(height) +
+            "\" role=\"img\" aria-label=\"Best score of each lesson and article, in per cent\">\n";
+    int y = 4;
+    for (const Item* item : scored) {
+        std::string label =
+            std::string(activity_name(item->activity)) + " " + std::to_string(item->number);
+        int best = item->best * bar_width / 100;
+        int last = item->last * bar_width / 100;
+        page += "<g><title>" + html_escaped(label + ": " + item->title) + "</title>";
+        page +=
+            "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\">" + html_escaped(label) + "</text>";
+        page += "<rect class=\"track\" x=\"" + std::to_string(label_width) + "\" y=\"" +
+                std::to_string(y) + "\" width=\"" + std::to_string(bar_width) +
+                "\" height=\"18\"/>";
+        page += "<rect class=\"best\" x=\"" + std::to_string(label_width) + "\" y=\"" +
+                std::to_string(y) + "\" width=\"" + std::to_string(best) + "\" height=\"18\"/>";
+        page += "<rect class=\"last\" x=\"" + std::to_string(label_width + std::max(last - 2, 0)) +
+                "\" y=\"" + std::to_string(y - 2) + "\" width=\"3\" height=\"22\"/>";
+        page += "<text x=\"" + std::to_string(label_width + bar_width + 10) + "\" y=\"" +
+                std::to_string(y + 14) + "\">best " + std::to_string(item->best) + ", last " +
+                std::to_string(item->last) + "</text></g>\n";
+        y += bar_row;
+    }
+    int axis = y + 12;
+    for (int percent : {0, 50, 100})
+        page += "<text x=\"" + std::to_string(label_width + percent * bar_width / 100) + "\" y=\"" +
+                std::to_string(axis) + "\" text-anchor=\"middle\">" + std::to_string(percent) +
+                "%</text>";
+    page += "\n</svg>\n";
+}
+
+void write_table(const std::vector<const Item*>& items, std::string& page) {
+    page += "<table>\n<thead><tr><th>Activity</th><th>No.</th><th>Title</th><th>Attempts</th>"
+            "<th>Best</th><th>Last</th><th>Last date</th></tr></thead>\n<tbody>\n";
+    for (const Item* item : items) {
+        page += "<tr><td>" + std::string(activity_name(item->activity)) + "</td><td class=\"n\">" +
+                std::to_string(item->number) + "</td><td>" + html_escaped(item->title) +
+                "</td><td class=\"n\">" + std::to_string(item->attempts) + "</td><td class=\"n\">" +
+                score_text(item->best) + "</td><td class=\"n\">" + score_text(item->last) +
+                "</td><td>" + html_escaped(item->last_date) + "</td></tr>\n";
+    }
+    page += "</tbody>\n</table>\n";
+}
+
+std::string html_page(const Results& results, const std::string& path) {
+    std::vector<const Pupil*> pupils = sorted_pupils(results);
+    std::string page = page_head;
+    page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
+            std::to_string(results.rows) + " rows of " + std::to_string(pupils.size()) + " pupils";
+    if (results.skipped) page += ", " + std::to_string(results.skipped) + " skipped";
+    page += ".</p>\n";
+    for (const Pupil* pupil : pupils) {
+        std::vector<const Item*> items = sorted_items(*pupil);
+        page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";
+        write_chart(items, page);
+        write_table(items, page);
+        page += "</section>\n";
+    }
+    page += "</body>\n</html>\n";
+    return page;
+}
+
+bool write_whole_file(const std::string& path, const std::string& text, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!ok) error = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+int report_results(const std::string& path, const std::optional<std::string>& html_path,
+                   std::FILE* out, std::FILE* warn) {
+    Results results;
+    if (!read_results(path, results, warn)) return 2;
+    if (!html_path) {
+        write_text(results, path, out);
+        return std::fflush(out) == 0 ? 0 : 1;
+    }
+    std::string error;
+    if (!write_whole_file(*html_path, html_page(results, path), error)) {
+        std::fprintf(warn, "quillby: cannot write %s: %s\n", html_path->c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// A tool for teachers: what the results file says, as a table per pupil or as a web page.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+// Reads the results file at `path` and writes a table per pupil of each lesson and article
+// (attempts, best and last score, last date) to `out`, or with `html_path` the same as one
+// web page there, with a bar chart per pupil. Each row it cannot read is skipped with a
+// warning on `warn` naming its line. Returns 0, or 2 when the file cannot be read and 1 when
+// the page cannot be written.
+int report_results(const std::string& path, const std::optional<std::string>& html_path,
+                   std::FILE* out, std::FILE* warn);

@@ -1,0 +1,121 @@
+// The teachers' report of a results file: rows read back, rows skipped by line, the table.
+#include "tests/support.h"
+
+#include "app/results.h"
+
+namespace {
+
+const char* const good = "2026-03-09T09:05:00+01:00,\"ann\",Practice,1,\"T\",1 of 2,1,50,2,1,1";
+
+std::string with_field(int index, const std::string& value) {
+    std::string row = good;
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) start = row.find(',', start) + 1;
+    size_t end = row.find(',', start);
+    return row.replace(start, end == std::string::npos ? std::string::npos : end - start, value);
+}
+
+} // namespace
+
+TEST(ResultsReport, RowsAreReadBackOrRefusedWithTheReason) {
+    struct {
+        const char* label;
+        std::string line;
+        RowKind kind;
+        const char* why;
+    } cases[] = {
+        {"a good row", good, RowKind::result, ""},
+        {"the header", results_header, RowKind::header, ""},
+        {"a row with a UTC time", with_field(0, "2026-03-09T08:05:00Z"), RowKind::result, ""},
+        {"a row cut short", std::string(good).substr(0, 40), RowKind::unreadable, "fields"},
+        {"a row cut inside a quote", std::string(good).substr(0, 29), RowKind::unreadable, "quote"},
+        {"a field too many", std::string(good) + ",7", RowKind::unreadable, "more than 11"},
+        {"no offset in the time", with_field(0, "2026-03-09T09:05:00"), RowKind::unreadable,
+         "time"},
+        {"an empty pupil", with_field(1, "\"\""), RowKind::unreadable, "pupil"},
+        {"an unknown activity", with_field(2, "Play"), RowKind::unreadable, "activity"},
+        {"lesson 0", with_field(3, "0"), RowKind::unreadable, "number"},
+        {"paragraph 3 of 2", with_field(5, "3 of 2"), RowKind::unreadable, "paragraph"},
+        {"a score of 101", with_field(7, "101"), RowKind::unreadable, "score"},
+        {"a negative count", with_field(9, "-1"), RowKind::unreadable, "count"},
+        {"a score box without its score", with_field(7, ""), RowKind::unreadable, "score"},
+        {"a quote in an unquoted field", with_field(3, "1\""), RowKind::unreadable, "quote"},
+    };
+    for (const auto& c : cases) {
+        ResultRow row;
+        RowReader reader;
+        EXPECT_EQ(read_result_row(c.line, row, reader), c.kind) << c.label << ": " << reader.why;
+        if (c.kind == RowKind::unreadable) {
+            EXPECT_NE(reader.why.find(c.why), std::string::npos) << c.label << ": " << reader.why;
+        }
+    }
+    ResultRow row;
+    RowReader reader;
+    ASSERT_EQ(read_result_row(good, row, reader), RowKind::result);
+    EXPECT_EQ(row.pupil, "ann");
+    EXPECT_EQ(row.activity, Activity::practice);
+    EXPECT_EQ(std::vector<int>({row.number, row.paragraph, row.paragraphs, row.attempt, row.score,
+                                row.right, row.wrong, row.missed}),
+              std::vector<int>({1, 1, 2, 1, 50, 2, 1, 1}));
+}
+
+// The fixture holds three pupils (one named like markup, one like a formula), a line that is
+// no row, a score out of range, a blank line and a torn last line.
+TEST(ResultsReport, ATablePerPupilAndAWarningForEachRowSkipped) {
+    std::string fixture = fixture_path("results/class.csv");
+    RunResult r = run_plain({"--report", fixture});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Results in " + fixture +
+                  ": 9 rows of 3 pupils, 3 skipped\n"
+                  "\n"
+                  "<b>Bob</b> & \"co\"\n"
+                  "  Activity     No.  Title               Attempts  Best  Last  Last date\n"
+                  "  Apply          2  A Rainy <Saturday>         2    60    60  2026-03-10\n"
+                  "  Corrections    2  A Rainy <Saturday>         1     -     -  2026-03-10\n"
+                  "\n"
+                  "=cmd|' /C calc'!A0\n"
+                  "  Activity     No.  Title                Attempts  Best  Last  Last date\n"
+                  "  Practice       3  The names of people         1    80    80  2026-03-11\n"
+                  "\n"
+                  "ann\n"
+                  "  Activity     No.  Title                         Attempts  Best  Last  Last "
+                  "date\n"
+                  "  Learn          1  The first word of a sentence         1     -     -  "
+                  "2026-03-09\n"
+                  "  Practice       1  The first word of a sentence         4   100   100  "
+                  "2026-03-11\n");
+    EXPECT_EQ(r.err, "quillby: " + fixture + ":6: warning: row skipped: only 1 of the 11 fields\n" +
+                         "quillby: " + fixture +
+                         ":10: warning: row skipped: a score that is not 0 to 100\n" + "quillby: " +
+                         fixture + ":14: warning: row skipped: only 3 of the 11 fields\n");
+}
+
+TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
+    std::string dir = temp_dir();
+    write_text(dir + "/one.csv", std::string(results_header) + "\n" + good + "\n");
+    struct {
+        const char* label;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"a missing file",
+         {"--report", dir + "/none.csv"},
+         2,
+         "quillby: cannot read " + dir + "/none.csv: No such file or directory\n"},
+        {"a page that cannot be written",
+         {"--report", dir + "/one.csv", "--html", dir + "/no/such/page.html"},
+         1,
+         "quillby: cannot write " + dir + "/no/such/page.html: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_plain(c.args);
+        EXPECT_EQ(r.status, c.status) << c.label;
+        EXPECT_EQ(r.err, c.err) << c.label;
+        EXPECT_EQ(r.out, "") << c.label;
+    }
+    RunResult lone = run_plain({"--html", dir + "/page.html"});
+    EXPECT_EQ(lone.status, 2);
+    EXPECT_EQ(lone.err.rfind("quillby: option --html needs --report\n", 0), 0u) << lone.err;
+}
