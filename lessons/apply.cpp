@@ -4,6 +4,7 @@
 #include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
+#include "shell/help.h"
 #include "shell/program.h"
 #include "sound/effects.h"
 #include "window/window.h"
@@ -47,6 +48,16 @@ bool move_and_redraw(ParagraphCursor& cursor, KeyCode k, bool marked) {
     return true;
 }
 
+// The next key; a click that moved the cursor has the line it left drawn again, as a move
+// with the keys would.
+KeyCode wait_for_edit(ParagraphCursor& cursor, bool marked) {
+    const ParagraphCursor before = cursor;
+    KeyCode k = paragraph_wait(cursor, top);
+    if (cursor.line != before.line || cursor.column != before.column)
+        redraw_line(before.line, marked);
+    return k;
+}
+
 void show_prompt(const char* text) {
     main_window.text_attr = prompt_attr;
     fit_text_at(0, prompt_row, text);
@@ -66,7 +77,7 @@ void edit_article() {
     for (;;) {
         draw_cursor_cell(cursor, top, cursor_attr);
         main_window.text_attr = line_attr;
-        KeyCode k = kbd_wait_key();
+        KeyCode k = wait_for_edit(cursor, false);
         if (move_and_redraw(cursor, k, false)) continue;
         if (k == key::esc) return;
         if (k == key::space && !second_try) {
@@ -88,16 +99,11 @@ void edit_article() {
 } // namespace
 
 void draw_marked_line(int16_t i) {
-    if (!row_fits(top + i)) return;
-    main_window.cur_col = 0;
-    main_window.cur_row = top + i;
-    for (int16_t c = 0; c < screen_line; ++c) {
-        main_window.text_attr = cell_differs(i, c) ? marked_attr : line_attr;
-        win_put_char(uint8_t(working_copy.lines[i][c]), main_window);
-    }
+    draw_marked_paragraph_line(i, top, article_text, line_attr, marked_attr);
 }
 
 void corrections_run() {
+    HelpScope help(help_corrections);
     int16_t remaining = count_differences();
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction
@@ -107,7 +113,7 @@ void corrections_run() {
     while (remaining > 0) {
         draw_cursor_cell(cursor, top, correction_cursor_attr);
         main_window.text_attr = line_attr;
-        KeyCode k = kbd_wait_key();
+        KeyCode k = wait_for_edit(cursor, true);
         if (k != key::enter) {
             move_and_redraw(cursor, k, true);
         } else if (!cell_differs(cursor.line, cursor.column)) {
@@ -135,5 +141,6 @@ void apply_article() {
     working_copy_fill(article_text);
     draw_paragraph(top, line_attr);
     show_prompt(prompts[9]);
+    HelpScope help(help_apply);
     edit_article();
 }

@@ -5,6 +5,7 @@
 #include "lessons/results.h"
 #include "lessons/store.h"
 #include "screen/input.h"
+#include "shell/help.h"
 #include "shell/program.h"
 #include "sound/effects.h"
 #include "sound/timer.h"
@@ -93,7 +94,9 @@ bool choose_practice() {
         text_at(3, choice_row, select_bar, choice == 0 ? bright_attr : dim_bar_attr);
         text_at(23, choice_row, select_bar, choice == 1 ? bright_attr : dim_bar_attr);
         text_at(0, prompt_row, prompts[choice], bright_attr);
-        switch (kbd_wait_key()) {
+        KeyCode code = wait_key_or_click();
+        while (code == key::click) code = wait_key_or_click(); // the mouse has nothing here
+        switch (code) {
         case key::left: choice = 0; break;
         case key::right: choice = 1; break;
         case key::enter: return choice == 0;
@@ -159,7 +162,7 @@ bool practise_paragraph(int16_t p, int16_t top) {
     for (;;) {
         draw_paragraph(top, example_attr);
         draw_cursor_cell(cursor, top, cursor_attr);
-        KeyCode code = kbd_wait_key();
+        KeyCode code = paragraph_wait(cursor, top);
         if (code == key::esc) return false;
         if (code != key::enter)
             cursor_move(cursor, code); // keys that are no move leave the cursor alone
@@ -185,6 +188,10 @@ int16_t learn_run() {
     if (entry == back_to_menu) return 0;
     results_begin(entry + 1, lesson_caption(entry));
     draw_rule_and_examples();
-    if (!choose_practice()) return 0;
+    {
+        HelpScope help(help_learn_rule);
+        if (!choose_practice()) return 0;
+    }
+    HelpScope help(help_learn_practice);
     return guided_practice();
 }

@@ -94,6 +94,22 @@ bool cursor_move(ParagraphCursor& cursor, KeyCode key) {
     return true;
 }
 
+KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
+    for (;;) {
+        KeyCode code = wait_key_or_click();
+        if (code != key::click) return code;
+        const int16_t line = int16_t(input_event.ev_row - top);
+        const int16_t column = input_event.ev_col;
+        if (line < 0 || line >= working_copy.line_count || !row_fits(input_event.ev_row)) continue;
+        if (column < 0 || column > last_column) continue;
+        const uint8_t c = cell(line, column);
+        if (!is_upper(c) && !is_lower(c)) continue;
+        const bool on_cursor = line == cursor.line && column == cursor.column;
+        cursor = {column, line};
+        return on_cursor || input_event.ev_clicks > 1 ? key::enter : key::click;
+    }
+}
+
 void toggle_case(const ParagraphCursor& cursor) {
     char& ch = working_copy.lines[cursor.line][cursor.column];
     if (is_upper(uint8_t(ch))) {
@@ -120,6 +136,18 @@ void draw_paragraph_line(int16_t i, int16_t top) {
 void draw_paragraph(int16_t top, Attr line_attr) {
     main_window.text_attr = line_attr;
     for (int16_t i = 0; i < working_copy.line_count; ++i) draw_paragraph_line(i, top);
+}
+
+void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer, Attr line_attr,
+                                Attr marked_attr) {
+    if (!row_fits(top + i)) return;
+    main_window.cur_col = 0;
+    main_window.cur_row = top + i;
+    for (int16_t c = 0; c < screen_line; ++c) {
+        main_window.text_attr =
+            working_copy.lines[i][c] != answer.lines[i][c] ? marked_attr : line_attr;
+        win_put_char(cell(i, c), main_window);
+    }
 }
 
 void draw_cell(const ParagraphCursor& cursor, int16_t top) {

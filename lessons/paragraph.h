@@ -17,6 +17,10 @@ void working_copy_reset(); // empty, as before the first paragraph
 
 int16_t working_copy_fill(TextBlock& source);
 bool cursor_move(ParagraphCursor& cursor, KeyCode key);
+// The next key of an editing loop, with the paragraph's first line on row top. A click on a
+// letter of the paragraph moves the cursor there; on the letter already under the cursor, or
+// as a double click, it is ENTER on that letter. Clicks anywhere else are taken and do nothing.
+KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top);
 void toggle_case(const ParagraphCursor& cursor);
 
 // Whether a row of main_window lies on the screen. Text meant for a row below the screen (a
@@ -28,6 +32,10 @@ void fit_text_at(int16_t col, int16_t row, const char* str);
 void draw_paragraph_line(int16_t i, int16_t top);
 // Every line of the working copy in line_attr.
 void draw_paragraph(int16_t top, Attr line_attr);
+// Line i at row top + i, each cell that differs from the answer's in marked_attr, the others
+// in line_attr.
+void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer, Attr line_attr,
+                                Attr marked_attr);
 // The cell under the cursor with its character, in the current text colour.
 void draw_cell(const ParagraphCursor& cursor, int16_t top);
 // The same in cursor_attr, which stays the text colour.

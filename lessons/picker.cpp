@@ -2,6 +2,7 @@
 
 #include "lessons/store.h"
 #include "screen/input.h"
+#include "shell/help.h"
 #include "shell/program.h"
 #include "window/window.h"
 
@@ -145,6 +146,16 @@ void draw_lesson_bars(int16_t current, int16_t fg, int16_t bg) {
     win_text_at(0, 0, lesson_caption(current), main_window);
 }
 
+// The entry a click on (col, row) falls on, from its bar to the end of its label; -1 for none.
+int16_t lesson_hit(int16_t col, int16_t row) {
+    for (int16_t entry = 0; entry <= lesson_menu_entry; ++entry) {
+        EntryPlace place = lesson_place(entry);
+        int16_t label_end = int16_t(place.label_col + (entry < 9 ? 8 : 9)); // "Lesson N"
+        if (row == place.row && col >= place.bar_col && col < label_end) return entry;
+    }
+    return -1;
+}
+
 // Moves the current entry for a key; true when the key takes it (a lesson only once loaded).
 bool lesson_key(KeyCode code, int16_t& current) {
     switch (code) {
@@ -175,6 +186,20 @@ void draw_article_labels(int16_t count, int16_t fg, int16_t bg) {
     }
 }
 
+// As for the lessons. A title too long for its row goes on at column 0 of the row below, and
+// that part is the entry's too.
+int16_t article_hit(int16_t count, int16_t col, int16_t row) {
+    constexpr int16_t label_col = 7;
+    for (int16_t entry = 0; entry <= count; ++entry) {
+        const char* label = entry < count ? article_titles.titles[entry] : "Main Menu";
+        const int16_t end = int16_t(label_col + std::strlen(label)); // past the last character
+        const int16_t r = article_row(entry);
+        if (row == r && col >= 2 && col < std::min<int16_t>(end, screen_line)) return entry;
+        if (row == r + 1 && end > screen_line && col < end - screen_line) return entry;
+    }
+    return -1;
+}
+
 // As for the lessons, with the "Main Menu" entry at `count` and no columns to jump between.
 bool article_key(KeyCode code, int16_t count, int16_t& current) {
     switch (code) {
@@ -196,10 +221,20 @@ int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
     set_colour(bg, uint16_t(fg));
     win_clear(main_window);
     draw_lesson_labels(fg, bg, marks);
+    HelpScope help(help_lesson_picker);
     int16_t current = 0;
     for (;;) {
         draw_lesson_bars(current, fg, bg);
-        if (lesson_key(kbd_wait_key(), current)) return current;
+        KeyCode code = wait_key_or_click();
+        if (code == key::click) {
+            // A click on an entry takes it, as the bar and ENTER would.
+            int16_t hit = lesson_hit(input_event.ev_col, input_event.ev_row);
+            if (hit < 0) continue;
+            current = hit;
+            draw_lesson_bars(current, fg, bg);
+            code = key::enter;
+        }
+        if (lesson_key(code, current)) return current;
     }
 }
 
@@ -209,10 +244,22 @@ int16_t pick_article(int16_t fg, int16_t bg) {
     win_clear(main_window);
     win_text_at(0, 1, "   Please select an article to apply", main_window);
     draw_article_labels(count, fg, bg);
+    HelpScope help(help_article_picker);
     int16_t current = 0;
-    for (;;) {
+    auto draw_bars = [&] {
         for (int16_t entry = 0; entry <= count; ++entry)
             draw_bar(2, article_row(entry), entry == current, bg);
-        if (article_key(kbd_wait_key(), count, current)) return current;
+    };
+    for (;;) {
+        draw_bars();
+        KeyCode code = wait_key_or_click();
+        if (code == key::click) {
+            int16_t hit = article_hit(count, input_event.ev_col, input_event.ev_row);
+            if (hit < 0) continue;
+            current = hit;
+            draw_bars();
+            code = key::enter;
+        }
+        if (article_key(code, count, current)) return current;
     }
 }

@@ -4,6 +4,7 @@
 #include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
+#include "shell/help.h"
 #include "shell/program.h"
 #include "window/window.h"
 
@@ -13,6 +14,7 @@ constexpr Attr title_attr = 0x1B;
 constexpr Attr text_attr = 0x1F;
 constexpr Attr line_attr = 0x1E;
 constexpr Attr cursor_attr = 0x8E;
+constexpr Attr marked_attr = 0xCE; // as the correction pass marks a letter still wrong
 constexpr int16_t main_menu_entry = 20;
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
@@ -42,22 +44,38 @@ void show_heading(int16_t j, int16_t top) {
     for (int16_t r = top; r < top + cleared_rows; ++r) fit_text_at(0, r, blank_line);
 }
 
-// Edits the working copy until it scores perfect (true) or ESC ends Practice (false).
+// "Show me": the letters still wrong marked, until the next key redraws the paragraph.
+void show_wrong_letters(int16_t j, int16_t top) {
+    for (int16_t i = 0; i < working_copy.line_count; ++i)
+        draw_marked_paragraph_line(i, top, lesson.practice[j], line_attr, marked_attr);
+}
+
+// Edits the working copy until it scores perfect (true) or ESC ends Practice (false). After a
+// score below 100, `?` shows which letters are still wrong.
 bool edit_paragraph(int16_t j, int16_t top) {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
     int16_t attempt = 0;
+    bool scored = false;
+    bool show_me = false;
     for (;;) {
-        draw_paragraph(top, line_attr);
+        if (show_me)
+            show_wrong_letters(j, top);
+        else
+            draw_paragraph(top, line_attr);
+        show_me = false;
         draw_cursor_cell(cursor, top, cursor_attr);
-        KeyCode k = kbd_wait_key();
+        KeyCode k = paragraph_wait(cursor, top);
         if (cursor_move(cursor, k)) continue;
         if (k == key::esc) return false;
-        if (k == key::space) {
+        if (k == '?') {
+            show_me = scored;
+        } else if (k == key::space) {
             results_note_score(Activity::practice, j + 1, lesson.practice_count, ++attempt,
                                score_count(working_copy, lesson.practice[j]));
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))
                 return true;
+            scored = true;
         } else if (k == key::enter) {
             if (first_enter) show_prompt(10);
             first_enter = false;
@@ -77,6 +95,7 @@ void practice_run() {
 }
 
 void practice_lesson() {
+    HelpScope help(help_practice);
     show_rule();
     int16_t top = lesson.rule.line_count + 6;
     for (int16_t j = 0; j < lesson.practice_count; ++j) {

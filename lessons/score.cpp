@@ -120,6 +120,7 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
     if (shown) draw_box(counts, Attr(background * 16), message, box.win);
     if (result && fanfare) snd_fanfare();
     if (!shown) return result;
+    HelpScope no_help(0); // any key closes the box, F1 too
     input_wait();
     win_free(box.win);
     return result;

@@ -84,6 +84,7 @@ void show_missing_lesson_notice() {
     win_text_at(-1, 2, "is not available.", box);
     box.text_attr = 0x40;
     win_text_at(-1, 5, "Press any key to continue", box);
+    HelpScope no_help(0); // any key closes the notice, F1 too
     input_wait();
     win_free(box);
 }

@@ -343,6 +343,15 @@ uint32_t bios_tick_count() {
     return pc.bios_ticks;
 }
 
+void dos_get_time(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+    service();
+    uint32_t ms = pc.host ? pc.host->time_of_day_ms() % 86400000u : 0;
+    hour = uint8_t(ms / 3600000u);
+    minute = uint8_t(ms / 60000u % 60);
+    second = uint8_t(ms / 1000u % 60);
+    hundredths = uint8_t(ms / 10u % 100);
+}
+
 // ---- mouse driver ----
 
 void mouse_driver(const MouseRegs& in, MouseRegs& out) {

@@ -39,6 +39,8 @@ uint16_t bios_read_key();          // AH=00h: waits; scan << 8 | character
 bool bios_peek_key(uint16_t& key); // AH=01h
 uint8_t bios_shift_state();        // AH=02h
 uint32_t bios_tick_count();        // INT 1Ah AH=00h, ticks since start-up
+// INT 21h AH=2Ch: the time of day, CH hour, CL minute, DH second, DL hundredths.
+void dos_get_time(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 
 // Mouse driver (INT 33h). Without a driver the registers come back unchanged.
 struct MouseRegs {

@@ -7,6 +7,8 @@ InputEvent input_event = {};
 int16_t mouse_present = 0;
 uint32_t last_mouse_poll = 0;
 IdleHook idle_hook = nullptr;
+HelpHook help_hook = nullptr;
+int16_t help_topic = 0;
 
 namespace {
 
@@ -34,6 +36,16 @@ void button_info(uint16_t function, int16_t button, MouseButtonInfo& info) {
     info.row = int16_t(mouse_out.dx / units_per_cell);
 }
 
+// F1 where there is help: the help is shown and closed, and the wait goes on as before.
+bool took_help() {
+    if (input_event.ev_source != 0 || input_event.ev_key != key::f1) return false;
+    if (!help_hook || help_topic == 0) return false;
+    const int16_t topic = help_topic;
+    HelpScope inside_help(0); // F1 in the help closes it like any other key
+    help_hook(topic);
+    return true;
+}
+
 } // namespace
 
 void input_reset() {
@@ -41,6 +53,8 @@ void input_reset() {
     mouse_present = 0;
     last_mouse_poll = 0;
     idle_hook = nullptr;
+    help_hook = nullptr;
+    help_topic = 0;
     mouse_in = mouse_out = {};
 }
 
@@ -51,9 +65,20 @@ KeyCode kbd_read_key() {
     return input_event.ev_key;
 }
 
+// A press acts only on the screen where it was made. A keyboard-only wait leaves the presses
+// made while it waited unread, and the waits that read the mouse take none made before they
+// began: otherwise a click would act later, on whatever the screen shows by then.
 KeyCode kbd_wait_key() {
     while (!dos_key_waiting()) cpu_halt();
-    return kbd_read_key();
+    KeyCode code = kbd_read_key();
+    mouse_forget_presses();
+    return code;
+}
+
+void mouse_forget_presses() {
+    if (mouse_present == 0) return;
+    MouseButtonInfo info = {};
+    for (int16_t button = 0; button < 3; ++button) mouse_press_info(button, info);
 }
 
 KeyCode kbd_peek_key() {
@@ -97,16 +122,30 @@ int16_t input_poll() {
 }
 
 int16_t input_wait() {
+    mouse_forget_presses();
     for (;;) {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();
-        if (result) return result;
+        if (result && !took_help()) return result;
+        if (!result) cpu_halt();
+    }
+}
+
+KeyCode wait_key_or_click() {
+    mouse_forget_presses();
+    for (;;) {
+        if (input_poll() && !took_help())
+            return input_event.ev_source == 0 ? input_event.ev_key : key::click;
         cpu_halt();
     }
 }
 
 void set_idle_hook(IdleHook fn) {
     idle_hook = fn;
+}
+
+void set_help_hook(HelpHook fn) {
+    help_hook = fn;
 }
 
 uint32_t wait_ticks(uint32_t n) {

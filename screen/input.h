@@ -10,6 +10,9 @@ namespace key {
 constexpr KeyCode enter = 13, esc = 27, space = 32;
 constexpr KeyCode home = 0x147, up = 0x148, left = 0x14B, right = 0x14D, end = 0x14F;
 constexpr KeyCode down = 0x150, ctrl_left = 0x173, ctrl_right = 0x174;
+constexpr KeyCode f1 = 0x13B;
+// What wait_key_or_click gives for a mouse click: no key has this code.
+constexpr KeyCode click = 0;
 } // namespace key
 
 // The last input, overwritten by each new one.
@@ -31,11 +34,28 @@ struct MouseButtonInfo {
 };
 
 using IdleHook = void (*)();
+// Shows the help on a topic and waits until it is closed.
+using HelpHook = void (*)(int16_t topic);
 
 extern InputEvent input_event;
 extern int16_t mouse_present;
 extern uint32_t last_mouse_poll;
 extern IdleHook idle_hook;
+extern HelpHook help_hook;
+// The help that F1 brings up in the waits; 0 where there is none and F1 is a key like any other.
+extern int16_t help_topic;
+
+// Sets the help topic while it lives, and puts back the one before.
+class HelpScope {
+  public:
+    explicit HelpScope(int16_t topic) : saved_(help_topic) { help_topic = topic; }
+    ~HelpScope() { help_topic = saved_; }
+    HelpScope(const HelpScope&) = delete;
+    HelpScope& operator=(const HelpScope&) = delete;
+
+  private:
+    int16_t saved_;
+};
 
 // No input seen, no mouse found, no idle hook: as before mouse_init.
 void input_reset();
@@ -46,7 +66,13 @@ KeyCode kbd_peek_key();
 
 int16_t input_poll();
 int16_t input_wait();
+// A key or a click, without the idle hook: the key's code, or key::click with the click in
+// input_event. Keys come exactly as from kbd_wait_key.
+KeyCode wait_key_or_click();
+// Drops the presses the driver has counted and nobody read.
+void mouse_forget_presses();
 void set_idle_hook(IdleHook fn);
+void set_help_hook(HelpHook fn);
 uint32_t wait_ticks(uint32_t n);
 
 void mouse_reset(int16_t& status, int16_t& buttons);

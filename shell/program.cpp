@@ -6,11 +6,15 @@
 #include "lessons/paragraph.h"
 #include "lessons/results.h"
 #include "lessons/store.h"
+#include "platform/pc.h"
 #include "screen/input.h"
 #include "screen/video.h"
+#include "shell/help.h"
 #include "shell/title.h"
 #include "sound/effects.h"
 #include "sound/timer.h"
+
+#include <cstdlib>
 
 TextWindow main_window;
 Menu main_menu;
@@ -75,6 +79,14 @@ bool dispatch(int16_t code) {
     return true;
 }
 
+// The praise comes in another order each run: the generator starts from the time of day.
+// Seed 1 is the generator's own start, which a clock at midnight gives.
+void seed_random() {
+    uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+    dos_get_time(hour, minute, second, hundredths);
+    std::srand(1u + ((hour * 60u + minute) * 60u + second) * 100u + hundredths);
+}
+
 void main_loop() {
     bool running = true;
     while (running) {
@@ -91,6 +103,7 @@ void main_menu_build() {
 }
 
 int16_t main_menu_choose() {
+    HelpScope help(help_main_menu);
     menu_show(main_menu);
     const int16_t code = menu_run(main_menu, 0);
     menu_hide(main_menu);
@@ -142,6 +155,8 @@ void program_shutdown() {
 
 int quillby_main(int argc, char** argv) {
     program_start_up(argc, argv);
+    seed_random();
+    set_help_hook(help_show);
     main_loop();
     program_shutdown();
     return 0;

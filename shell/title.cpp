@@ -5,6 +5,7 @@
 #include "lessons/activities.h"
 #include "screen/input.h"
 #include "screen/video.h"
+#include "shell/help.h"
 #include "shell/program.h"
 #include "sound/timer.h"
 #include "window/window.h"
@@ -187,6 +188,7 @@ void title_animation() {
 }
 
 void info_pages() {
+    HelpScope help(help_info);
     show_page(credits_page);
     show_page(approach_page);
 }

@@ -305,3 +305,65 @@ TEST(Apply, TheMainMenuRunsItUpToTheCorrectionPass) {
     EXPECT_EQ(r.dump.attr(0, 1), 0x0F);
     EXPECT_EQ(r.dump.attr(1, 1), 0x4E);
 }
+
+// A click on a letter moves the cursor, and the line it left is drawn again; on the cursor's
+// letter, or as a double click, it is ENTER there. Clicks beside the letters do nothing.
+TEST(Apply, AClickOnALetterMovesTheCursorOrActsAsEnter) {
+    const struct {
+        const char* script;
+        int col, row;
+        const char* line;
+        bool entered;
+    } cases[] = {
+        {"Right Right click:3,2", 3, 2, "we went to rome in may.", false},
+        {"click:3,2 click:3,2", 3, 2, "we Went to rome in may.", true},
+        {"Down dclick:2,1", 2, 1, "  My trip", true},
+        {"Right Right click:0,1", 2, 1, "  my trip", false},
+        {"Right Right click:9,1 click:30,2 click:5,4", 2, 1, "  my trip", false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.script);
+        Bench b(c.script);
+        trip();
+        EXPECT_FALSE(run());
+        const Machine& m = b.m();
+        EXPECT_EQ(m.row_text(c.row), padded(c.line));
+        EXPECT_EQ(m.attr(c.col, c.row), 0x8F);
+        EXPECT_EQ(cells_in(m, 0x8F), 1) << "no highlighted cell left behind";
+        EXPECT_EQ(m.row_text(23), c.entered ? prompts[10] : prompts[9]);
+        EXPECT_EQ(b.sound().empty(), !c.entered);
+    }
+}
+
+TEST(CorrectionPass, AClickMovesTheCursorAndASecondOneCorrects) {
+    Bench b(std::string(to_corrections) + " click:6,1");
+    short_one();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(b.m().attr(6, 1), 0x0F);
+    EXPECT_EQ(b.m().attr(0, 1), 0x4E) << "the old cursor cell, drawn again";
+    EXPECT_EQ(b.m().attr(0, 2), 0xCE) << "the marks stay";
+    EXPECT_EQ(cells_in(b.m(), 0x0F), 1);
+
+    Bench c(std::string(to_corrections) + " click:6,1 click:6,1");
+    short_one();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(c.m().row_text(1), padded("Go to Rome."));
+    EXPECT_EQ(c.m().attr(6, 1), 0x0F);
+    EXPECT_EQ(cells_in(c.m(), 0xCE), 1);
+
+    Bench d(std::string(to_corrections) + " click:6,1 click:6,1 dclick:0,2");
+    short_one();
+    EXPECT_TRUE(run()) << "the last correction ends the pass";
+    EXPECT_EQ(d.m().row_text(2), padded("Yes."));
+}
+
+TEST(CorrectionPass, AClickOnARightLetterUnderTheCursorBuzzes) {
+    Bench b(std::string(to_corrections) + " click:1,1 click:1,1");
+    short_one();
+    const auto buzz = sound_of(snd_buzz);
+    const size_t mark = pc_sound_log().size();
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(contains_run(sound_since(mark), buzz));
+    EXPECT_EQ(b.m().row_text(1), padded("Go to rome."));
+    EXPECT_EQ(cells_in(b.m(), 0xCE), 2);
+}

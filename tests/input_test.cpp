@@ -6,6 +6,8 @@
 #include "screen/video.h"
 #include "sound/timer.h"
 
+#include <vector>
+
 namespace {
 
 // The screen, the mouse and the fast tick, as at start-up.
@@ -262,4 +264,80 @@ TEST(Waits, InputWaitCallsTheHookBeforeTheFirstPoll) {
     EXPECT_EQ(input_wait(), 1);
     EXPECT_EQ(calls, 1);
     set_idle_hook(nullptr);
+}
+
+// A press counts only on the screen where it was made: a wait that reads the mouse takes none
+// made before it began, and a keyboard-only wait leaves none behind it.
+TEST(Waits, NoWaitTakesAPressMadeBeforeItBegan) {
+    struct {
+        const char* name;
+        KeyCode (*wait)();
+    } waits[] = {
+        {"input_wait", [] { return input_wait() ? input_event.ev_key : KeyCode(0); }},
+        {"wait_key_or_click", wait_key_or_click},
+    };
+    for (auto w : waits) {
+        Machine m("x");
+        start(m);
+        let_ticks_pass(3);
+        PcInput in;
+        in.button(0, true, 4, 4);
+        in.button(0, false, 4, 4);
+        EXPECT_EQ(w.wait(), 'x') << w.name;
+        EXPECT_EQ(input_event.ev_source, 0) << w.name;
+    }
+}
+
+TEST(Waits, AKeyboardOnlyWaitLeavesNoPressBehind) {
+    Machine m("click:5,5 a");
+    start(m);
+    EXPECT_EQ(kbd_wait_key(), 'a');
+    MouseButtonInfo info{};
+    mouse_press_info(0, info);
+    EXPECT_EQ(info.count, 0);
+}
+
+TEST(Waits, WaitKeyOrClickGivesKeysAsTheyAreAndClicksWithTheirCell) {
+    Machine m("C-Left click:12,7 rclick:3,4 Enter");
+    start(m);
+    EXPECT_EQ(wait_key_or_click(), key::ctrl_left);
+    EXPECT_EQ(input_event.ev_shift, 0x04);
+    EXPECT_EQ(wait_key_or_click(), key::click);
+    EXPECT_EQ(input_event.ev_col, 12);
+    EXPECT_EQ(input_event.ev_row, 7);
+    EXPECT_EQ(input_event.ev_button, 0);
+    EXPECT_EQ(wait_key_or_click(), key::click);
+    EXPECT_EQ(input_event.ev_button, 1);
+    EXPECT_EQ(wait_key_or_click(), key::enter);
+    EXPECT_EQ(input_event.ev_source, 0);
+}
+
+TEST(Waits, F1ShowsTheHelpOfTheTopicAndTheWaitGoesOn) {
+    static std::vector<int16_t> shown;
+    static KeyCode closed_by = 0;
+    shown.clear();
+    auto hook = [](int16_t topic) {
+        shown.push_back(topic);
+        input_wait(); // F1 inside the help closes it like any key
+        closed_by = input_event.ev_key;
+    };
+    {
+        Machine m("F1 F1 a F1 b c");
+        start(m);
+        set_help_hook(hook);
+        HelpScope scope(3);
+        EXPECT_EQ(wait_key_or_click(), 'a');
+        EXPECT_EQ(closed_by, key::f1);
+        EXPECT_EQ(input_wait(), 1);
+        EXPECT_EQ(input_event.ev_key, 'c');
+        EXPECT_EQ(closed_by, 'b');
+    }
+    EXPECT_EQ(shown, (std::vector<int16_t>{3, 3}));
+    EXPECT_EQ(help_topic, 0) << "the scope puts the topic back";
+    Machine m("F1");
+    start(m);
+    set_help_hook(hook);
+    EXPECT_EQ(wait_key_or_click(), key::f1) << "no topic: F1 is a key like any other";
+    EXPECT_EQ(shown.size(), 2u);
+    set_help_hook(nullptr);
 }

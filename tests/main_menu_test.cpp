@@ -9,6 +9,8 @@
 #include "window/window.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,4 +244,69 @@ TEST(MainLoop, EscAndQuitReturnFromTheProgramWithEverythingGivenBack) {
         EXPECT_EQ(dos_get_vector(8), bios_handler) << script;
         EXPECT_EQ(main_menu.window, nullptr) << script;
     }
+}
+
+// A click where the mouse does nothing is gone with its screen: back at the menu it is not a
+// click below the bar, and in Practice it does not close the next score box.
+TEST(MainLoop, AClickActsOnlyOnTheScreenWhereItWasMade) {
+    RunResult picker = run_quillby("l click:30,1 Esc wait:500 x");
+    ASSERT_EQ(picker.status, 0) << picker.err;
+    EXPECT_TRUE(program_waiting(picker)) << picker.dump.text;
+    EXPECT_EQ(picker.dump.row(0), bar_text);
+
+    RunResult practice = run_quillby("p Enter click:30,1 Space");
+    ASSERT_EQ(practice.status, 0) << practice.err;
+    EXPECT_NE(practice.dump.text.find("Your score is 0%"), std::string::npos) << practice.dump.text;
+}
+
+// A host whose clock reads a given time of day.
+class ClockHost : public HeadlessHost {
+  public:
+    ClockHost(uint32_t ms, const std::string& script) : HeadlessHost(options(script)), ms_(ms) {}
+    uint32_t time_of_day_ms() override { return ms_; }
+
+  private:
+    static HeadlessOptions options(const std::string& script) {
+        HeadlessOptions o;
+        std::string error;
+        EXPECT_TRUE(parse_key_script(script, o.script, error)) << error;
+        return o;
+    }
+    uint32_t ms_;
+};
+
+// The first number the generator gives after a run that started at this time of day.
+int first_random_after_run(uint32_t ms) {
+    ClockHost host(ms, "Esc");
+    reset_program_state();
+    pc_attach(&host);
+    Args args;
+    EXPECT_EQ(quillby_main(args.count(), args.get()), 0);
+    pc_detach();
+    return std::rand();
+}
+
+TEST(MainLoop, TheGeneratorIsSeededFromTheClockAtStartUp) {
+    std::srand(1);
+    const int unseeded = std::rand();
+    EXPECT_EQ(first_random_after_run(0), unseeded) << "midnight starts where the generator does";
+    EXPECT_EQ(first_random_after_run(0), first_random_after_run(0))
+        << "the same time, the same run";
+    std::set<int> firsts;
+    for (uint32_t ms : {10u, 20u, 1000u, 61000u, 3600000u, 45296780u, 86399990u})
+        firsts.insert(first_random_after_run(ms));
+    EXPECT_EQ(firsts.size(), 7u) << "each time of day its own sequence";
+    std::srand(1);
+}
+
+TEST(MainLoop, TheHeadlessClockStartsAtMidnightAndFollowsVirtualTime) {
+    Machine m;
+    uint8_t h = 9, min = 9, s = 9, cs = 9;
+    dos_get_time(h, min, s, cs);
+    EXPECT_EQ(std::vector<int>({h, min, s, cs}), std::vector<int>({0, 0, 0, 0}));
+    ClockHost later(((13 * 60 + 5) * 60 + 7) * 1000 + 890, "");
+    pc_attach(&later);
+    dos_get_time(h, min, s, cs);
+    EXPECT_EQ(std::vector<int>({h, min, s, cs}), std::vector<int>({13, 5, 7, 89}));
+    pc_detach();
 }

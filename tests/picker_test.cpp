@@ -157,7 +157,7 @@ TEST_F(LessonPicker, KeysMoveTheBar) {
         {"Right Down Down Down Down Right", 14}, // Right on Lesson 15 does nothing
         {"Down Down Down Down Down Down Down Down Down Down", 10},
         {"Right Down Down Down Down Down Down Down Down Down Down", 20},
-        {"Down x Space Tab F1 PgDn C-Left Backspace click:7,5 dclick:27,23", 1},
+        {"Down x Space Tab F1 PgDn C-Left Backspace click:7,4 dclick:37,23", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
@@ -172,7 +172,7 @@ TEST_F(LessonPicker, OtherKeysAndTheMouseChangeNothingOnScreen) {
     start("Down");
     EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
     std::vector<uint8_t> before = cells();
-    start("Down x Space Tab F1 PgDn C-Right Ins Del click:27,3 rclick:2,5");
+    start("Down x Space Tab F1 PgDn C-Right Ins Del click:20,3 rclick:1,5");
     EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
     EXPECT_EQ(cells(), before);
 }
@@ -299,7 +299,7 @@ TEST_F(ArticlePicker, KeysMoveTheBar) {
         {"Down Right", 1},
         {"Down Left", 1},
         {"x Space F2", 0},
-        {"Down click:7,10 PgUp", 1},
+        {"Down click:7,11 PgUp", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
@@ -352,6 +352,91 @@ TEST_F(ArticlePicker, NoArticlesOnlyMainMenu) {
         EXPECT_EQ(text(7, 4, 10), "Main Menu ");
         EXPECT_EQ(m->attr(2, 4), 0x4F);
         EXPECT_EQ(m->row_text(6), std::string(40, ' '));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A click on an entry, from its bar to the end of its label, takes it as ENTER does.
+TEST_F(LessonPicker, AClickOnAnEntryTakesIt) {
+    struct Case {
+        const char* keys;
+        int result;
+    } cases[] = {
+        {"click:7,5", 1},       // the first letter of "Lesson 2"
+        {"click:14,5", 1},      // its last
+        {"click:2,3", 0},       // the bar of Lesson 1
+        {"click:35,7", 12},     // the last digit of "Lesson 13"
+        {"End click:22,3", 10}, // wherever the bar was
+        {"dclick:27,23", 20},   // "Main Menu"
+        {"rclick:10,9", 3},     // any button
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys: ") + c.keys);
+        start(c.keys);
+        int16_t result = -1;
+        EXPECT_TRUE(finishes([&] { result = pick_lesson(15, 2); }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(lesson.rule.line_count > 0, c.result < 20);
+    }
+}
+
+TEST_F(LessonPicker, AClickBesideAnEntryDoesNothing) {
+    for (const char* click :
+         {"click:15,5", "click:6,4", "click:1,3", "click:36,23", "click:20,0"}) {
+        SCOPED_TRACE(click);
+        start(std::string("Down ") + click);
+        EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+        EXPECT_EQ(bright_entry(2), 1);
+        EXPECT_EQ(lesson.rule.line_count, 0);
+    }
+}
+
+// A missing lesson: the bar is on the entry clicked while the notice shows, and stays there.
+std::vector<uint8_t> screen_at_last_idle;
+
+TEST_F(LessonPicker, AClickOnAMissingLessonShowsTheNoticeWithTheBarOnIt) {
+    start("click:27,21 x"); // Lesson 20, below the notice
+    screen_at_last_idle.clear();
+    set_idle_hook([] { // the last call is in the notice's wait
+        Screen s = pc_screen();
+        screen_at_last_idle.assign(s.cells, s.cells + 2 * s.cols * s.rows);
+    });
+    EXPECT_FALSE(finishes([] { pick_lesson(15, 2); }));
+    EXPECT_EQ(bright_entry(2), 19);
+    ASSERT_FALSE(screen_at_last_idle.empty());
+    EXPECT_EQ(screen_at_last_idle[2 * (8 * 40 + 3)], 0xDF) << "the notice's frame";
+    EXPECT_EQ(screen_at_last_idle[2 * (21 * 40 + 22) + 1], 0x2F) << "the bar on Lesson 20";
+    EXPECT_EQ(screen_at_last_idle[2 * (3 * 40 + 2) + 1], 0x27) << "not on Lesson 1";
+}
+
+TEST_F(ArticlePicker, AClickOnAnEntryTakesIt) {
+    struct Case {
+        const char* keys;
+        int result;
+    } cases[] = {
+        {"click:7,6", 1},   {"click:2,4", 0},
+        {"click:39,12", 4}, {"click:0,13", 4}, // the end of a long title, on the row below
+        {"click:14,13", 4}, {"click:9,18", 7}, // "Main Menu"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys: ") + c.keys);
+        start_with(c.keys);
+        int16_t result = -1;
+        EXPECT_TRUE(finishes([&] { result = pick_article(15, 4); }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(article_text.line_count > 0, c.result < 7);
+    }
+}
+
+TEST_F(ArticlePicker, AClickBesideAnEntryDoesNothing) {
+    for (const char* click : {"click:15,13", "click:20,6", "click:1,4", "click:7,5", "click:7,1"}) {
+        SCOPED_TRACE(click);
+        start_with(std::string("Down ") + click);
+        EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
+        EXPECT_EQ(bright_entry(7), 1);
     }
 }
 

@@ -241,3 +241,100 @@ TEST(Practice, TheMainMenuRunsItOnTheChosenLesson) {
     ASSERT_EQ(r.sound.size(), 3u); // one rising chirp, no fanfare
     EXPECT_NE(r.sound[0].find("tone 1024"), std::string::npos);
 }
+
+namespace {
+
+std::vector<uint8_t> all_cells() {
+    Screen s = pc_screen();
+    return std::vector<uint8_t>(s.cells, s.cells + 2 * s.cols * s.rows);
+}
+
+// The screen Practice shows after a script on two_paragraphs().
+std::vector<uint8_t> practice_screen(const std::string& script) {
+    Bench b(script);
+    two_paragraphs();
+    run();
+    return all_cells();
+}
+
+} // namespace
+
+// A click on a letter moves the cursor there; on the cursor's letter, or as a double click,
+// it is ENTER on that letter.
+TEST(Practice, AClickOnALetterMovesTheCursorOrActsAsEnter) {
+    const struct {
+        const char* script;
+        int col, row;     // where the cursor ends
+        const char* line; // the row it ends on
+        bool entered;
+    } cases[] = {
+        {"click:4,8", 4, 8, "tom met ann.", false},
+        {"click:4,8 click:4,8", 4, 8, "tom Met ann.", true},
+        {"click:0,8", 0, 8, "Tom met ann.", true}, // the cursor starts there
+        {"dclick:5,10", 5, 10, "it waS late.", true},
+        {"Down click:13,9", 13, 9, "they went home.", false},
+        {"rclick:2,9 rclick:2,9", 2, 9, "thEy went home.", true},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.script);
+        Bench b(c.script);
+        two_paragraphs();
+        EXPECT_FALSE(run());
+        const Machine& m = b.m();
+        EXPECT_EQ(m.row_text(c.row), padded(c.line));
+        EXPECT_EQ(m.attr(c.col, c.row), 0x8E);
+        for (int r = top; r < top + 3; ++r) {
+            for (int col = 0; col < 40; ++col) {
+                if (r == c.row && col == c.col) continue;
+                EXPECT_EQ(m.attr(col, r), 0x1E) << col << "," << r;
+            }
+        }
+        EXPECT_EQ(m.row_text(23), c.entered ? prompts[10] : prompts[9]);
+        EXPECT_EQ(b.sound().empty(), !c.entered);
+    }
+}
+
+TEST(Practice, AClickBesideTheLettersDoesNothing) {
+    const std::vector<uint8_t> before = practice_screen("Right");
+    for (const char* click : {"click:3,8", "click:11,8", "click:30,8", "click:0,11", "click:0,2",
+                              "click:1,23", "dclick:14,9", "mclick:15,10"}) {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(practice_screen(std::string("Right ") + click), before);
+    }
+}
+
+// "Show me": after a score below 100, `?` marks the letters still wrong as the correction pass
+// marks them, until the next key.
+TEST(Practice, ShowMeMarksTheLettersStillWrongUntilTheNextKey) {
+    // The A of Ann missed, the e of they made a capital by mistake.
+    Bench b("Down Right Right Enter Space x ?");
+    two_paragraphs();
+    EXPECT_FALSE(run());
+    const Machine& m = b.m();
+    EXPECT_EQ(m.row_text(top + 1), padded("thEy went home."));
+    for (int r = top; r < top + 3; ++r) {
+        for (int col = 0; col < 40; ++col) {
+            const bool wrong = (r == top && col == 8) || (r == top + 1 && col == 2);
+            const bool cursor = r == top + 1 && col == 2;
+            EXPECT_EQ(m.attr(col, r), cursor ? 0x8E : wrong ? 0xCE : 0x1E) << col << "," << r;
+        }
+    }
+    EXPECT_EQ(m.row_text(23), prompts[10]) << "the prompt stays";
+}
+
+TEST(Practice, ShowMeNeedsAScoreBelowAHundredAndGoesWithTheNextKey) {
+    const std::vector<uint8_t> unscored = practice_screen("Right");
+    EXPECT_EQ(practice_screen("Right ?"), unscored) << "no score yet";
+    const std::vector<uint8_t> scored = practice_screen("Space x Right");
+    EXPECT_EQ(practice_screen("Space x ? Right"), scored);
+    EXPECT_EQ(practice_screen("Space x ? click:4,8"), practice_screen("Space x click:4,8"));
+    EXPECT_NE(practice_screen("Space x ?"), practice_screen("Space x"));
+    // The next paragraph starts without a score.
+    Bench b("Space x C-Right C-Right Enter Space x Right ?");
+    two_paragraphs();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(b.m().row_text(heading_row), padded("Practice  (2 of 2)"));
+    EXPECT_EQ(b.m().row_text(top), padded("bob ran."));
+    EXPECT_EQ(b.m().attr(0, top), 0x1E) << "the missing B is not marked";
+    EXPECT_EQ(b.m().attr(1, top), 0x8E);
+}

@@ -21,6 +21,8 @@ class HeadlessHost : public Host {
     HostInfo start() override;
     void present(const Screen&) override {}
     uint64_t now() override { return now_; }
+    // The clock reads midnight at start-up and follows virtual time, so that runs repeat.
+    uint32_t time_of_day_ms() override { return uint32_t(now_ / 1000000u % 86400000u); }
     void wait(uint64_t until) override;
     void poll(PcInput&) override {}
     void wants_key(PcInput& input) override;

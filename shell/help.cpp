@@ -1,0 +1,213 @@
+#include "shell/help.h"
+
+#include "screen/input.h"
+#include "screen/video.h"
+#include "window/window.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// A key and what it does, or (without a key) a line of its own.
+struct HelpLine {
+    const char* keys;
+    const char* text;
+};
+
+constexpr HelpLine blank = {nullptr, ""};
+constexpr HelpLine leave = {"ESC", "back to the main menu"};
+
+constexpr HelpLine main_menu_lines[] = {
+    {"Left Right", "pick on the bar"},
+    {"ENTER", "start the blue one"},
+    {"I L P A Q", "start that one"},
+    {"Click", "start the one clicked"},
+    blank,
+    {"Info", "who made Quillby"},
+    {"Learn", "learn a rule"},
+    {"Practice", "find the capitals"},
+    {"Apply", "fix a whole story"},
+    blank,
+    {"Q  ESC", "stop Quillby"},
+    {nullptr, "A click below the bar stops too."},
+};
+
+constexpr HelpLine info_lines[] = {
+    {nullptr, "These pages tell you about"},
+    {nullptr, "Quillby and who made it."},
+    blank,
+    {"Any key", "turn the page"},
+    {"Click", "turn the page"},
+    blank,
+    {nullptr, "After the last page you are"},
+    {nullptr, "back at the main menu."},
+};
+
+constexpr HelpLine lesson_picker_lines[] = {
+    {"Up Down", "move the bar"},
+    {"Left Right", "go to the other side"},
+    {"Home End", "first or last"},
+    {"ENTER", "take the bright one"},
+    {"Click", "take the one you click"},
+    blank,
+    {nullptr, "The bright bar shows your lesson."},
+    {nullptr, "The top line tells its subject."},
+    blank,
+    leave,
+};
+
+constexpr HelpLine article_picker_lines[] = {
+    {"Up Down", "move the bar"},
+    {"Home End", "first or last"},
+    {"ENTER", "take the bright one"},
+    {"Click", "take the one you click"},
+    blank,
+    {nullptr, "The bright bar shows your story."},
+    blank,
+    leave,
+};
+
+constexpr HelpLine learn_rule_lines[] = {
+    {nullptr, "Read the rule. The red letters in"},
+    {nullptr, "the examples are the capitals the"},
+    {nullptr, "rule is about."},
+    blank,
+    {"Left Right", "Practice or Main Menu"},
+    {"ENTER", "take it"},
+    leave,
+};
+
+constexpr HelpLine learn_practice_lines[] = {
+    {nullptr, "Some capitals were made small."},
+    {nullptr, "Find them and put them back!"},
+    blank,
+    {"Arrows", "move the box"},
+    {"Home End", "start or end of a line"},
+    {"Ctrl+Arrow", "jump a word"},
+    {"ENTER", "make it a capital"},
+    {nullptr, "Click a letter to go there, click"},
+    {nullptr, "it again to make it a capital."},
+    blank,
+    {nullptr, "Left: how many are still to find."},
+    {nullptr, "A buzz: that letter was right."},
+    leave,
+};
+
+constexpr HelpLine practice_lines[] = {
+    {nullptr, "Some capitals were made small."},
+    {nullptr, "Find them, then ask for a score."},
+    blank,
+    {"Arrows", "move the box"},
+    {"Home End", "start or end of a line"},
+    {"Ctrl+Arrow", "jump a word"},
+    {"ENTER", "switch small and big"},
+    {"SPACE", "see your score"},
+    {"?", "show me what is wrong"},
+    {"", "(after a score)"},
+    {nullptr, "Click a letter to go there, click"},
+    {nullptr, "it again to switch it."},
+    leave,
+};
+
+constexpr HelpLine apply_lines[] = {
+    {nullptr, "The capitals in this story were"},
+    {nullptr, "made small. Put them back!"},
+    blank,
+    {"Arrows", "move the box"},
+    {"Home End", "start or end of a line"},
+    {"Ctrl+Arrow", "jump a word"},
+    {"ENTER", "switch small and big"},
+    {"SPACE", "see your score"},
+    {nullptr, "Click a letter to go there, click"},
+    {nullptr, "it again to switch it."},
+    blank,
+    {nullptr, "You have two tries. Then the"},
+    {nullptr, "wrong letters blink for you."},
+    leave,
+};
+
+constexpr HelpLine corrections_lines[] = {
+    {nullptr, "The blinking letters are wrong."},
+    {nullptr, "Fix each one to finish."},
+    blank,
+    {"Arrows", "move the white box"},
+    {"Home End", "start or end of a line"},
+    {"Ctrl+Arrow", "jump a word"},
+    {"ENTER", "fix the letter"},
+    {nullptr, "Click a letter to go there, click"},
+    {nullptr, "it again to fix it."},
+    blank,
+    {nullptr, "A buzz: that letter was right."},
+    {nullptr, "When all are fixed, you are done."},
+};
+
+constexpr std::span<const HelpLine> pages[help_topic_count] = {
+    {},
+    main_menu_lines,
+    info_lines,
+    lesson_picker_lines,
+    article_picker_lines,
+    learn_rule_lines,
+    learn_practice_lines,
+    practice_lines,
+    apply_lines,
+    corrections_lines,
+};
+
+// Black on light grey with the keys in blue: a colour no page of the program uses, so the box
+// stands out on each of them.
+constexpr Attr text_attr = 0x70;
+constexpr Attr key_attr = 0x71;
+constexpr Attr frame_attr = 0x70;
+constexpr int16_t box_left = 2;
+constexpr int16_t box_right = 37;
+constexpr int16_t key_col = 1; // inner columns
+constexpr int16_t text_col = 12;
+const char title[] = " Help ";
+const char closing[] = "Press any key to go back";
+
+void draw_line(const HelpLine& line, int16_t row, TextWindow& box) {
+    if (line.keys) {
+        box.text_attr = key_attr;
+        win_text_at(key_col, row, line.keys, box);
+        box.text_attr = text_attr;
+        win_text_at(text_col, row, line.text, box);
+    } else {
+        box.text_attr = text_attr;
+        win_text_at(key_col, row, line.text, box);
+    }
+}
+
+// The box's record; should the run end while the box waits, its buffers still go.
+struct BoxRecord {
+    TextWindow win{};
+    ~BoxRecord() {
+        if (!win.cells) return;
+        win.flags &= uint16_t(~win_flag::save_background);
+        win_free(win);
+    }
+};
+
+} // namespace
+
+void help_show(int16_t topic) {
+    if (topic <= help_none || topic >= help_topic_count) return;
+    std::span<const HelpLine> page = pages[topic];
+    // A blank row above and below the lines, the closing line, and the frame.
+    const int16_t height = int16_t(page.size() + 5);
+    const int16_t top = int16_t(std::max(0, (screen_rows - height) / 2));
+    BoxRecord box;
+    if (win_create(box_left, top, box_right, int16_t(top + height - 1), 3, 1, box.win) != 0) return;
+    box.win.flags &= uint16_t(~win_flag::scroll_enabled);
+    box.win.text_attr = text_attr;
+    box.win.frame_attr = frame_attr;
+    box.win.title = title;
+    win_open(box.win);
+    int16_t row = 1;
+    for (const HelpLine& line : page) draw_line(line, row++, box.win);
+    box.win.text_attr = text_attr;
+    win_text_at(-1, int16_t(row + 1), closing, box.win);
+    input_wait();
+    win_free(box.win);
+}

@@ -1,0 +1,119 @@
+// F1's help box on every screen: framed, over the screen, closed by any key or click, and
+// the screen exactly as it was afterwards.
+#include "tests/support.h"
+
+#include <string>
+
+namespace {
+
+struct Place {
+    const char* name;
+    const char* keys; // from start-up to the screen, with the shipped lessons
+};
+
+const Place places[] = {
+    {"main menu over the title", ""},
+    {"first Info page", "i"},
+    {"second Info page", "i x"},
+    {"lesson picker", "l"},
+    {"article picker", "a"},
+    {"Learn, rule and examples", "l Enter"},
+    {"Learn, guided practice", "l Enter Enter Right Enter"},
+    {"Practice", "p Enter Right Enter"},
+    {"Practice after a score", "p Enter Space x"},
+    {"Apply", "a Enter C-Right Enter"},
+    {"correction pass", "a Enter Space x Space x Right"},
+};
+
+Dump run_keys(const std::string& keys) {
+    RunResult r = run_quillby(keys);
+    EXPECT_EQ(r.status, 0) << keys << ": " << r.err;
+    EXPECT_TRUE(r.dump.valid) << keys;
+    return r.dump;
+}
+
+std::string with(const char* keys, const std::string& more) {
+    return *keys ? std::string(keys) + " " + more : more;
+}
+
+// The first row that holds the text, or -1.
+int row_of(const Dump& d, const std::string& text) {
+    for (int r = 0; r < 25; ++r)
+        if (d.row(r).find(text) != std::string::npos) return r;
+    return -1;
+}
+
+TEST(Help, F1OpensAFramedBoxOverEveryScreen) {
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        const Dump before = run_keys(p.keys);
+        const Dump open = run_keys(with(p.keys, "F1"));
+        const int top = row_of(open, "▀ Help ▀");
+        const int bottom = row_of(open, "▄▄▄▄▄▄▄▄▄▄");
+        ASSERT_GE(top, 0) << open.text;
+        ASSERT_GT(bottom, top) << open.text;
+        EXPECT_NE(open.row(bottom - 1).find("Press any key to go back"), std::string::npos);
+        for (int r = 0; r < 25; ++r) {
+            const bool in_box = r >= top && r <= bottom;
+            // Every line of text fits: the frame's sides stand on every row of the box. Left
+            // of the box all these screens hold one-byte characters.
+            if (in_box) {
+                EXPECT_EQ(open.row(r).substr(2, 3), "█") << "left edge, row " << r;
+                EXPECT_EQ(open.attr(2, r), 0x70) << "row " << r;
+                EXPECT_EQ(open.attr(37, r), 0x70) << "row " << r;
+            } else {
+                EXPECT_EQ(open.row(r), before.row(r)) << "row " << r;
+                EXPECT_EQ(open.attrs[size_t(r)], before.attrs[size_t(r)]) << "row " << r;
+            }
+        }
+    }
+}
+
+TEST(Help, AnyKeyOrClickClosesItAndTheScreenComesBackExactly) {
+    for (const Place& p : places) {
+        for (const char* close : {"x", "Enter", "Esc", "F1", "click:20,12", "rclick:0,0"}) {
+            SCOPED_TRACE(std::string(p.name) + ", closed with " + close);
+            const Dump before = run_keys(p.keys);
+            const Dump after = run_keys(with(p.keys, std::string("F1 ") + close));
+            EXPECT_EQ(after.rows, before.rows);
+            EXPECT_EQ(after.attrs, before.attrs);
+        }
+    }
+}
+
+// The help changes no count and no score: what follows it comes out as without it.
+TEST(Help, NoCountOrScoreChanges) {
+    const struct {
+        const char* without;
+        const char* with;
+    } cases[] = {
+        {"l Enter Enter Enter", "l Enter Enter F1 x Enter"},
+        {"l Enter Enter Right Enter Enter", "l Enter Enter Right F1 Enter Enter Enter"},
+        {"p Enter Enter Space", "p Enter Enter F1 Space Space"},
+        {"a Enter Enter Space x Space", "a Enter F1 x Enter Space x F1 Down Space"},
+        {"p Enter Space x ?", "p Enter Space x ? F1 x"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.with);
+        const Dump a = run_keys(c.without);
+        const Dump b = run_keys(c.with);
+        EXPECT_EQ(b.rows, a.rows);
+        EXPECT_EQ(b.attrs, a.attrs);
+    }
+}
+
+// Boxes that any key closes keep F1 among those keys.
+TEST(Help, F1ClosesTheScoreBoxAndTheNoticeAsBefore) {
+    EXPECT_EQ(run_keys("p Enter Space F1").rows, run_keys("p Enter Space x").rows);
+    RunResult gone = run_quillby("l End Up Enter F1", {"--lessons", fixture_path("lesson_set")});
+    ASSERT_TRUE(gone.dump.valid);
+    EXPECT_EQ(row_of(gone.dump, "not available"), -1) << gone.dump.text;
+    EXPECT_EQ(row_of(gone.dump, "Help"), -1) << gone.dump.text;
+}
+
+TEST(Help, PracticeHelpNamesShowMe) {
+    const Dump open = run_keys("p Enter F1");
+    EXPECT_GE(row_of(open, "?          show me what is wrong"), 0) << open.text;
+}
+
+} // namespace
