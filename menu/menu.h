@@ -25,8 +25,8 @@ struct Menu {
 };
 
 void menu_create(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t vertical,
-                 Attr text_attr, Attr frame_attr, Attr sel_attr, Attr hot_attr,
-                 int16_t frame_style, int16_t save, Menu& menu);
+                 Attr text_attr, Attr frame_attr, Attr sel_attr, Attr hot_attr, int16_t frame_style,
+                 int16_t save, Menu& menu);
 void menu_add_item(const char* text, int16_t code, int16_t hotkey, Menu& menu);
 void menu_draw_item(Menu& menu, int16_t selected, int16_t index);
 void menu_show(Menu& menu);

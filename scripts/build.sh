@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, then configures and builds into build/ (or $BUILD).
+# Installs what is needed, then configures and builds into build/ (or $BUILD). QUILLBY_WERROR=ON
+# makes every warning an error (as CI builds); arguments go to cmake's configure step as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBY_WERROR="${QUILLBY_WERROR:-OFF}" "$@"
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"

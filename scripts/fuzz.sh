@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a bounded time on a seed corpus made
-# from the shipped lessons and the test fixtures. A crash input is kept under
+# Builds the fuzz targets with clang and runs each for a bounded time on the seed corpus that
+# tests/fuzz_targets.txt names (shipped lessons, test fixtures). A crash input is kept under
 # tests/fixtures/fuzz/<target>/ for the regression tests.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -8,17 +8,24 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DQUILLBY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target $(cd "$build" && ls ../hosts/headless/*_fuzz.cpp ../lessons/*_fuzz.cpp 2>/dev/null | xargs -n1 basename | sed 's/\.cpp$//')
+# The targets and their seeds: tests/fuzz_targets.txt, lines of "SOURCE SEED...".
+targets=()
+declare -A seeds
+while read -r source rest; do
+    [[ -z $source || $source == \#* ]] && continue
+    target=$(basename "$source" .cpp)
+    targets+=("$target")
+    seeds[$target]=$rest
+done < tests/fuzz_targets.txt
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 status=0
-for source in hosts/headless/*_fuzz.cpp lessons/*_fuzz.cpp; do
-    [ -e "$source" ] || continue
-    target=$(basename "$source" .cpp)
+for target in "${targets[@]}"; do
     corpus=$(mktemp -d)
-    case "$target" in
-        key_script_fuzz) cp tests/fixtures/keys/* "$corpus"/ ;;
-        *) find LESSONS tests/fixtures -type f -name '*.*' -exec sh -c 'cp "$1" "$2/$(echo "$1" | tr / _)"' _ {} "$corpus" \; ;;
-    esac
+    # Seeds from different folders share names (LEARN.1): each is named for its path.
+    for seed in ${seeds[$target]}; do
+        find "$seed" -type f -exec sh -c 'cp "$1" "$2/$(echo "$1" | tr / _)"' _ {} "$corpus" \;
+    done
     crashes="tests/fixtures/fuzz/$target"
     mkdir -p "$crashes"
     echo "fuzzing $target for ${seconds}s"

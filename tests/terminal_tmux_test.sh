@@ -5,18 +5,14 @@
 #
 #   terminal_tmux_test.sh QUILLBY_BINARY SOURCE_DIR [CASE...]
 #
-# Cases: wide (80x25, two columns a cell), narrow (40x25, compared cell for cell with the
-# headless host's dump), colours8 (the Linux console's 8 colours), mono (a terminal without
-# colours), centred, signals, suspend, resize, mouse, input_not_a_terminal. Without a case,
-# all run.
+# The cases are the functions case_NAME below, each with what it shows; ctest makes one test of
+# each (tests/CMakeLists.txt reads their names from here). Without a case, all run.
 set -u
 
 binary=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] &&
-    cases=(wide narrow colours8 mono centred signals suspend resize mouse input_not_a_terminal)
 
 command -v tmux > /dev/null || {
     echo "tmux is not installed"
@@ -169,6 +165,7 @@ expect_clean_exit() {
         diff "$work/before" "$work/after"
 }
 
+# 80x25: two columns a cell.
 case_wide() {
     start_shell 80 25 tmux-256color
     run_program ""
@@ -194,6 +191,7 @@ case_wide() {
     [ "$(tm display -p -t q '#{cursor_flag}')" = 1 ] || fail "the cursor did not come back"
 }
 
+# 40x25 with --narrow: compared cell for cell with the headless host's dump.
 case_narrow() {
     start_shell 40 25 xterm-256color
     run_program "env SDL_AUDIODRIVER=dummy"
@@ -392,7 +390,12 @@ case_dumb() {
         fail "no one-line error for TERM=dumb"
 }
 
+[ ${#cases[@]} -eq 0 ] && mapfile -t cases < <(declare -F | sed -n 's/^declare -f case_//p')
 for c in "${cases[@]}"; do
+    declare -F "case_$c" >/dev/null || {
+        echo "no case $c"
+        exit 2
+    }
     current=$c
     "case_$c" || true
 done

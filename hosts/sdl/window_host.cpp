@@ -224,8 +224,8 @@ void WindowHost::wait(uint64_t until) {
         uint64_t wake = wake_time(until, t);
         QuietStderr quiet;
         SDL_Event e;
-        bool got =
-            wake == no_deadline ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms(wake - t));
+        bool got = wake == no_deadline ? SDL_WaitEvent(&e)
+                                       : SDL_WaitEventTimeout(&e, timeout_ms(wake - t));
         last_pump_ = now();
         if (got) {
             handle(e);
