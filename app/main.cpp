@@ -82,6 +82,13 @@ int finish_stdout(int status) {
     return 2;
 }
 
+Look look_of(const Options& o) {
+    Look look;
+    look.no_blink = o.no_blink;
+    look.contrast = o.contrast;
+    return look;
+}
+
 bool headless_only_options(const Options& o) {
     return o.keys || o.keys_file || o.dump || o.sound_log || o.png;
 }
@@ -113,11 +120,13 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         TerminalOptions t;
         t.narrow = o.narrow;
         t.mouse = !o.no_mouse;
+        t.look = look_of(o);
         return make_terminal_host(t, error);
     }
     if (kind == HostKind::window) {
         WindowOptions w;
         w.mouse = !o.no_mouse;
+        w.look = look_of(o);
         return make_window_host(w, error);
     }
     error = "no terminal or display to run on; use --headless for a scripted run";
@@ -137,7 +146,7 @@ int write_outputs(const Options& o) {
         failed(*o.dump, error);
     if (o.sound_log && !write_output_file(*o.sound_log, sound_log_text(pc_sound_log()), error))
         failed(*o.sound_log, error);
-    if (o.png && !write_screen_png(*o.png, pc_screen(), error)) failed(*o.png, error);
+    if (o.png && !write_screen_png(*o.png, pc_screen(), error, look_of(o))) failed(*o.png, error);
     return status;
 }
 

@@ -38,6 +38,7 @@ bool set_flag(const std::string& name, Options& o) {
         {"--help", &Options::help},         {"--version", &Options::version},
         {"--quiet", &Options::quiet},       {"--mono", &Options::mono},
         {"--no-mouse", &Options::no_mouse}, {"--narrow", &Options::narrow},
+        {"--no-blink", &Options::no_blink}, {"--contrast", &Options::contrast},
     };
     for (const Flag& f : flags) {
         if (name == f.name) {
@@ -165,11 +166,17 @@ A single argument that begins with q or Q (for example "quiet") turns the sound 
 Display:
   --terminal          run in this terminal (the default when started from one)
   --window            run in a window of its own (the default with a display and no terminal)
-  --narrow            in a terminal, one column per cell instead of two
   --mono              report a display without colour (start-up mode 7)
   --no-mouse          run without a mouse
   --quiet             no sound
   --lessons DIR       read the lessons and articles from DIR
+
+Accessibility:
+  --narrow            in a terminal, one column per cell: the view for screen readers and
+                      braille lines, where words read as words
+  --no-blink          marked letters show on a bright background instead of blinking
+  --contrast          colours with strong contrast, marks set apart by lightness (the window,
+                      a terminal of 256 colours, --png)
 
 Teachers:
   --check [DIR]       check the lesson and article files in DIR and report each problem

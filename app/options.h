@@ -16,6 +16,8 @@ struct Options {
     bool mono = false;
     bool no_mouse = false;
     bool narrow = false;
+    bool no_blink = false;
+    bool contrast = false;
     std::optional<std::string> keys;       // --keys SCRIPT
     std::optional<std::string> keys_file;  // --keys-file F
     std::optional<std::string> dump;       // --dump F

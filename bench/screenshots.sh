@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the program for the README, drawn by the headless host with the window's font
 # and colours (--png): the title and main menu, a Learn page, the score box and the
-# correction pass. Blinking cells are drawn in their visible phase.
+# correction pass, whose marks are drawn with --no-blink so that the picture shows them.
 #
 # Usage: bench/screenshots.sh [BUILD_DIR]    writes docs/images/*.png
 set -euo pipefail
@@ -15,11 +15,12 @@ cd "$root" # the program reads LESSONS/ from here
 
 shot() {
     local name=$1 keys=$2
-    "$bin" --headless --keys "$keys" --png "$out/$name.png"
-    echo "$out/$name.png  ($keys)"
+    shift 2
+    "$bin" --headless --keys "$keys" --png "$out/$name.png" "$@"
+    echo "$out/$name.png  ($keys $*)"
 }
 
 shot title ""
 shot learn "l Enter"                              # lesson 1: the rule and its examples
 shot score "p Enter Enter Space"                  # Practice: one capital of two, then SPACE
-shot correction "a Enter Enter Space Esc Space Esc" # Apply: two imperfect scores
+shot correction "a Enter Enter Space Esc Space Esc" --no-blink # Apply: two imperfect scores

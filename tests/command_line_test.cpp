@@ -55,6 +55,17 @@ TEST(CommandLine, DashHIsHelpAndOtherSingleDashWordsAreTheProgramsOwn) {
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"quillby", "-q"}));
 }
 
+TEST(CommandLine, LooksAreChosenByTheirOptions) {
+    Options plain, both;
+    std::string error;
+    ASSERT_TRUE(parse({}, plain, error));
+    EXPECT_FALSE(plain.no_blink);
+    EXPECT_FALSE(plain.contrast);
+    ASSERT_TRUE(parse({"--contrast", "--no-blink"}, both, error)) << error;
+    EXPECT_TRUE(both.no_blink);
+    EXPECT_TRUE(both.contrast);
+}
+
 TEST(CommandLine, CheckTakesAnOptionalDirectory) {
     Options a, b;
     std::string error;
@@ -73,6 +84,7 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--frobnicate"}, "--frobnicate"},
         {{"--keys"}, "--keys"},
         {{"--mono=1"}, "--mono"},
+        {{"--contrast=yes"}, "--contrast"},
         {{"--headless", "--window"}, "--window"},
         // choices that cannot all be honoured
         {{"--check", "--worksheet", "lesson", "1"}, "--check and --worksheet"},

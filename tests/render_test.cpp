@@ -163,6 +163,26 @@ TEST(Render, BlinkHidesTheForegroundAndKeepsTheBackground) {
     EXPECT_EQ(at(frame_a(), 32 + 5, 5), 0xFFFF55u);
 }
 
+TEST(Render, WithoutBlinkingTheTopBitShowsABrightBackground) {
+    Look no_blink{.no_blink = true};
+    TestScreen t;
+    t.set(0, 0, 0xDB, 0xCE); // background 4 with the top bit: light red
+    t.set(1, 0, ' ', 0xCE);
+    t.set(2, 0, ' ', 0x4E);
+    t.set(3, 0, ' ', 0x8F); // black becomes dark grey
+    for (BlinkPhase phase : {visible, BlinkPhase{false, true}}) {
+        render_screen(t.screen, phase, frame_a(), no_blink);
+        EXPECT_EQ(at(frame_a(), 5, 5), 0xFFFF55u) << "the glyph stays in both phases";
+        EXPECT_EQ(at(frame_a(), 16 + 5, 5), 0xFF5555u);
+        EXPECT_EQ(at(frame_a(), 32 + 5, 5), 0xAA0000u);
+        EXPECT_EQ(at(frame_a(), 48 + 5, 5), 0x555555u);
+    }
+    auto state = std::make_unique<FrameState>();
+    render_update(t.screen, visible, *state, frame_a(), no_blink);
+    EXPECT_FALSE(state->text_blinks) << "nothing to wake up for";
+    EXPECT_TRUE(render_update(t.screen, {false, true}, *state, frame_a(), no_blink).empty());
+}
+
 TEST(Render, BlinkPhasesAtTheVgaRates) {
     struct Case {
         uint64_t ns;
@@ -356,6 +376,20 @@ TEST(Png, FileHoldsTheRenderedScreenWithBlinkingCellsShown) {
                   Pixel(pixels.get()[3 * i + 2]);
         ASSERT_EQ(p, frame_a()[size_t(i)]) << "pixel " << i % w << "," << i / w;
     }
+}
+
+TEST(Png, PictureIsDrawnInTheLookAskedFor) {
+    TestScreen t;
+    t.set(0, 0, ' ', 0xCE);
+    std::string path = temp_dir() + "/marked.png";
+    std::string error;
+    ASSERT_TRUE(write_screen_png(path, t.screen, error, Look{.no_blink = true})) << error;
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &w, &h, &n, 3),
+                                                     stbi_image_free);
+    ASSERT_TRUE(pixels) << stbi_failure_reason();
+    const stbi_uc* p = pixels.get() + 3 * (5 * w + 5);
+    EXPECT_EQ(Pixel(p[0]) << 16 | Pixel(p[1]) << 8 | p[2], 0xFF5555u);
 }
 
 TEST(Png, UnwritablePathIsAnError) {

@@ -15,7 +15,8 @@
 // Failing rows print their fields, not their bytes.
 void PrintTo(const CellLook& l, std::ostream* os) {
     *os << "{pair " << l.pair << (l.bold ? ", bold" : "") << (l.blink ? ", blink" : "")
-        << (l.reverse ? ", reverse" : "") << (l.blank ? ", blank" : "") << "}";
+        << (l.reverse ? ", reverse" : "") << (l.blank ? ", blank" : "")
+        << (l.underline ? ", underline" : "") << "}";
 }
 
 void PrintTo(const Layout& l, std::ostream* os) {
@@ -45,6 +46,63 @@ TEST(TerminalLook, TheColourModelFollowsWhatTheTerminalHas) {
     for (const auto& c : cases)
         EXPECT_EQ(colour_model(c.has_colours, c.colours, c.pairs), c.model)
             << c.colours << " colours, " << c.pairs << " pairs";
+}
+
+TEST(TerminalLook, TheLookAsksForMoreColoursWhereTheTerminalHasThem) {
+    const Look no_blink{.no_blink = true}, contrast{.contrast = true};
+    const struct {
+        const char* what;
+        Look look;
+        int colours, pairs;
+        ColourModel model;
+    } cases[] = {
+        {"no blink, 256 pairs", no_blink, 16, 256, ColourModel::bright},
+        {"no blink, 128 pairs", no_blink, 16, 128, ColourModel::sixteen},
+        {"no blink, 8 colours", no_blink, 8, 64, ColourModel::eight},
+        {"contrast, 256 colours", contrast, 256, 65536, ColourModel::palette},
+        {"contrast, 256 colours, 256 pairs", contrast, 256, 256, ColourModel::sixteen},
+        {"contrast, 16 colours", contrast, 16, 256, ColourModel::sixteen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(colour_model(true, c.colours, c.pairs, c.look), c.model) << c.what;
+}
+
+TEST(TerminalLook, WithoutBlinkingMarksShowBrightGroundsOrUnderlines) {
+    const struct {
+        uint8_t attr;
+        ColourModel model;
+        CellLook look; // pair, bold, blink, reverse, blank, underline
+    } cases[] = {
+        {0xCE, ColourModel::bright, {0xCE, false, false, false, false, false}},
+        {0x4E, ColourModel::bright, {0x4E, false, false, false, false, false}},
+        {0x8F, ColourModel::bright, {0x8F, false, false, false, false, false}},
+        {0x88, ColourModel::bright, {0x87, false, false, false, true, false}},
+        {0xFF, ColourModel::bright, {0xF0, false, false, false, true, false}},
+        {0xCE, ColourModel::sixteen, {0x4E, false, false, false, false, true}},
+        {0xCE, ColourModel::eight, {38, true, false, false, false, true}},
+        {0xF0, ColourModel::mono, {0, false, false, true, false, true}},
+        {0x8F, ColourModel::mono, {0, true, false, false, false, true}},
+        {0x70, ColourModel::mono, {0, false, false, true, false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(look_of(c.attr, c.model, /*no_blink=*/true), c.look)
+            << "attribute " << hex(c.attr) << ", model " << int(c.model);
+}
+
+TEST(TerminalLook, TheContrastLookHasAPairForEachAttribute) {
+    for (int attr = 0; attr < 256; ++attr) {
+        CellLook look = look_of(uint8_t(attr), ColourModel::palette);
+        EXPECT_EQ(look.pair, attr + 1);
+        EXPECT_EQ(look.blink, (attr & 0x80) != 0) << hex(attr);
+        EXPECT_FALSE(look.bold || look.reverse || look.underline) << hex(attr);
+        short fg = 0, bg = 0;
+        pair_colours(look.pair, ColourModel::palette, fg, bg);
+        PaletteColours want = contrast_colours(uint8_t(attr), false);
+        EXPECT_EQ(fg, want.fg) << hex(attr);
+        EXPECT_EQ(bg, want.bg) << hex(attr);
+        EXPECT_EQ(look.blank, fg == bg) << hex(attr);
+    }
+    EXPECT_FALSE(look_of(0x8F, ColourModel::palette, /*no_blink=*/true).blink);
 }
 
 TEST(TerminalLook, AttributesBecomePairsAndFlags) {
@@ -86,7 +144,8 @@ TEST(TerminalLook, AttributesBecomePairsAndFlags) {
 }
 
 TEST(TerminalLook, EveryPairInUseIsOneThatIsSetUp) {
-    for (ColourModel model : {ColourModel::sixteen, ColourModel::eight}) {
+    for (ColourModel model :
+         {ColourModel::sixteen, ColourModel::eight, ColourModel::bright, ColourModel::palette}) {
         for (int attr = 0; attr < 256; ++attr) {
             CellLook look = look_of(uint8_t(attr), model);
             EXPECT_GE(look.pair, 1) << hex(attr) << " model " << int(model);

@@ -15,8 +15,9 @@ std::array<uint8_t, 3 * frame_width * frame_height> rgb;
 } // namespace
 
 // Blinking cells and the cursor are drawn in their visible phase.
-bool write_screen_png(const std::string& path, const Screen& screen, std::string& error) {
-    render_screen(screen, BlinkPhase{}, frame);
+bool write_screen_png(const std::string& path, const Screen& screen, std::string& error,
+                      const Look& look) {
+    render_screen(screen, BlinkPhase{}, frame, look);
     for (size_t i = 0; i < frame.size(); ++i) {
         rgb[3 * i] = uint8_t(frame[i] >> 16);
         rgb[3 * i + 1] = uint8_t(frame[i] >> 8);

@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-const std::array<Pixel, 16> vga_palette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 namespace {
 
 struct Geometry {
@@ -63,14 +58,15 @@ uint8_t glyph_row(const uint8_t* glyph, int y, int height) {
     return bits;
 }
 
-// One cell: the glyph's pixels in the foreground colour, the rest in the background (bits 4-6;
-// bit 7 is blink, which hides the foreground in the off phase). The cursor covers its scan
-// lines in the foreground colour, as the VGA draws it.
+// One cell: the glyph's pixels in the foreground colour, the rest in the background. A
+// blinking cell hides its foreground in the off phase. The cursor covers its scan lines in the
+// foreground colour, as the VGA draws it.
 void draw_cell(Frame& frame, const Geometry& g, int col, int row, uint8_t ch, uint8_t attr,
-               BlinkPhase phase, const CursorLines* cursor) {
-    Pixel bg = vga_palette[(attr >> 4) & 7];
-    Pixel cursor_colour = vga_palette[attr & 0x0F];
-    Pixel fg = (attr & 0x80) && !phase.text_on ? bg : cursor_colour;
+               BlinkPhase phase, const CursorLines* cursor, bool mono, const Look& look) {
+    CellColours colours = cell_colours(attr, mono, look);
+    Pixel bg = colours.bg;
+    Pixel cursor_colour = colours.fg;
+    Pixel fg = colours.blinks && !phase.text_on ? bg : cursor_colour;
     const uint8_t* glyph = &font_8x16[size_t(ch) * font_height];
     for (int y = 0; y < g.cell.h; ++y) {
         Pixel* out = &frame[size_t((row * g.cell.h + y) * frame_width + col * g.cell.w)];
@@ -97,20 +93,22 @@ void grow(PixelRect& r, const Geometry& g, int col, int row) {
     r.h = bottom - r.y;
 }
 
-bool cell_changed(const Screen& screen, int i, BlinkPhase phase, const FrameState& state) {
+bool cell_changed(const Screen& screen, int i, BlinkPhase phase, const FrameState& state,
+                  const Look& look) {
     uint8_t ch = char_at(screen, i), attr = attr_at(screen, i);
     if (ch != state.cells[size_t(2 * i)] || attr != state.cells[size_t(2 * i + 1)]) return true;
-    return (attr & 0x80) && phase.text_on != state.phase.text_on;
+    return (attr & 0x80) && !look.no_blink && phase.text_on != state.phase.text_on;
 }
 
-bool any_blinking_cell(const Screen& screen, const Geometry& g) {
+bool any_blinking_cell(const Screen& screen, const Geometry& g, const Look& look) {
+    if (look.no_blink) return false;
     for (int i = 0; i < g.cols * g.rows; ++i)
         if (attr_at(screen, i) & 0x80) return true;
     return false;
 }
 
 void remember(const Screen& screen, const Geometry& g, BlinkPhase phase, const Cursor& cursor,
-              FrameState& state) {
+              FrameState& state, const Look& look) {
     state.drawn = true;
     state.cols = g.cols;
     state.rows = g.rows;
@@ -121,7 +119,7 @@ void remember(const Screen& screen, const Geometry& g, BlinkPhase phase, const C
     state.cursor_col = cursor.col;
     state.cursor_row = cursor.row;
     state.cursor = cursor.lines;
-    state.text_blinks = any_blinking_cell(screen, g);
+    state.text_blinks = any_blinking_cell(screen, g, look);
     state.cursor_blinks = cursor_present(screen, g);
 }
 
@@ -165,7 +163,8 @@ CursorLines cursor_lines(uint8_t first, uint8_t last, int height) {
     return {start, std::min(end, height - 1)};
 }
 
-PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame) {
+PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame,
+                        const Look& look) {
     Geometry g = geometry_of(screen);
     Cursor cursor = cursor_of(screen, g, phase);
     bool full = !state.drawn || state.cols != g.cols || state.rows != g.rows;
@@ -182,20 +181,20 @@ PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& stat
             int i = row * g.cols + col;
             bool at_cursor = cursor.drawn && cursor.col == col && cursor.row == row;
             bool was_cursor = before.drawn && before.col == col && before.row == row;
-            bool dirty = full || cell_changed(screen, i, phase, state) ||
+            bool dirty = full || cell_changed(screen, i, phase, state, look) ||
                          (cursor_moved && (at_cursor || was_cursor));
             if (!dirty) continue;
             draw_cell(frame, g, col, row, char_at(screen, i), attr_at(screen, i), phase,
-                      at_cursor ? &cursor.lines : nullptr);
+                      at_cursor ? &cursor.lines : nullptr, screen.mono, look);
             grow(drawn, g, col, row);
         }
     }
     if (full) drawn = {0, 0, frame_width, frame_height};
-    remember(screen, g, phase, cursor, state);
+    remember(screen, g, phase, cursor, state, look);
     return drawn;
 }
 
-void render_screen(const Screen& screen, BlinkPhase phase, Frame& frame) {
+void render_screen(const Screen& screen, BlinkPhase phase, Frame& frame, const Look& look) {
     FrameState fresh;
-    render_update(screen, phase, fresh, frame);
+    render_update(screen, phase, fresh, frame, look);
 }

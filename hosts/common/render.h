@@ -1,8 +1,10 @@
-// The text screen as a picture: every cell drawn with the 8x16 font in the 16 VGA colours into
-// 640x400 pixels, as a VGA shows its text modes. The window host shows these pixels and the
+// The text screen as a picture: every cell drawn with the 8x16 font in the colours of the look
+// (the 16 VGA colours unless another is chosen) into 640x400 pixels, as a VGA shows its text
+// modes. The window host shows these pixels and the
 // picture writer saves them, so both look the same.
 #pragma once
 
+#include "hosts/common/look.h"
 #include "platform/host.h"
 
 #include <array>
@@ -13,10 +15,7 @@ inline constexpr int frame_height = 400;
 inline constexpr int max_screen_cols = 80;
 inline constexpr int max_screen_rows = 50;
 
-using Pixel = uint32_t; // 0x00RRGGBB
 using Frame = std::array<Pixel, frame_width * frame_height>;
-
-extern const std::array<Pixel, 16> vga_palette;
 
 // A VGA toggles the cursor every 8 frames and blinking text every 16, at 70 frames a second:
 // the cursor blinks at about 4.4 Hz, blinking text at about 2.2 Hz.
@@ -63,12 +62,13 @@ struct FrameState {
     bool cursor_drawn = false;
     int cursor_col = 0, cursor_row = 0;
     CursorLines cursor{};
-    bool text_blinks = false;   // a cell with the blink attribute is on the screen
+    bool text_blinks = false;   // a blinking cell is on the screen
     bool cursor_blinks = false; // the cursor is on the screen
 };
 
 // Draws into `frame` what differs from `state` and returns the area drawn (empty when the
-// frame already showed this screen in this phase).
-PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame);
+// frame already showed this screen in this phase). A host keeps one look for its `state`.
+PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame,
+                        const Look& look = {});
 // Draws the whole screen.
-void render_screen(const Screen& screen, BlinkPhase phase, Frame& frame);
+void render_screen(const Screen& screen, BlinkPhase phase, Frame& frame, const Look& look = {});

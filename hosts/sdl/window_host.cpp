@@ -371,7 +371,8 @@ void WindowHost::queue(const Pending& p) {
 // when it changed or the window needs it.
 void WindowHost::refresh() {
     if (have_screen_) {
-        PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_, frame);
+        PixelRect r =
+            render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
         if (!r.empty()) {
             QuietStderr quiet;
             SDL_Rect rect{r.x, r.y, r.w, r.h};

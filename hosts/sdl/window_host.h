@@ -1,6 +1,7 @@
 // The window host: the screen in a window of its own through SDL2, with sound.
 #pragma once
 
+#include "hosts/common/look.h"
 #include "platform/host.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 struct WindowOptions {
     bool mouse = true;
+    Look look;
 };
 
 bool window_display_available();

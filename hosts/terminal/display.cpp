@@ -13,6 +13,7 @@ constexpr int max_cols = 80, max_rows = 50;
 
 struct Display {
     ColourModel model = ColourModel::mono;
+    bool no_blink = false;
     bool narrow = false;
     std::array<char32_t, 256> glyphs{};
     // The screen as the terminal now shows it; valid only when `drawn` is set.
@@ -46,9 +47,9 @@ void put(int y, int x, char32_t glyph, attr_t attrs, short pair) {
 
 void draw_cell(const Screen& s, int col, int row) {
     const uint8_t* cell = s.cells + 2 * (row * s.cols + col);
-    CellLook look = look_of(cell[1], d.model);
-    attr_t attrs =
-        (look.bold ? A_BOLD : 0) | (look.blink ? A_BLINK : 0) | (look.reverse ? A_REVERSE : 0);
+    CellLook look = look_of(cell[1], d.model, d.no_blink);
+    attr_t attrs = (look.bold ? A_BOLD : 0) | (look.blink ? A_BLINK : 0) |
+                   (look.reverse ? A_REVERSE : 0) | (look.underline ? A_UNDERLINE : 0);
     int y = d.layout.top + row, x = d.layout.left + col * d.layout.cell_width;
     put(y, x, look.blank ? U' ' : d.glyphs[cell[0]], attrs, look.pair);
     if (d.layout.cell_width == 2)
@@ -119,9 +120,10 @@ void remember(const Screen& s) {
 
 } // namespace
 
-void display_begin(ColourModel model, bool unicode, bool narrow) {
+void display_begin(ColourModel model, bool no_blink, bool unicode, bool narrow) {
     d = Display{};
     d.model = model;
+    d.no_blink = no_blink;
     d.narrow = narrow;
     build_glyphs(unicode);
 }

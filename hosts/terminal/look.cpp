@@ -44,17 +44,35 @@ constexpr short ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 } // namespace
 
-ColourModel colour_model(bool has_colours, int colours, int pairs) {
+ColourModel colour_model(bool has_colours, int colours, int pairs, const Look& look) {
+    if (look.contrast && has_colours && colours >= 256 && pairs > 256) return ColourModel::palette;
+    if (look.no_blink && has_colours && colours >= 16 && pairs > 255) return ColourModel::bright;
     if (has_colours && colours >= 16 && pairs > 127) return ColourModel::sixteen;
     if (has_colours && colours >= 8 && pairs > 63) return ColourModel::eight;
     return ColourModel::mono;
 }
 
-CellLook look_of(uint8_t attr, ColourModel model) {
+CellLook look_of(uint8_t attr, ColourModel model, bool no_blink) {
     int fg = attr & 0x0F, bg = (attr >> 4) & 7;
     CellLook look;
-    look.blink = (attr & 0x80) != 0;
+    look.blink = (attr & 0x80) && !no_blink;
+    // Without bright backgrounds a mark that may not blink is underlined instead.
+    look.underline = (attr & 0x80) && no_blink;
     switch (model) {
+    case ColourModel::palette: {
+        PaletteColours c = contrast_colours(attr, false);
+        look.underline = false;
+        look.blank = c.fg == c.bg;
+        look.pair = short(attr + 1);
+        break;
+    }
+    case ColourModel::bright:
+        look.underline = false;
+        bg = attr >> 4;
+        look.blank = fg == bg;
+        if (look.blank) fg = bg == 7 || bg == 15 ? 0 : 7;
+        look.pair = short(bg * 16 + fg);
+        break;
     case ColourModel::sixteen:
         look.blank = fg == bg;
         if (look.blank) fg = bg == 7 ? 0 : 7; // any pair with this background will do
@@ -82,6 +100,8 @@ CellLook look_of(uint8_t attr, ColourModel model) {
 
 short last_pair(ColourModel model) {
     switch (model) {
+    case ColourModel::palette: return 256;
+    case ColourModel::bright: return 255;
     case ColourModel::sixteen: return 127;
     case ColourModel::eight: return 63;
     case ColourModel::mono: break;
@@ -94,7 +114,13 @@ short curses_colour(int pc_colour) {
 }
 
 void pair_colours(short pair, ColourModel model, short& fg, short& bg) {
-    int per_background = model == ColourModel::sixteen ? 16 : 8;
+    if (model == ColourModel::palette) {
+        PaletteColours c = contrast_colours(uint8_t(pair - 1), false);
+        fg = c.fg;
+        bg = c.bg;
+        return;
+    }
+    int per_background = model == ColourModel::eight ? 8 : 16;
     fg = curses_colour(pair % per_background);
     bg = curses_colour(pair / per_background);
 }

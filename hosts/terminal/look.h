@@ -1,6 +1,8 @@
 // How a cell looks in a terminal: its glyph, the glyph of its second column, and its colours as
-// a curses colour pair with bold, blink and reverse. Pure: no terminal is needed.
+// a curses colour pair with bold, blink, reverse and underline. Pure: no terminal is needed.
 #pragma once
+
+#include "hosts/common/look.h"
 
 #include <cstdint>
 
@@ -8,20 +10,25 @@ enum class ColourModel {
     sixteen, // 16 foregrounds on 8 backgrounds, one colour pair each
     eight,   // 8 colours and 64 pairs (the Linux console): bright foregrounds through bold
     mono,    // no colours: the program maps its attributes for a monochrome display
+    bright,  // without blinking: 16 foregrounds on 16 backgrounds
+    palette, // the high-contrast look: a pair for each attribute from the 256-colour palette
 };
 
-ColourModel colour_model(bool has_colours, int colours, int pairs);
+// The model for a terminal and a look: `palette` only for the high-contrast look, which needs
+// 256 colours; `bright` for a look without blinking where the terminal has the pairs.
+ColourModel colour_model(bool has_colours, int colours, int pairs, const Look& look = {});
 
 struct CellLook {
     short pair = 0;
     bool bold = false;
     bool blink = false;
     bool reverse = false;
-    bool blank = false; // foreground and background are the same: no glyph is seen
+    bool blank = false;     // foreground and background are the same: no glyph is seen
+    bool underline = false; // a mark that may not blink, where no bright background can show
     bool operator==(const CellLook&) const = default;
 };
 
-CellLook look_of(uint8_t attr, ColourModel model);
+CellLook look_of(uint8_t attr, ColourModel model, bool no_blink = false);
 
 // The colour pairs a model uses are 1..last_pair(model), none in mono.
 short last_pair(ColourModel model);

@@ -84,10 +84,10 @@ void no_flow_control() {
     def_prog_mode();
 }
 
-void set_up_colours(Session& s) {
+void set_up_colours(Session& s, const Look& look) {
     s.model = ColourModel::mono;
     if (!has_colors() || start_color() == ERR) return;
-    s.model = colour_model(true, COLORS, COLOR_PAIRS);
+    s.model = colour_model(true, COLORS, COLOR_PAIRS, look);
     for (short pair = 1; pair <= last_pair(s.model); ++pair) {
         short fg, bg;
         pair_colours(pair, s.model, fg, bg);
@@ -168,7 +168,7 @@ void set_modes() {
 
 } // namespace
 
-bool terminal_usable(std::string& error) {
+bool terminal_usable(std::string& error, const Look& look) {
     if (!isatty(STDOUT_FILENO)) {
         error = "standard output is not a terminal";
         return false;
@@ -182,17 +182,23 @@ bool terminal_usable(std::string& error) {
     // A screen needs a cursor that can be placed; a dumb terminal only prints lines.
     const char* place = tigetstr(const_cast<char*>("cup"));
     bool can_place = place != nullptr && place != reinterpret_cast<char*>(-1);
+    int colours = tigetnum(const_cast<char*>("colors"));
+    int pairs = tigetnum(const_cast<char*>("pairs"));
     del_curterm(cur_term);
+    const char* term = std::getenv("TERM");
+    std::string type = std::string("the terminal type ") + (term ? term : "(unset)");
     if (!can_place) {
-        const char* term = std::getenv("TERM");
-        error = std::string("the terminal type ") + (term ? term : "(unset)") +
-                " cannot place the cursor; use another terminal or --window";
+        error = type + " cannot place the cursor; use another terminal or --window";
+        return false;
+    }
+    if (look.contrast && colour_model(colours > 0, colours, pairs, look) != ColourModel::palette) {
+        error = type + " cannot show --contrast, which needs 256 colours; use --window";
         return false;
     }
     return true;
 }
 
-bool session_start(Session& s, bool want_mouse, std::string& error) {
+bool session_start(Session& s, bool want_mouse, const Look& look, std::string& error) {
     if (s.running) return true;
     s.linux_console = is_linux_console();
     // gpm is the Linux console's mouse; a terminal that is only named linux (tmux, a serial
@@ -208,7 +214,7 @@ bool session_start(Session& s, bool want_mouse, std::string& error) {
         return false;
     }
     set_modes();
-    set_up_colours(s);
+    set_up_colours(s, look);
     s.mouse = set_up_mouse(want_mouse);
     keys_define(s.keys);
     arm_crash_restore(s.mouse);

@@ -17,10 +17,11 @@ struct Session {
     KeyMap keys;
 };
 
-// Whether standard output is a terminal that terminfo knows; why not in `error`.
-bool terminal_usable(std::string& error);
+// Whether standard output is a terminal that terminfo knows and that can show the look; why
+// not in `error`.
+bool terminal_usable(std::string& error, const Look& look = {});
 
-bool session_start(Session& s, bool want_mouse, std::string& error);
+bool session_start(Session& s, bool want_mouse, const Look& look, std::string& error);
 void session_stop(Session& s);
 void session_suspend(Session& s); // the terminal as it was before the start
 void session_resume(Session& s);  // ours again: everything has to be drawn anew

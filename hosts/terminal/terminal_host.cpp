@@ -100,14 +100,14 @@ HostInfo TerminalHost::start() {
     // The audio device first: opening it may print, and nothing may print over the screen.
     audio_ = audio_open();
     std::string error;
-    if (!signals_install() || !session_start(session_, options_.mouse, error)) {
+    if (!signals_install() || !session_start(session_, options_.mouse, options_.look, error)) {
         signals_remove();
         if (audio_) audio_close();
         std::fprintf(stderr, "quillby: %s\n",
                      error.empty() ? "cannot make the signal pipe" : error.c_str());
         std::exit(2);
     }
-    display_begin(session_.model, session_.unicode, options_.narrow);
+    display_begin(session_.model, options_.look.no_blink, session_.unicode, options_.narrow);
     started_ = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(stop_at_exit) == 0;
@@ -307,7 +307,7 @@ void TerminalHost::hold_sound(bool held) {
 } // namespace
 
 std::unique_ptr<Host> make_terminal_host(const TerminalOptions& options, std::string& error) {
-    if (!terminal_usable(error)) return nullptr;
+    if (!terminal_usable(error, options.look)) return nullptr;
     // A closed standard input reads as one at its end; left closed, the next file opened
     // would take its place and be read as keys.
     if (fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);

@@ -1,6 +1,7 @@
 // The terminal host: the screen in any terminal through ncursesw, with sound.
 #pragma once
 
+#include "hosts/common/look.h"
 #include "platform/host.h"
 
 #include <memory>
@@ -9,6 +10,7 @@
 struct TerminalOptions {
     bool narrow = false; // one column per cell
     bool mouse = true;
+    Look look;
 };
 
 // Null, with a message in `error`, when the terminal cannot be used.

@@ -1,0 +1,151 @@
+// The high-contrast look over a whole scripted session: every screen the program shows, through
+// every activity, drawn as the window and the pictures draw it, with each cell that holds a
+// glyph measured.
+#include "tests/support.h"
+
+#include "hosts/common/font.h"
+#include "hosts/common/look.h"
+#include "hosts/common/render.h"
+#include "lessons/store.h"
+#include "shell/program.h"
+
+#include <array>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Sees every screen the program presents, and the screen whenever the program looks for a key
+// (when a person would read it and type), and measures the new ones.
+class MeasuringHost : public HeadlessHost {
+  public:
+    MeasuringHost(HeadlessOptions options, Look look)
+        : HeadlessHost(std::move(options)), look_(look) {}
+
+    void present(const Screen& screen) override {
+        size_t size = size_t(2 * screen.cols * screen.rows);
+        if (!screen.cells || size > last_.size()) return;
+        if (seen_any_ && std::memcmp(last_.data(), screen.cells, size) == 0) return;
+        std::memcpy(last_.data(), screen.cells, size);
+        seen_any_ = true;
+        ++screens;
+        measure(screen);
+    }
+
+    void wants_key(PcInput& input) override {
+        present(pc_screen());
+        HeadlessHost::wants_key(input);
+    }
+
+    int screens = 0;
+    std::set<int> attrs_with_glyphs;
+    double lowest = 21;
+    int lowest_attr = -1;
+
+  private:
+    void measure(const Screen& screen) {
+        static Frame frame;
+        render_screen(screen, BlinkPhase{}, frame, look_);
+        CellSize cell = cell_size(screen.cols, screen.rows);
+        for (int row = 0; row < screen.rows; ++row) {
+            for (int col = 0; col < screen.cols; ++col) {
+                const uint8_t* c = screen.cells + 2 * (row * screen.cols + col);
+                bool normal_shows = (c[1] & 0x0F) != ((c[1] >> 4) & 7);
+                if (!normal_shows) continue; // hidden on purpose: a wipe, a fade's first step
+                Pixel fg = 0, bg = cell_colours(c[1], screen.mono, look_).bg;
+                bool lit = false;
+                for (int y = 0; y < cell.h; ++y) {
+                    uint8_t bits = font_8x16[size_t(c[0]) * font_height + size_t(y)];
+                    for (int x = 0; x < cell.w; ++x) {
+                        Pixel p =
+                            frame[size_t((row * cell.h + y) * frame_width + col * cell.w + x)];
+                        if (bits & (0x80 >> (x * 8 / cell.w))) {
+                            fg = p;
+                            lit = true;
+                        } else {
+                            bg = p;
+                        }
+                    }
+                }
+                if (!lit) continue;
+                attrs_with_glyphs.insert(c[1]);
+                double ratio = contrast_ratio(fg, bg);
+                if (ratio < lowest) {
+                    lowest = ratio;
+                    lowest_attr = c[1];
+                }
+            }
+        }
+    }
+
+    Look look_;
+    std::array<uint8_t, 2 * max_screen_cols * max_screen_rows> last_{};
+    bool seen_any_ = false;
+};
+
+struct Session {
+    const char* what;
+    const char* lessons; // under the source tree
+    const char* keys;
+    std::vector<int> attrs; // drawn with glyphs somewhere in the session
+};
+
+// The title, Info, Learn (rule, examples, guided practice and its praise), Practice and its
+// score box, Apply, its score boxes and the correction pass, the menus; and the notice of a
+// lesson that is missing.
+const Session sessions[] = {
+    {"every activity",
+     "LESSONS",
+     "Enter Space Esc "
+     "l Enter Enter Enter Right Enter C-Right Enter Enter Esc "
+     "p Enter Right Enter C-Right Enter Space Enter Esc "
+     "a Enter Enter Space Esc Space Esc Right Right Enter Esc "
+     "Esc",
+     {0x0F, 0x50, 0x5E, 0x5F, 0x70, 0x74, 0x1F, 0x2E, 0x2F, 0x27, 0x20, 0x24, 0x8F, 0x1B, 0x1E,
+      0x8E, 0x4E, 0x4F, 0xCE}},
+    {"a missing lesson",
+     "tests/fixtures/lesson_set",
+     "l Down Down Down Down Down Down Enter Enter Esc Esc",
+     {0x4E, 0x40}},
+};
+
+MeasuringHost run_session(const Session& s, bool mono, Look look) {
+    HeadlessOptions o;
+    o.mono = mono;
+    std::string error;
+    EXPECT_TRUE(parse_key_script(s.keys, o.script, error)) << error;
+    MeasuringHost host(std::move(o), look);
+    reset_program_state();
+    pc_attach(&host);
+    lessons_set_dir(source_path(s.lessons));
+    static char name[] = "quillby";
+    static char quiet[] = "q";
+    char* argv[] = {name, quiet, nullptr};
+    try {
+        quillby_main(2, argv);
+    } catch (const HostExit&) {
+    }
+    pc_detach();
+    return host;
+}
+
+} // namespace
+
+TEST(ContrastSession, EveryGlyphOnEveryScreenReachesFourAndAHalfToOne) {
+    for (const Session& s : sessions) {
+        for (bool mono : {false, true}) {
+            for (bool no_blink : {false, true}) {
+                SCOPED_TRACE(testing::Message() << s.what << (mono ? ", monochrome" : ", colour")
+                                                << (no_blink ? ", without blinking" : ""));
+                MeasuringHost h =
+                    run_session(s, mono, Look{.no_blink = no_blink, .contrast = true});
+                EXPECT_GT(h.screens, 10);
+                EXPECT_GE(h.lowest, 4.5) << "attribute " << std::hex << h.lowest_attr;
+                if (mono) continue;
+                for (int attr : s.attrs)
+                    EXPECT_TRUE(h.attrs_with_glyphs.count(attr))
+                        << "never drawn: " << std::hex << attr;
+            }
+        }
+    }
+}
