@@ -20,7 +20,7 @@ constexpr HelpLine leave = {"ESC", "back to the main menu"};
 
 constexpr HelpLine main_menu_lines[] = {
     {"Left Right", "pick on the bar"},
-    {"ENTER", "start the blue one"},
+    {"ENTER", "start the one picked"},
     {"I L P A Q", "start that one"},
     {"Click", "start the one clicked"},
     blank,
@@ -53,6 +53,7 @@ constexpr HelpLine lesson_picker_lines[] = {
     blank,
     {nullptr, "The bright bar shows your lesson."},
     {nullptr, "The top line tells its subject."},
+    {nullptr, "\xFB in front: you have finished it."},
     blank,
     leave,
 };
@@ -64,14 +65,15 @@ constexpr HelpLine article_picker_lines[] = {
     {"Click", "take the one you click"},
     blank,
     {nullptr, "The bright bar shows your story."},
+    {nullptr, "\xFB in front: you have finished it."},
     blank,
     leave,
 };
 
 constexpr HelpLine learn_rule_lines[] = {
-    {nullptr, "Read the rule. The red letters in"},
-    {nullptr, "the examples are the capitals the"},
-    {nullptr, "rule is about."},
+    {nullptr, "Read the rule. In the examples,"},
+    {nullptr, "the capitals it is about stand"},
+    {nullptr, "out in a colour of their own."},
     blank,
     {"Left Right", "Practice or Main Menu"},
     {"ENTER", "take it"},
@@ -123,15 +125,15 @@ constexpr HelpLine apply_lines[] = {
     {nullptr, "it again to switch it."},
     blank,
     {nullptr, "You have two tries. Then the"},
-    {nullptr, "wrong letters blink for you."},
+    {nullptr, "wrong letters are marked for you."},
     leave,
 };
 
 constexpr HelpLine corrections_lines[] = {
-    {nullptr, "The blinking letters are wrong."},
+    {nullptr, "The marked letters are wrong."},
     {nullptr, "Fix each one to finish."},
     blank,
-    {"Arrows", "move the white box"},
+    {"Arrows", "move the box"},
     {"Home End", "start or end of a line"},
     {"Ctrl+Arrow", "jump a word"},
     {"ENTER", "fix the letter"},
