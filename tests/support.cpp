@@ -145,15 +145,21 @@ RunResult run_quillby(const std::string& script, const std::vector<std::string>&
     return r;
 }
 
-void expect_golden(const Dump& dump, const std::string& name) {
-    std::string expected_path = source_path("tests/golden/" + name + ".txt");
-    std::string actual_path = source_path("tests/golden/" + name + ".actual.txt");
-    std::string expected = read_text(expected_path);
-    if (expected == dump.text) {
+void expect_golden(const Dump& dump, const std::string& name, const std::string& dir) {
+    const std::string golden = dir.empty() ? source_path("tests/golden") : dir;
+    const std::string expected_path = golden + "/" + name + ".txt";
+    const std::string actual_path = golden + "/" + name + ".actual.txt";
+    const bool exists = bool(std::ifstream(expected_path));
+    if (exists && read_text(expected_path) == dump.text) {
         std::remove(actual_path.c_str());
         return;
     }
     write_text(actual_path, dump.text);
-    ADD_FAILURE() << "screen differs from " << expected_path << "\n  diff " << expected_path << " "
-                  << actual_path;
+    const std::string accept = "bash " + source_path("scripts/accept-golden.sh") +
+                               (dir.empty() ? "" : " --dir " + shell_quote(dir)) + " " + name;
+    ADD_FAILURE() << (exists ? "screen differs from " : "no golden screen yet: ") << expected_path
+                  << "\n  see it:    "
+                  << (exists ? "diff -u " + expected_path + " " + actual_path
+                             : "cat " + actual_path)
+                  << "\n  accept it: " << accept;
 }

@@ -58,9 +58,10 @@ RunResult run_quillby(const std::string& script, const std::vector<std::string>&
 // Runs the binary with exactly these arguments (no headless options added).
 RunResult run_plain(const std::vector<std::string>& args, const std::string& cwd = "");
 
-// Compares a dump with tests/golden/NAME.txt; on a mismatch writes the actual dump beside
-// it as NAME.actual.txt and prints the command that shows the difference.
-void expect_golden(const Dump& dump, const std::string& name);
+// Compares a dump with tests/golden/NAME.txt (DIR/NAME.txt with a dir); on a mismatch, or
+// with no NAME.txt yet, writes the actual dump beside it as NAME.actual.txt and prints the
+// command that shows the difference and the one that accepts the new screen.
+void expect_golden(const Dump& dump, const std::string& name, const std::string& dir = "");
 
 std::string temp_dir(); // a new empty directory
 std::string read_text(const std::string& path);
