@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ TEST(GoldenScreens, AFailurePrintsTheCommandThatAcceptsTheScreen) {
         EXPECT_EQ(read_text(dir + "/page.txt"), now.text);
         EXPECT_TRUE(golden_failures(now, "page", dir).empty()) << "accepted, it passes";
         EXPECT_EQ(read_text(dir + "/page.actual.txt"), "") << "the actual screen is gone";
+        std::filesystem::remove_all(dir);
     }
 }
 

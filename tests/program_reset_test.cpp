@@ -111,16 +111,19 @@ TEST(ProgramReset, AfterAWholeSessionTheProgramStartsAsInAFreshProcess) {
         {"Apply article, a mark made", "a Enter Right Enter"},
     };
     const std::string home = lessons_home();
-    InDirectory in(home);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        const RunResult fresh = run_quillby(c.script, {}, home);
-        ASSERT_TRUE(fresh.dump.valid) << fresh.err;
-        run_whole_session();
-        const Outcome again = run_after_reset(c.script);
-        EXPECT_EQ(first_difference(again.dump, fresh.dump.text), "");
-        EXPECT_EQ(again.sound, fresh.sound);
+    {
+        InDirectory in(home);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            const RunResult fresh = run_quillby(c.script, {}, home);
+            ASSERT_TRUE(fresh.dump.valid) << fresh.err;
+            run_whole_session();
+            const Outcome again = run_after_reset(c.script);
+            EXPECT_EQ(first_difference(again.dump, fresh.dump.text), "");
+            EXPECT_EQ(again.sound, fresh.sound);
+        }
     }
+    fs::remove_all(home);
 }
 
 // What no screen shows: the stack takes pushes again and the lessons folder is the default.
