@@ -3,6 +3,7 @@
 #include "hosts/common/cp437.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -400,6 +401,8 @@ bool for_each_line(const std::string& path,
                 text = carry;
             }
             if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+            // A spreadsheet that saved the file may have put a byte order mark in front.
+            if (number == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
             line(++number, text);
             carry.clear();
             data.remove_prefix(end + 1);

@@ -363,3 +363,15 @@ TEST(ResultsFile, ThePickersMarkWhatThisPupilFinished) {
         expect_marked_screen(plain.dump, r.dump, c.marks, c.label);
     }
 }
+
+TEST(ResultsFile, ThePupilIsTheLoginNameUnlessNamed) {
+    std::string path = temp_dir() + "/r.csv";
+    ASSERT_FALSE(login_name().empty());
+    RunResult r =
+        run_quillby("p Enter Space", {"--lessons", lessons_args_dir(), "--results", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = lines_of(read_text(path));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(without_time(lines[1]).rfind(csv_text(login_name()) + ",Practice,1,", 0), 0u)
+        << lines[1];
+}

@@ -119,3 +119,18 @@ TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
     EXPECT_EQ(lone.status, 2);
     EXPECT_EQ(lone.err.rfind("quillby: option --html needs --report\n", 0), 0u) << lone.err;
 }
+
+// A spreadsheet that saves the file again may put a byte order mark in front and end the
+// lines with CR LF; the rows read the same.
+TEST(ResultsReport, AFileSavedByASpreadsheetReadsTheSame) {
+    std::string dir = temp_dir();
+    write_text(dir + "/saved.csv", "\xEF\xBB\xBF" + std::string(results_header) + "\r\n" + good +
+                                       "\r\n" + good + "\r\n");
+    RunResult r = run_plain({"--report", dir + "/saved.csv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("2 rows of 1 pupil\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Practice       1  T             2    50    50  2026-03-09\n"),
+              std::string::npos)
+        << r.out;
+}
