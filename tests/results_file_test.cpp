@@ -207,7 +207,11 @@ TEST(ResultsFile, ATornLastLineDoesNotJoinTheNextRow) {
 // Eight writers at once, a thousand rows each: every row arrives whole, exactly once.
 TEST(ResultsFile, EightWritersAtOnceLoseAndTearNoRow) {
     constexpr int writers = 8, rows = 1000;
-    std::string path = temp_dir() + "/class.csv";
+    // In memory where there is a file system there: each row is flushed, and 8,000 flushes to
+    // a busy disk would time the test out while testing nothing more.
+    char pattern[] = "/dev/shm/quillby-test-XXXXXX";
+    const char* shm = mkdtemp(pattern);
+    std::string path = (shm ? std::string(shm) : temp_dir()) + "/class.csv";
     std::vector<pid_t> children;
     for (int w = 0; w < writers; ++w) {
         pid_t pid = fork();
@@ -240,6 +244,7 @@ TEST(ResultsFile, EightWritersAtOnceLoseAndTearNoRow) {
         EXPECT_TRUE(seen.insert({row.number, row.attempt}).second) << lines[i];
     }
     EXPECT_EQ(seen.size(), size_t(writers * rows));
+    if (shm) std::system(("rm -r " + std::string(shm)).c_str());
 }
 
 TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
