@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    libncurses-dev libsdl2-dev libstb-dev console-data
+    libncurses-dev libsdl2-dev libx11-dev libstb-dev console-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool clang libclang-rt-14-dev clang-format
     imagemagick

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,6 +123,26 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunOnceWithShutdown) {
         EXPECT_TRUE(exit.shutdown);
     }
     EXPECT_NO_THROW(host_->poll(input)) << "the shutdown order must be able to run";
+}
+
+// A signal wakes the window's wait and ends the run through the shutdown order, with the
+// terminal's status for it.
+TEST_F(WindowHostTest, ASignalEndsTheRunWithItsStatus) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(sig);
+        raise(sig);
+        host_->wait(host_->now() + 60 * 1000000000ull); // beyond the test's own time limit
+        PcInput input;
+        try {
+            host_->poll(input);
+            ADD_FAILURE() << "the run did not end";
+        } catch (const HostExit& exit) {
+            EXPECT_EQ(exit.status, 128 + sig);
+            EXPECT_TRUE(exit.shutdown);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(WindowHostTest, WaitLastsUntilItsTime) {

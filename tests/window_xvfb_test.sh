@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window host under a virtual X server of its own. Keys and clicks sent with xdotool must
 # bring the window to the very picture that the headless host draws (--png) for the same
-# script, step after step. At the end a SIGTERM, which SDL turns into a close, must end the
-# program through its shutdown order with status 0, and nothing may have been printed.
+# script, step after step. At the end a SIGTERM must end the program through its shutdown order
+# with status 143 (128 + 15, as in the terminal), and nothing may have been printed. Then a
+# second run loses its display: it must say so and end with status 1.
 #
 # Usage: window_xvfb_test.sh QUILLBY_BINARY SOURCE_DIR
 set -euo pipefail
@@ -156,7 +157,21 @@ kill -TERM "$quillby_pid"
 status=0
 wait "$quillby_pid" || status=$?
 quillby_pid=""
-[ "$status" = 0 ] || fail "closing ended the program with status $status"
+[ "$status" = 143 ] || fail "SIGTERM ended the program with status $status, not 143"
 [ ! -s "$work/stderr" ] || fail "messages reached standard error: $(cat "$work/stderr")"
 [ ! -s "$work/stdout" ] || fail "messages reached standard output: $(cat "$work/stdout")"
+
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$bin" --window >"$work/stdout" 2>"$work/stderr" &
+quillby_pid=$!
+x timeout "$step_timeout" xdotool search --sync --name '^Quillby$' >/dev/null ||
+    fail "no second window appeared"
+kill "$xvfb_pid"
+xvfb_pid=""
+status=0
+wait "$quillby_pid" || status=$?
+quillby_pid=""
+[ "$status" = 1 ] || fail "losing the display ended the program with status $status, not 1"
+grep -qx "quillby: the display went away ($DISPLAY)" "$work/stderr" ||
+    fail "no word that the display went away: $(cat "$work/stderr")"
 echo "PASS"

@@ -30,3 +30,7 @@ QuietStderr::~QuietStderr() {
     std::fflush(stderr);
     dup2(stderr_fd, STDERR_FILENO);
 }
+
+int quiet_real_stderr() {
+    return ready() ? stderr_fd : STDERR_FILENO;
+}

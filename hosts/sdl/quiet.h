@@ -13,3 +13,6 @@ class QuietStderr {
   private:
     bool swapped_ = false; // standard error points at /dev/null until the end
 };
+
+// The real standard error, for a message that must get through while a guard lives.
+int quiet_real_stderr();

@@ -2,6 +2,7 @@
 
 #include "hosts/common/audio.h"
 #include "hosts/common/render.h"
+#include "hosts/sdl/endings.h"
 #include "hosts/sdl/keys.h"
 #include "hosts/sdl/quiet.h"
 #include "hosts/sdl/view.h"
@@ -99,6 +100,7 @@ class WindowHost final : public Host {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool video_ = false;
+    bool endings_ = false; // this host's signal handlers are in place
     bool audio_ = false;
     uint64_t epoch_ = 0; // the blink phases count from here
     uint64_t last_pump_ = 0;
@@ -122,8 +124,14 @@ bool WindowHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_APP_NAME, "Quillby");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // a program left at its menu is idle
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ours tell which signal it was
     if (!connect_display(error)) return false;
     video_ = true;
+    endings_ = window_endings_install();
+    if (!endings_) {
+        error = "cannot open a window: no pipe for the signals";
+        return false;
+    }
     if (!create_window(error)) return false;
     SDL_StartTextInput();
     epoch_ = now();
@@ -189,6 +197,8 @@ void WindowHost::close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    if (endings_) window_endings_remove();
+    endings_ = false;
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (video_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     video_ = false;
@@ -248,7 +258,8 @@ void WindowHost::poll(PcInput& input) {
     wakes_ = 0;
     if (quit_ && !quit_thrown_) {
         quit_thrown_ = true; // once: the program's shutdown order runs after this
-        throw HostExit{0, true};
+        int sig = window_ending_signal();
+        throw HostExit{sig ? 128 + sig : 0, true};
     }
 }
 
