@@ -40,10 +40,12 @@ TEST(FailedWrites, EachFailureSaysWhyAndTheRunFails) {
         std::string expected;
         int times;
     } cases[] = {
-        {"screen dump", run + "--dump /dev/full", 1, "cannot write /dev/full: " + full, 1},
-        {"sound log", run + "--sound-log /dev/full", 1, "cannot write /dev/full: " + full, 1},
-        {"picture", run + "--png /dev/full", 1, "cannot write /dev/full: " + full, 1},
-        {"all three", run + "--dump /dev/full --sound-log /dev/full --png /dev/full", 1,
+        // The =VALUE form: a wrapper that reads back the file named after --dump would read
+        // /dev/full for ever.
+        {"screen dump", run + "--dump=/dev/full", 1, "cannot write /dev/full: " + full, 1},
+        {"sound log", run + "--sound-log=/dev/full", 1, "cannot write /dev/full: " + full, 1},
+        {"picture", run + "--png=/dev/full", 1, "cannot write /dev/full: " + full, 1},
+        {"all three", run + "--dump=/dev/full --sound-log=/dev/full --png=/dev/full", 1,
          "cannot write /dev/full: " + full, 3},
         {"dump into no folder", run + "--dump /nonexistent/dump", 1,
          "cannot write /nonexistent/dump: No such file or directory", 1},
