@@ -2,7 +2,15 @@
 // the screen exactly as it was afterwards.
 #include "tests/support.h"
 
+#include "lessons/activities.h"
+#include "lessons/store.h"
+#include "screen/input.h"
+#include "shell/help.h"
+#include "shell/program.h"
+#include "window/window.h"
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +122,46 @@ TEST(Help, F1ClosesTheScoreBoxAndTheNoticeAsBefore) {
 TEST(Help, PracticeHelpNamesShowMe) {
     const Dump open = run_keys("p Enter F1");
     EXPECT_GE(row_of(open, "?          show me what is wrong"), 0) << open.text;
+}
+
+} // namespace
+
+namespace {
+
+// What the program's next drawing relies on, besides the cells: the hardware cursor, the
+// window list, and the main window's colour and cursor.
+struct Drawing {
+    int cursor_col, cursor_row;
+    bool cursor_visible;
+    int16_t windows;
+    uint16_t text_attr;
+    int16_t cur_col, cur_row;
+    std::vector<uint8_t> cells;
+    bool operator==(const Drawing&) const = default;
+};
+
+Drawing drawing_after(const std::string& keys) {
+    Machine m(keys);
+    lessons_set_dir(fixture_path("apply"));
+    static char name[] = "quillby";
+    char* argv[] = {name, nullptr};
+    program_start_up(1, argv);
+    set_help_hook(help_show);
+    EXPECT_THROW(apply_run(), HostExit);
+    Screen s = pc_screen();
+    Drawing d{s.cursor_col,          s.cursor_row,
+              s.cursor_visible,      win_count,
+              main_window.text_attr, main_window.cur_col,
+              main_window.cur_row,   std::vector<uint8_t>(s.cells, s.cells + 2 * s.cols * s.rows)};
+    program_shutdown();
+    return d;
+}
+
+TEST(Help, LeavesTheWindowsAndTheCursorAsTheyWere) {
+    for (const char* keys : {"Enter C-Right Enter", "Enter Space x Space x Right"}) {
+        SCOPED_TRACE(keys);
+        EXPECT_EQ(drawing_after(std::string(keys) + " F1 x"), drawing_after(keys));
+    }
 }
 
 } // namespace
