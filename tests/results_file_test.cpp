@@ -4,10 +4,12 @@
 
 #include "app/results.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,6 +275,30 @@ TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
     EXPECT_EQ(r.err, "quillby: 2 results could not be written to /dev/full: No space left on "
                      "device\n");
     EXPECT_NE(r.dump.row(8).find("bob ran."), std::string::npos) << r.dump.text;
+}
+
+// A disk that fills in the middle of a row (here a file size limit a few bytes past the end):
+// the part written is taken back, and the file still ends on a whole row.
+TEST(ResultsFile, ARowCutShortByAFullDiskIsTakenBack) {
+    std::string path = temp_dir() + "/r.csv";
+    const std::string before =
+        header + results_row("2026-03-09T14:05:00+01:00", "ann", practice_record(1, 1));
+    write_text(path, before);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
+        std::string error;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || !results_file_open(path, "bob", error))
+            _exit(3);
+        bool written = results_file_append(practice_record(1, 2));
+        _exit(!written && results_file_close(stderr) == 1 ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read_text(path), before);
 }
 
 TEST(ResultsFile, AFileThatCannotBeOpenedStopsTheStart) {
