@@ -92,7 +92,7 @@ struct Session {
 
 // The title, Info, Learn (rule, examples, guided practice and its praise), Practice and its
 // score box, Apply, its score boxes and the correction pass, the menus; and the notice of a
-// lesson that is missing.
+// lesson that is missing. The help over each of them, and Show me's marks in Practice.
 const Session sessions[] = {
     {"every activity",
      "LESSONS",
@@ -103,6 +103,11 @@ const Session sessions[] = {
      "Esc",
      {0x0F, 0x50, 0x5E, 0x5F, 0x70, 0x74, 0x1F, 0x2E, 0x2F, 0x27, 0x20, 0x24, 0x8F, 0x1B, 0x1E,
       0x8E, 0x4E, 0x4F, 0xCE}},
+    {"F1's help on every screen, and Show me in Practice",
+     "LESSONS",
+     "F1 x i F1 x x F1 x l F1 x Enter F1 x Enter F1 x Esc "
+     "p Enter F1 x Space x ? F1 x Esc a F1 x Enter F1 x Space x Space x F1 x Esc",
+     {0x70, 0x71, 0xCE}},
     {"a missing lesson",
      "tests/fixtures/lesson_set",
      "l Down Down Down Down Down Down Enter Enter Esc Esc",
