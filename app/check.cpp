@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <source_location>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -166,6 +167,118 @@ std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
+bool is_capital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_small(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool is_letter(char c) {
+    return is_capital(c) || is_small(c);
+}
+bool is_blank(char c) {
+    return c == ' ' || c == '\n';
+}
+
+// Short forms whose period leaves the sentence going on. After a title or an initial a name
+// follows, never a new sentence (Mrs. Lee, T. J. Ruiz); after the others a new sentence may
+// start as well (Elm St. and Oak Ave.; we live on Elm St. It is quiet.).
+constexpr std::string_view title_forms[] = {"Mr",  "Mrs", "Ms",  "Dr",  "Mt",   "Ft",   "Capt",
+                                            "Gov", "Sen", "Rep", "Rev", "Pres", "Prof", "Gen",
+                                            "Lt",  "Sgt", "Col", "Maj", "Supt"};
+constexpr std::string_view other_forms[] = {
+    "St",  "Ave", "Rd",  "Blvd", "Ln",  "Hwy",  "Pkwy", "Jr",    "Sr",  "Jan",
+    "Feb", "Mar", "Apr", "Jun",  "Jul", "Aug",  "Sep",  "Sept",  "Oct", "Nov",
+    "Dec", "Mon", "Tue", "Tues", "Wed", "Thu",  "Thur", "Thurs", "Fri", "Sat",
+    "Sun", "etc", "vs",  "Co",   "Inc", "Bros", "No"};
+
+// How a mark that may end a sentence stands towards the word after it.
+enum class Mark {
+    ends,  // the next word starts a sentence
+    maybe, // a capital next starts one, a small letter goes on with this one
+    within // a capital next is a name in the same sentence
+};
+
+// The mark at `at` (. ! ?) and what follows it up to the next word at `next`. A closing quote
+// after ! or ? ends the quotation, not always the sentence: "Stop!" said Jo. Three periods are a
+// pause that a new sentence may follow. A period after a short form is read as above; the
+// pronoun I alone is not an initial ("Mom and I.").
+Mark read_mark(const std::string& t, size_t at, bool quote_closed) {
+    if (t[at] != '.') return quote_closed ? Mark::maybe : Mark::ends;
+    if (at > 0 && t[at - 1] == '.') return Mark::maybe;
+    size_t begin = at;
+    while (begin > 0 && (is_letter(t[begin - 1]) || t[begin - 1] == '.')) --begin;
+    std::string_view word(t.data() + begin, at - begin);
+    if (word.find('.') != std::string_view::npos) return Mark::maybe; // a.m., U.S.
+    if (word.size() == 1 && is_capital(word[0]) && word[0] != 'I') return Mark::within;
+    if (std::ranges::find(title_forms, word) != std::end(title_forms)) return Mark::within;
+    if (std::ranges::find(other_forms, word) != std::end(other_forms)) return Mark::maybe;
+    return Mark::ends;
+}
+
+bool opening(char c) {
+    return c == '"' || c == '\'' || c == '(';
+}
+
+std::string word_at(const std::string& t, size_t at) {
+    size_t end = at;
+    while (end < t.size() && (is_letter(t[end]) || t[end] == '\'')) ++end;
+    return t.substr(at, end - at);
+}
+
+// Checks where the sentences of a paragraph start: the first letter of the paragraph and the
+// first letter after a mark that ends a sentence and a blank (opening quotes and brackets
+// between are skipped). A small letter there, or a small "i" on its own, is a capital the
+// pupil is sure to put back and be marked wrong for. Returns how many capitals start a
+// sentence. `lines` are the paragraph's lines, which the blank at each line end joins.
+int check_sentences(const std::vector<Line>& lines, Report& report) {
+    std::string t;
+    std::vector<int> line_of;
+    for (const Line& line : lines) {
+        t += line.text + "\n";
+        line_of.insert(line_of.end(), line.text.size() + 1, line.number);
+    }
+    int starts = 0;
+    auto word_starts = [&](size_t at, Mark mark) {
+        while (at < t.size() && opening(t[at])) ++at;
+        if (at >= t.size() || !is_letter(t[at])) return;
+        if (is_capital(t[at])) {
+            if (mark != Mark::within) ++starts;
+        } else if (mark == Mark::ends) {
+            std::string word = word_at(t, at);
+            std::string capital = word;
+            capital[0] = char(capital[0] - 'a' + 'A');
+            report.warning(line_of[at], "\"" + word +
+                                            "\" starts a sentence but is small: a pupil "
+                                            "who writes \"" +
+                                            capital + "\" is marked wrong");
+        }
+    };
+    size_t first = t.find_first_not_of(" \n");
+    if (first != std::string::npos) word_starts(first, Mark::ends);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '.' && t[i] != '!' && t[i] != '?') continue;
+        size_t j = i + 1;
+        bool quote_closed = false;
+        while (j < t.size() && (t[j] == '"' || t[j] == '\'' || t[j] == ')')) {
+            quote_closed = quote_closed || t[j] != ')';
+            ++j;
+        }
+        if (j >= t.size() || !is_blank(t[j])) continue;
+        while (j < t.size() && is_blank(t[j])) ++j;
+        word_starts(j, read_mark(t, i, quote_closed));
+    }
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != 'i') continue;
+        bool alone_before = i == 0 || (!is_letter(t[i - 1]) && t[i - 1] != '\'');
+        bool alone_after = i + 1 == t.size() || !is_letter(t[i + 1]);
+        bool short_form = i + 2 < t.size() && t[i + 1] == '.' && is_letter(t[i + 2]); // i.e.
+        if (alone_before && alone_after && !short_form)
+            report.warning(line_of[i], "a small \"i\" on its own: the word I is always a capital");
+    }
+    return starts;
+}
+
 void check_width(const Line& line, int width, const char* what, Report& report) {
     if (width > max_columns)
         report.error(line.number, std::string(what) + " is " + std::to_string(width) +
@@ -260,8 +373,10 @@ void check_examples(const Section& s, int rule_lines, Report& report) {
     }
 }
 
-void check_paragraphs(const Section& s, int rule_lines, Report& report) {
+// Returns how many capitals start a sentence.
+int check_paragraphs(const Section& s, int rule_lines, Report& report) {
     std::set<std::string> seen;
+    int starts = 0;
     for (const Group& g : s.groups) {
         if (!g.closed) continue;
         int first = g.lines.front().number;
@@ -284,7 +399,38 @@ void check_paragraphs(const Section& s, int rule_lines, Report& report) {
             report.error(first, "this paragraph has no capital letter to find");
         if (!seen.insert(whole).second)
             report.warning(first, "this paragraph repeats an earlier one word for word");
+        starts += check_sentences(g.lines, report);
     }
+    return starts;
+}
+
+// The picker's caption comes from a heading "Lesson N: caption" that gives the file's own
+// number; a heading of that form with another number, or with nothing after the colon, leaves
+// the built-in caption, and the top row shows no more than a screen line of a long one.
+void check_heading(const Line& heading, int n, Report& report) {
+    const std::string& h = heading.text;
+    const std::string word = "Lesson ";
+    if (h.compare(0, word.size(), word) != 0) return;
+    size_t colon = word.size();
+    while (colon < h.size() && h[colon] >= '0' && h[colon] <= '9') ++colon;
+    if (colon == word.size() || colon == h.size() || h[colon] != ':') return;
+    std::string number = h.substr(word.size(), colon - word.size());
+    std::string own = "Lesson " + std::to_string(n) + ":";
+    if (number != std::to_string(n)) {
+        report.warning(heading.number, "the heading reads \"Lesson " + number + ":\" in lesson " +
+                                           std::to_string(n) +
+                                           ", so the picker shows the built-in caption; write \"" +
+                                           own + "\"");
+        return;
+    }
+    size_t first = h.find_first_not_of(' ', colon + 1);
+    size_t length = first == std::string::npos ? 0 : h.find_last_not_of(' ') - first + 1;
+    if (length == 0)
+        report.warning(heading.number,
+                       "nothing follows \"" + own + "\", so the picker shows the built-in caption");
+    else if (int(length) > max_columns)
+        report.warning(heading.number, "the caption is " + std::to_string(length) +
+                                           " characters long; the picker's top row shows 40");
 }
 
 // False when the file could not be read, so the program cannot show it either.
@@ -298,7 +444,10 @@ bool check_lesson_file(const std::string& path, int n, std::FILE* out, int& erro
     size_t i = 1; // the first line is a title the program does not show
     int rule_lines = 0;
     int last = lines.empty() ? 1 : lines.back().number;
-    if (lines.empty()) report.error(1, "the file is empty");
+    if (lines.empty())
+        report.error(1, "the file is empty");
+    else
+        check_heading(lines.front(), n, report);
     for (; i < lines.size() && !lines[i].text.empty(); ++i, ++rule_lines) {
         check_width(lines[i], int(lines[i].text.size()), "this rule line", report);
         if (lines[i].text.find('~') != std::string::npos)
@@ -311,9 +460,10 @@ bool check_lesson_file(const std::string& path, int n, std::FILE* out, int& erro
     check_groups(examples, "example group", "Practice", last, report);
     check_examples(examples, rule_lines, report);
     Section practice = read_section(lines, i, "End");
+    int starts = 0;
     if (examples.terminated) {
         check_groups(practice, "paragraph", "End", last, report);
-        check_paragraphs(practice, rule_lines, report);
+        starts = check_paragraphs(practice, rule_lines, report);
     }
     if (practice.terminated && i < lines.size())
         report.warning(lines[i].number, "the lines after \"End\" are not read");
@@ -332,8 +482,8 @@ bool check_lesson_file(const std::string& path, int n, std::FILE* out, int& erro
         report.error(practice.terminated ? practice.terminator_line : last,
                      "the lesson has no practice paragraph");
     report.finish();
-    std::fprintf(out, "%s: %d examples, %d paragraphs, %d capitals\n", path.c_str(),
-                 lesson.example_count, lesson.practice_count, capitals);
+    std::fprintf(out, "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence\n",
+                 path.c_str(), lesson.example_count, lesson.practice_count, capitals, starts);
     errors += report.errors;
     return loaded;
 }
@@ -368,12 +518,23 @@ bool check_article_file(const std::string& path, int n, std::FILE* out, int& err
                          " lines; at most 22 fit above the prompt on row 23");
     if (!lines.empty() && capitals == 0)
         report.error(1, "the article has no capital letter to find");
+    // The title stands apart from the text below it; empty lines part the paragraphs.
+    int starts = 0;
+    std::vector<Line> paragraph;
+    for (size_t l = 0; l <= lines.size(); ++l) {
+        bool ends = l == lines.size() || lines[l].text.empty() || l == 1;
+        if (ends && !paragraph.empty()) {
+            starts += check_sentences(paragraph, report);
+            paragraph.clear();
+        }
+        if (l < lines.size() && !lines[l].text.empty()) paragraph.push_back(lines[l]);
+    }
     lessons_set_dir(path.substr(0, path.rfind('/')));
     bool loaded = article_load(int16_t(n)) != 0;
     if (!loaded) report.error(0, "the file could be checked but not loaded; it changed meanwhile?");
     report.finish();
-    std::fprintf(out, "%s: %d lines, %d capitals\n", path.c_str(),
-                 loaded ? article_text.line_count : 0, capitals);
+    std::fprintf(out, "%s: %d lines, %d capitals, %d starting a sentence\n", path.c_str(),
+                 loaded ? article_text.line_count : 0, capitals, starts);
     errors += report.errors;
     return loaded;
 }

@@ -70,6 +70,17 @@ Checked check(const std::string& lesson_text, const std::string& article_text = 
     return check_dir(dir);
 }
 
+// The warnings about one file.
+std::string warnings(const std::string& text, const std::string& file) {
+    std::string found;
+    for (size_t at = 0; (at = text.find(file + ":", at)) != std::string::npos; ++at) {
+        std::string line = text.substr(at, text.find('\n', at) - at);
+        if ((at == 0 || text[at - 1] == '\n') && line.find(": warning: ") != std::string::npos)
+            found += line + "\n";
+    }
+    return found;
+}
+
 std::string repeat_lines(const std::string& line, int n) {
     std::string text;
     for (int i = 0; i < n; ++i) text += (i ? "\n" : "") + line;
@@ -94,9 +105,99 @@ TEST(Check, GoodFilesPassWithASummaryPerFile) {
     Checked c = check(good_lesson);
     EXPECT_EQ(c.status, 0) << c.text;
     EXPECT_EQ(c.text.find("error:"), std::string::npos) << c.text;
-    EXPECT_NE(c.text.find("LEARN.1: 2 examples, 2 paragraphs, 3 capitals"), std::string::npos)
+    EXPECT_NE(c.text.find("LEARN.1: 2 examples, 2 paragraphs, 3 capitals, 3 starting a sentence"),
+              std::string::npos)
         << c.text;
-    EXPECT_NE(c.text.find("APPLY.1: 3 lines, 6 capitals"), std::string::npos) << c.text;
+    EXPECT_NE(c.text.find("APPLY.1: 3 lines, 6 capitals, 3 starting a sentence"), std::string::npos)
+        << c.text;
+}
+
+// The summary tells a teacher how many of a lesson's capitals are sentence starts, and so how
+// many exercise the lesson's own rule: here 3 of 10.
+TEST(Check, TheSummaryCountsTheCapitalsThatStartASentence) {
+    Checked c = check(replace_line(good_lesson, 11, "On Monday, Mrs. Lee and I met T. J. Lin."),
+                      "  A Walk\n\non Monday, we walked. we saw Mr. Fox.\n");
+    EXPECT_NE(c.text.find("LEARN.1: 2 examples, 2 paragraphs, 10 capitals, 3 starting a sentence"),
+              std::string::npos)
+        << c.text;
+    EXPECT_NE(c.text.find("APPLY.1: 3 lines, 5 capitals, 1 starting a sentence"), std::string::npos)
+        << c.text;
+    EXPECT_NE(c.text.find("APPLY.1:3: warning: \"on\" starts a sentence but is small: a pupil who "
+                          "writes \"On\" is marked wrong"),
+              std::string::npos)
+        << c.text;
+    EXPECT_NE(c.text.find("APPLY.1:3: warning: \"we\" starts"), std::string::npos) << c.text;
+}
+
+// A small letter where a sentence starts, or a small "i" alone, is a capital the pupil is sure
+// to put back and be marked wrong for. The paragraph stands at lines 11 and 12 of the lesson.
+TEST(Check, ASmallLetterWhereASentenceStartsWarns) {
+    struct {
+        const char* paragraph;
+        const char* expected; // the warning, or nullptr for none
+    } cases[] = {
+        {"my hamster Nibbles runs on a wheel.", "LEARN.1:11: warning: \"my\" starts a sentence"},
+        {"Nibbles eats. then he naps.", "LEARN.1:11: warning: \"then\" starts"},
+        {"Is it time? yes, it is.", "LEARN.1:11: warning: \"yes\" starts"},
+        {"We won! we cheered.", "LEARN.1:11: warning: \"we\" starts"},
+        {"It rained.\nthen it snowed.", "LEARN.1:12: warning: \"then\" starts"},
+        {"\"we can go,\" said Jo.", "LEARN.1:11: warning: \"we\" starts"},
+        {"Jo said. \"we can go.\"", "LEARN.1:11: warning: \"we\" starts"},
+        {"\"Stop.\" said Jo.", "LEARN.1:11: warning: \"said\" starts"},
+        {"Sam and i went home.", "LEARN.1:11: warning: a small \"i\" on its own"},
+        {"Then i'm going home.", "LEARN.1:11: warning: a small \"i\" on its own"},
+        {"We sat. I said, \"i can see.\"", "LEARN.1:11: warning: a small \"i\" on its own"},
+        // A closing quote after ! or ? ends the quotation; the sentence goes on.
+        {"\"Stop!\" said Jo.", nullptr},
+        {"\"Can we go?\" asked Kim.", nullptr},
+        // Short forms and initials do not end a sentence, nor does a pause of three periods.
+        {"Mrs. Lee lives on Elm St. and Oak Ave.\nnear us.", nullptr},
+        {"T. J. Ruiz came at 7 a.m. on Jan. 5.", nullptr},
+        {"We waited... and waited.", nullptr},
+        {"We flew to Hawai'i. It was warm.", nullptr},
+        {"I think that is it. I like it.", nullptr},
+    };
+    for (auto& c : cases) {
+        std::string paragraph = c.paragraph;
+        std::string lesson = replace_line(good_lesson, 11, paragraph);
+        if (paragraph.find('\n') == std::string::npos) lesson = replace_line(lesson, 12, "Go.");
+        Checked r = check(lesson);
+        if (c.expected)
+            EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.paragraph << "\n" << r.text;
+        else
+            EXPECT_EQ(warnings(r.text, "LEARN.1"), "") << c.paragraph;
+        EXPECT_EQ(r.status, 0) << c.paragraph << "\n" << r.text;
+    }
+}
+
+// The heading gives the picker's caption only when it reads "Lesson N: caption" with the file's
+// own number; the slips that leave the built-in caption, or a caption cut on the top row, warn.
+TEST(Check, AHeadingThatDoesNotGiveItsCaptionWarns) {
+    const std::string forty(40, 'a');
+    struct {
+        std::string heading;
+        const char* expected; // the warning, or nullptr for none
+    } cases[] = {
+        {"Lesson 2: The first word",
+         "LEARN.1:1: warning: the heading reads \"Lesson 2:\" in lesson 1, so the picker shows "
+         "the built-in caption; write \"Lesson 1:\""},
+        {"Lesson 01: The first word", "LEARN.1:1: warning: the heading reads \"Lesson 01:\""},
+        {"Lesson 1:  ", "LEARN.1:1: warning: nothing follows \"Lesson 1:\""},
+        {"Lesson 1: " + forty + "b",
+         "LEARN.1:1: warning: the caption is 41 characters long; the picker's top row shows 40"},
+        {"Lesson 1: " + forty + "   ", nullptr},
+        {"Lesson 1: Starting sentences", nullptr},
+        {"Sentences", nullptr},
+        {"Lesson one: Sentences", nullptr},
+    };
+    for (auto& c : cases) {
+        Checked r = check(replace_line(good_lesson, 1, c.heading));
+        if (c.expected)
+            EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.heading << "\n" << r.text;
+        else
+            EXPECT_EQ(warnings(r.text, "LEARN.1"), "") << c.heading;
+        EXPECT_EQ(r.status, 0) << c.heading << "\n" << r.text;
+    }
 }
 
 TEST(Check, EachProblemIsReportedAtItsLine) {
