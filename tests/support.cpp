@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 Machine::Machine(const std::string& script, bool mono, bool mouse) {
     HeadlessOptions o;
@@ -82,10 +85,34 @@ Dump parse_dump(const std::string& text) {
     return d;
 }
 
+namespace {
+
+// The directories a test process made, removed when it exits (not by a forked child).
+struct TempDirs {
+    pid_t owner = getpid();
+    std::vector<std::string> dirs;
+    ~TempDirs() {
+        if (getpid() != owner) return;
+        for (const std::string& d : dirs) {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        }
+    }
+};
+
+TempDirs& temp_dirs() {
+    static TempDirs dirs;
+    return dirs;
+}
+
+} // namespace
+
 std::string temp_dir() {
     char pattern[] = "/tmp/quillby-test-XXXXXX";
     char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
+    if (!dir) return "/tmp";
+    temp_dirs().dirs.push_back(dir);
+    return dir;
 }
 
 std::string read_text(const std::string& path) {
