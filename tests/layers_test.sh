@@ -11,20 +11,33 @@
 # tests/ and bench/ are outside the layers. Each breach is printed as FILE:LINE: the include and
 # the rule it breaks; the exit status is 1 when there is one, 2 when ROOT holds no C++ file.
 # Usage: tests/layers_test.sh ROOT
-#        tests/layers_test.sh --expect FINDINGS ROOT   (the check's own test: ROOT must break the
-#        rule exactly as FINDINGS lists)
+#        tests/layers_test.sh --expect FINDINGS TREE   (the check's own test: TREE holds the
+#        files of a source tree, each after a line "=== PATH"; it must break the rule exactly
+#        as FINDINGS lists)
 set -euo pipefail
 
 if [ "${1:-}" = --expect ]; then
-    expected=${2:?} tree=${3:?}
+    expected=${2:?} bundle=${3:?}
+    tree=$(mktemp -d)
+    trap 'rm -rf "$tree"' EXIT
+    out=""
+    while IFS= read -r line; do
+        if [[ $line == "=== "* ]]; then
+            out="$tree/${line#=== }"
+            mkdir -p "$(dirname "$out")"
+            : >"$out"
+        elif [ -n "$out" ]; then
+            printf '%s\n' "$line" >>"$out"
+        fi
+    done <"$bundle"
     status=0
     found=$(bash "$0" "$tree" 2>/dev/null) || status=$?
     if [ "$status" -ne 1 ]; then
-        echo "layers: the check passed $tree (status $status), which breaks the rule" >&2
+        echo "layers: the check passed the tree of $bundle (status $status), which breaks the rule" >&2
         exit 1
     fi
     if ! diff -u "$expected" <(printf '%s\n' "$found"); then
-        echo "layers: the findings on $tree differ from $expected" >&2
+        echo "layers: the findings on the tree of $bundle differ from $expected" >&2
         exit 1
     fi
     exit 0
