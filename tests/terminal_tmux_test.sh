@@ -165,6 +165,39 @@ expect_clean_exit() {
         diff "$work/before" "$work/after"
 }
 
+# --contrast: the screen in colours of the 256-colour palette; a terminal of fewer colours is
+# refused with a message that names it, before the screen is taken.
+case_contrast() {
+    start_shell 40 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy" --contrast
+    local steps=("" "l")
+    follow_headless steps || return
+    shows_attr '48;5;[0-9]+' || fail "no backgrounds from the 256-colour palette" || return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0 || return
+    start_shell 80 25 xterm
+    run_program "" --contrast
+    expect_clean_exit 2 || return
+    screen | grep -q "quillby: the terminal type xterm cannot show --contrast" ||
+        fail "no one-line error for --contrast on 8 colours"
+}
+
+# --no-blink: the cursor in Apply shows on dark grey, a bright background, and nothing blinks.
+case_no_blink() {
+    start_shell 40 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy" --no-blink
+    local steps=("" "a" "Enter")
+    follow_headless steps || return
+    shows_attr '(100|48;5;8)' || fail "no bright background for the cursor" || return
+    shows_attr 5 && fail "a cell blinks" && return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0
+}
+
 # 80x25: two columns a cell.
 case_wide() {
     start_shell 80 25 tmux-256color
