@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <source_location>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +37,8 @@ struct Report {
     int errors = 0;
     int warnings = 0;
 
-    // A kind of finding is the place in the checker that makes it.
+    // A kind of finding is the place in the checker that makes it: the line of the call, which
+    // the default argument takes where the call is written.
     struct Kind {
         const char* severity;
         int count = 0;
@@ -46,19 +46,16 @@ struct Report {
     };
     std::map<unsigned, Kind> kinds;
 
-    void error(int line, const std::string& message,
-               std::source_location where = std::source_location::current()) {
+    void error(int line, const std::string& message, unsigned where = __builtin_LINE()) {
         ++errors;
         note("error", line, message, where);
     }
-    void warning(int line, const std::string& message,
-                 std::source_location where = std::source_location::current()) {
+    void warning(int line, const std::string& message, unsigned where = __builtin_LINE()) {
         ++warnings;
         note("warning", line, message, where);
     }
-    void note(const char* severity, int line, const std::string& message,
-              std::source_location where) {
-        Kind& kind = kinds[where.line()];
+    void note(const char* severity, int line, const std::string& message, unsigned where) {
+        Kind& kind = kinds[where];
         kind.severity = severity;
         if (++kind.count <= shown_per_kind)
             std::fprintf(out, "%s:%d: %s: %s\n", file.c_str(), line, severity, message.c_str());
