@@ -103,7 +103,7 @@ TEST(Headless, BadInputIsQuotedShortAndPrintable) {
          "unterminated text in key script: \"\"abc yyyy"},
         {"binary token",
          {"--headless", "--keys-file", dir + "/binary"},
-         "unknown key script token: \"\\x1B]0;title\\x07\\x1B[31mxxxxx"},
+         "unknown key script token: \"\\x1B]0;title\\x07\\x1B[31m\"..."},
         {"endless key script",
          {"--headless", "--keys-file", "/dev/zero"},
          "the key script /dev/zero is longer than 1 MiB"},

@@ -3,23 +3,21 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
-// `text` in double quotes, at most `limit` characters of it, each byte outside printable
-// ASCII as \xHH, and "..." where it was cut.
+// The start of `text` in double quotes, each byte outside printable ASCII as \xHH, at most
+// `limit` characters between the quotes, and "..." where it was cut.
 inline std::string excerpt(std::string_view text, size_t limit = 24) {
     std::string shown = "\"";
     size_t i = 0;
-    for (; i < text.size() && i < limit; ++i) {
+    for (; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c <= 0x7E) {
-            shown += char(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            shown += hex;
-        }
+        char piece[5] = {char(c), '\0'};
+        if (c < 0x20 || c > 0x7E) std::snprintf(piece, sizeof piece, "\\x%02X", c);
+        if (shown.size() - 1 + std::strlen(piece) > limit) break;
+        shown += piece;
     }
     shown += '"';
     if (i < text.size()) shown += "...";
