@@ -41,7 +41,7 @@ std::string trimmed(const TextBlock& block, int i) {
 void print_block(const TextBlock& block, bool lower, const char* indent, std::FILE* out) {
     for (int i = 0; i < block.line_count; ++i) {
         std::string s = trimmed(block, i);
-        std::fprintf(out, "%s%s\n", indent, (lower ? lowered(s) : s).c_str());
+        std::fprintf(out, "%s%s\n", s.empty() ? "" : indent, (lower ? lowered(s) : s).c_str());
     }
 }
 

@@ -12,6 +12,20 @@ TEST(Worksheet, LessonWithItsCapitalsLoweredThenTheAnswers) {
     EXPECT_NE(r.out.find("Begin every sentence"), std::string::npos); // the rule as written
 }
 
+// An article's title keeps its centring, and the empty line below it prints empty.
+TEST(Worksheet, ArticleKeepsItsCentredTitleAndEmptyLine) {
+    RunResult r =
+        run_plain({"--lessons", fixture_path("worksheet"), "--worksheet", "article", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string title(18, ' ');
+    EXPECT_NE(r.out.find("\n\n" + title + "my pet fish\n\n    i have a fish named bubbles.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n" + title + "My Pet Fish\n\n    I have a fish named Bubbles.\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(Worksheet, UnknownNumbersAreClearErrors) {
     for (std::vector<std::string> args : {std::vector<std::string>{"lesson", "21"},
                                           {"article", "0"},
