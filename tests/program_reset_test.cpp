@@ -46,7 +46,7 @@ constexpr const char* whole_session =
     "l Enter Left Enter Right Down C-Right x Enter Esc "    // Learn
     "p Enter Right Enter C-Right Enter Space Enter Esc "    // Practice
     "a Enter Right Right Enter Down Enter Space Enter Esc " // Apply
-    "a Enter Down End Enter";                               // Apply again, left open
+    "a Enter Down Down End Enter";                          // Apply again, left open
 
 // The session reads other lessons (the source tree's, named outright), is quiet ("q") and
 // starts with the window state stack over full, so that pushes are refused and never popped.
