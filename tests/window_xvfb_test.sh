@@ -5,11 +5,14 @@
 # with status 143 (128 + 15, as in the terminal), and nothing may have been printed. Then a
 # second run loses its display: it must say so and end with status 1.
 #
-# Usage: window_xvfb_test.sh QUILLBY_BINARY SOURCE_DIR
+# Usage: window_xvfb_test.sh QUILLBY_BINARY SOURCE_DIR [LOOK_OPTION]...
+# The look options (--no-blink, --contrast) are given to both runs, the window's and the
+# headless host's.
 set -euo pipefail
 
 bin=$1
 root=$2
+look=("${@:3}")
 step_timeout=30 # seconds for the window to show a step's picture
 
 for tool in Xvfb xdotool import compare convert; do
@@ -91,7 +94,7 @@ script=""
 for i in "${!steps[@]}"; do
     tokens=${steps[$i]%%|*}
     script="$script $tokens"
-    "$bin" --headless --keys "$script" --png "$work/want-$i.png" >/dev/null ||
+    "$bin" --headless "${look[@]}" --keys "$script" --png "$work/want-$i.png" >/dev/null ||
         fail "headless run for step $i ($script) failed"
     convert "$work/want-$i.png" -scale 200% -bordercolor black -border 10x25 \
         "$work/want-big-$i.png"
@@ -100,7 +103,7 @@ done
 # In a sanitizer build the GL driver's memory, kept to the end and unloaded before the leak
 # check can name it, would be reported; the in-process window tests check the host's own.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$bin" --window >"$work/stdout" 2>"$work/stderr" &
+    "$bin" --window "${look[@]}" >"$work/stdout" 2>"$work/stderr" &
 quillby_pid=$!
 win=$(x timeout "$step_timeout" xdotool search --sync --name '^Quillby$' | head -n1) ||
     fail "no window appeared"
