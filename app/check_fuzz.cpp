@@ -29,7 +29,7 @@ const std::string& fuzz_dir() {
 void write_file(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
+    if (size) std::fwrite(data, 1, size, f); // an empty input may come with no buffer
     std::fclose(f);
 }
 
