@@ -72,6 +72,16 @@ struct Report {
     }
 };
 
+// What the whole check found, for its last line.
+struct Totals {
+    int errors = 0;
+    int warnings = 0;
+    void add(const Report& report) {
+        errors += report.errors;
+        warnings += report.warnings;
+    }
+};
+
 namespace fs = std::filesystem;
 
 bool file_missing(const std::string& path) {
@@ -431,11 +441,11 @@ void check_heading(const Line& heading, int n, Report& report) {
 }
 
 // False when the file could not be read, so the program cannot show it either.
-bool check_lesson_file(const std::string& path, int n, std::FILE* out, int& errors) {
+bool check_lesson_file(const std::string& path, int n, std::FILE* out, Totals& totals) {
     Report report{out, path, 0, 0, {}};
     std::vector<Line> lines;
     if (!read_lines(path, report, lines)) {
-        errors += report.errors;
+        totals.add(report);
         return false;
     }
     size_t i = 1; // the first line is a title the program does not show
@@ -481,15 +491,15 @@ bool check_lesson_file(const std::string& path, int n, std::FILE* out, int& erro
     report.finish();
     std::fprintf(out, "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence\n",
                  path.c_str(), lesson.example_count, lesson.practice_count, capitals, starts);
-    errors += report.errors;
+    totals.add(report);
     return loaded;
 }
 
-bool check_article_file(const std::string& path, int n, std::FILE* out, int& errors) {
+bool check_article_file(const std::string& path, int n, std::FILE* out, Totals& totals) {
     Report report{out, path, 0, 0, {}};
     std::vector<Line> lines;
     if (!read_lines(path, report, lines)) {
-        errors += report.errors;
+        totals.add(report);
         return false;
     }
     int capitals = 0;
@@ -532,7 +542,7 @@ bool check_article_file(const std::string& path, int n, std::FILE* out, int& err
     report.finish();
     std::fprintf(out, "%s: %d lines, %d capitals, %d starting a sentence\n", path.c_str(),
                  loaded ? article_text.line_count : 0, capitals, starts);
-    errors += report.errors;
+    totals.add(report);
     return loaded;
 }
 
@@ -587,43 +597,46 @@ bool report_nearly_named(const std::string& dir, const std::string& name, const 
 } // namespace
 
 int check_lessons(const std::string& dir, std::FILE* out) {
-    int errors = 0, lessons = 0, articles = 0;
+    Totals totals;
+    int lessons = 0, articles = 0;
     Folder folder;
     std::string why;
     if (!list_folder(dir, folder, why)) {
         std::fprintf(out, "%s:0: error: cannot read the folder: %s\n", dir.c_str(), why.c_str());
-        std::fprintf(out, "0 lessons, 0 articles, 1 error\n");
+        std::fprintf(out, "0 lessons, 0 articles, 1 error, 0 warnings\n");
         return 1;
     }
     for (int n = 1; n <= 20; ++n) {
         std::string name = "LEARN." + std::to_string(n), path = dir + "/" + name;
         if (file_missing(path)) {
-            if (report_nearly_named(dir, name, folder, out))
-                ++errors;
-            else
+            if (report_nearly_named(dir, name, folder, out)) {
+                ++totals.errors;
+            } else {
                 std::fprintf(out, "%s:0: warning: missing: choosing Lesson %d shows a notice\n",
                              path.c_str(), n);
+                ++totals.warnings;
+            }
             continue;
         }
-        if (check_lesson_file(path, n, out, errors)) ++lessons;
+        if (check_lesson_file(path, n, out, totals)) ++lessons;
     }
     int first_missing = 0;
     const char* gap = "is missing";
     for (int n = 1; n <= 10; ++n) {
         std::string name = "APPLY." + std::to_string(n), path = dir + "/" + name;
         if (file_missing(path)) {
-            if (report_nearly_named(dir, name, folder, out)) ++errors;
+            if (report_nearly_named(dir, name, folder, out)) ++totals.errors;
             if (!first_missing) first_missing = n;
             continue;
         }
         if (first_missing) {
             std::fprintf(out, "%s:1: error: APPLY.%d %s, so this article is never offered\n",
                          path.c_str(), first_missing, gap);
-            ++errors;
+            ++totals.errors;
             continue;
         }
         // The articles are offered up to the first one that cannot be read.
-        if (check_article_file(path, n, out, errors))
+        if (check_article_file(path, n, out, totals))
             ++articles;
         else {
             first_missing = n;
@@ -633,9 +646,10 @@ int check_lessons(const std::string& dir, std::FILE* out) {
     if (lessons == 0) {
         std::fprintf(out, "%s:0: error: no lesson the program can read (LEARN.1 to LEARN.20)\n",
                      dir.c_str());
-        ++errors;
+        ++totals.errors;
     }
-    std::fprintf(out, "%d lessons, %d articles, %d error%s\n", lessons, articles, errors,
-                 errors == 1 ? "" : "s");
-    return errors ? 1 : 0;
+    std::fprintf(out, "%d lessons, %d articles, %d error%s, %d warning%s\n", lessons, articles,
+                 totals.errors, totals.errors == 1 ? "" : "s", totals.warnings,
+                 totals.warnings == 1 ? "" : "s");
+    return totals.errors ? 1 : 0;
 }

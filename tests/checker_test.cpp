@@ -127,6 +127,9 @@ TEST(Check, TheSummaryCountsTheCapitalsThatStartASentence) {
               std::string::npos)
         << c.text;
     EXPECT_NE(c.text.find("APPLY.1:3: warning: \"we\" starts"), std::string::npos) << c.text;
+    // The last line totals them with the warnings for the nineteen lessons not there.
+    EXPECT_NE(c.text.find("1 lessons, 1 articles, 0 errors, 21 warnings\n"), std::string::npos)
+        << c.text;
 }
 
 // A small letter where a sentence starts, or a small "i" alone, is a capital the pupil is sure
@@ -305,7 +308,8 @@ TEST(Check, ShippedLessonsHaveNoErrorsAndNoWarnings) {
     EXPECT_EQ(status, 0) << text;
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
     EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
-    EXPECT_NE(text.find("20 lessons, 10 articles, 0 errors"), std::string::npos) << text;
+    EXPECT_NE(text.find("20 lessons, 10 articles, 0 errors, 0 warnings\n"), std::string::npos)
+        << text;
 }
 
 // Files that are not what a lesson should be: each is reported as what it is, the check ends
@@ -330,7 +334,7 @@ TEST(Check, WhatIsNotARegularFileIsReportedAsWhatItIs) {
         write_text(dir + "/LEARN.2", good_lesson);
         Checked r = check_dir(dir);
         EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.what << "\n" << r.text;
-        EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error\n"), std::string::npos)
+        EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error, 19 warnings\n"), std::string::npos)
             << c.what << "\n"
             << r.text;
         EXPECT_EQ(r.status, 1) << c.what;

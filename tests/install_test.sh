@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 out=$("$work/prefix/bin/quillby" --check) || fail "installed --check exited $?: $out"
-grep -q '^20 lessons, 10 articles, 0 errors' <<<"$out" || fail "installed --check: $out"
+grep -qx '20 lessons, 10 articles, 0 errors, 0 warnings' <<<"$out" || fail "installed --check: $out"
 [ -f "$work/prefix/share/man/man6/quillby.6" ] || fail "no manual page"
 [ -f "$work/prefix/share/applications/quillby.desktop" ] || fail "no desktop entry"
 
