@@ -194,10 +194,9 @@ constexpr std::string_view title_forms[] = {"Mr",  "Mrs", "Ms",  "Dr",  "Mt",   
                                             "Gov", "Sen", "Rep", "Rev", "Pres", "Prof", "Gen",
                                             "Lt",  "Sgt", "Col", "Maj", "Supt"};
 constexpr std::string_view other_forms[] = {
-    "St",  "Ave", "Rd",  "Blvd", "Ln",  "Hwy",  "Pkwy", "Jr",    "Sr",  "Jan",
-    "Feb", "Mar", "Apr", "Jun",  "Jul", "Aug",  "Sep",  "Sept",  "Oct", "Nov",
-    "Dec", "Mon", "Tue", "Tues", "Wed", "Thu",  "Thur", "Thurs", "Fri", "Sat",
-    "Sun", "etc", "vs",  "Co",   "Inc", "Bros", "No"};
+    "St",  "Ave", "Rd",   "Blvd",  "Ln",  "Hwy",  "Pkwy", "Jr",  "Sr",  "Jan", "Feb", "Mar",
+    "Apr", "Jun", "Jul",  "Aug",   "Sep", "Sept", "Oct",  "Nov", "Dec", "Mon", "Tue", "Tues",
+    "Wed", "Thu", "Thur", "Thurs", "Fri", "Sat",  "Sun",  "etc", "vs",  "Co",  "Inc", "Bros"};
 
 // How a mark that may end a sentence stands towards the word after it.
 enum class Mark {
@@ -206,8 +205,9 @@ enum class Mark {
     within // a capital next is a name in the same sentence
 };
 
-// The mark at `at` (. ! ?) and what follows it up to the next word at `next`. A closing quote
-// after ! or ? ends the quotation, not always the sentence: "Stop!" said Jo. Three periods are a
+// The mark at `at` (. ! ?), with `quote_closed` when a closing quotation mark follows it. That
+// quotation mark after ! or ? ends the quotation, not always the sentence: "Stop!" said Jo.
+// After a period it ends both: "Stop." said Jo is a slip worth a warning. Three periods are a
 // pause that a new sentence may follow. A period after a short form is read as above; the
 // pronoun I alone is not an initial ("Mom and I.").
 Mark read_mark(const std::string& t, size_t at, bool quote_closed) {
