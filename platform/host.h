@@ -99,6 +99,9 @@ class Host {
     virtual void poll(PcInput& input) = 0; // move arrived keys and presses into the PC
     // The program looks for a key and none is waiting: a person would type now.
     virtual void wants_key(PcInput& input) { poll(input); }
+    // At every service of the PC: a host that must end the run now (a signal came) throws
+    // HostExit here, so the run ends whatever the program is doing, not only when it waits.
+    virtual void check_exit() {}
     virtual void tone(uint32_t hz) = 0; // 0 silences the speaker
     virtual void stop() = 0;
 };

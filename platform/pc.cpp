@@ -113,6 +113,7 @@ void deliver_interrupts() {
 
 // Every service of the PC starts here: interrupts that are due come in first.
 void service() {
+    if (pc.host && !pc.in_handler) pc.host->check_exit();
     deliver_interrupts();
 }
 

@@ -166,6 +166,24 @@ TEST(TerminalHost, TheMouseIsThereOnlyWhereItIsWanted) {
     }
 }
 
+// A signal ends the run at the next service of the PC, even in a loop that never waits.
+TEST(TerminalHost, ASignalEndsTheRunWhateverTheProgramIsDoing) {
+    PtyRun run = run_on_pty("xterm-256color", "", [] {
+        std::unique_ptr<Host> host = attach();
+        if (!host) return 10;
+        raise(SIGTERM);
+        int status = 20; // the loop ran to its end
+        try {
+            for (int i = 0; i < 1000000; ++i) bios_tick_count();
+        } catch (const HostExit& e) {
+            status = e.status == 128 + SIGTERM && e.shutdown ? 0 : 30;
+        }
+        pc_detach();
+        return status;
+    });
+    EXPECT_EQ(run.status, 0) << "20: no end; 30: the wrong status";
+}
+
 TEST(TerminalHost, OnlyATerminalWillDo) {
     int saved = dup(STDOUT_FILENO);
     int file = open("/dev/null", O_WRONLY);

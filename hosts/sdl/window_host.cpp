@@ -70,6 +70,7 @@ class WindowHost final : public Host {
     void wait(uint64_t until) override;
     void poll(PcInput& input) override;
     void tone(uint32_t hz) override;
+    void check_exit() override;
     void stop() override { close(); }
 
   private:
@@ -260,6 +261,13 @@ void WindowHost::poll(PcInput& input) {
         quit_thrown_ = true; // once: the program's shutdown order runs after this
         int sig = window_ending_signal();
         throw HostExit{sig ? 128 + sig : 0, true};
+    }
+}
+
+void WindowHost::check_exit() {
+    if (int sig = window_ending_signal(); sig && !quit_thrown_) {
+        quit_thrown_ = true;
+        throw HostExit{128 + sig, true};
     }
 }
 

@@ -114,6 +114,10 @@ int signals_take() {
     return 0;
 }
 
+bool signals_stop_pending() {
+    return pending[SIGINT] || pending[SIGTERM] || pending[SIGHUP] || pending[SIGQUIT];
+}
+
 void signals_arm_crash_restore(const CrashRestore& restore) {
     crash_armed = 0;
     crash_restore = restore;

@@ -18,10 +18,11 @@ struct CrashRestore {
     int real_stderr = -1;
 };
 
-bool signals_install(); // false when the self-pipe cannot be made
-void signals_remove();  // the handlers found at install come back
-int signals_fd();       // readable when a signal is waiting
-int signals_take();     // the next waiting signal, 0 when none
+bool signals_install();      // false when the self-pipe cannot be made
+void signals_remove();       // the handlers found at install come back
+int signals_fd();            // readable when a signal is waiting
+int signals_take();          // the next waiting signal, 0 when none
+bool signals_stop_pending(); // one that ends the run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) waits
 void signals_arm_crash_restore(const CrashRestore& restore);
 void signals_disarm_crash_restore();
 void signals_stop_self();     // what SIGTSTP does by default: stop until SIGCONT

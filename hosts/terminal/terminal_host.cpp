@@ -58,6 +58,7 @@ class TerminalHost final : public Host {
     void wait(uint64_t until) override;
     void poll(PcInput& input) override;
     void wants_key(PcInput& input) override;
+    void check_exit() override;
     void tone(uint32_t hz) override;
     void stop() override;
 
@@ -176,6 +177,11 @@ void TerminalHost::poll(PcInput& input) {
 // after each halt, which every waiting loop makes within one tick.
 void TerminalHost::wants_key(PcInput& input) {
     if (started_) feed(input);
+}
+
+// A look at a flag the handlers set: cheap enough for every service of the PC.
+void TerminalHost::check_exit() {
+    if (started_ && !ending_ && signals_stop_pending()) take_signals();
 }
 
 void TerminalHost::feed(PcInput& input) {
