@@ -120,10 +120,11 @@ void pointer_in_pulldown(Bar& b, const MouseButtonInfo& state) {
     b.last_bar_code = 0;
 }
 
-void handle_pointer(Bar& b) {
+// False when the pointer is where it was last looked at, with no button down: nothing to do.
+bool handle_pointer(Bar& b) {
     MouseButtonInfo state = {};
     mouse_get_state(state);
-    if (state.status == 0 && state.col == b.prev_col && state.row == b.prev_row) return;
+    if (state.status == 0 && state.col == b.prev_col && state.row == b.prev_row) return false;
     input_event.ev_source = 1;
     input_event.ev_col = state.col;
     input_event.ev_row = state.row;
@@ -133,7 +134,7 @@ void handle_pointer(Bar& b) {
     b.prev_row = state.row;
     const int16_t r = menu_run(b.bar, 1);
     if (r != 0) {
-        if (r == b.last_bar_code) return;
+        if (r == b.last_bar_code) return true;
         close_pulldown(b);
         open_pulldown(b);
         b.last_bar_code = r;
@@ -142,6 +143,7 @@ void handle_pointer(Bar& b) {
     } else {
         pointer_in_pulldown(b, state);
     }
+    return true;
 }
 
 } // namespace
@@ -152,11 +154,19 @@ int16_t menubar_run(Menu& bar, Menu* const* pulldowns, int16_t show_bar) {
     if (show_bar != 0) show(bar);
     while (!b.done) {
         if (idle_hook) idle_hook();
+        bool acted = true;
         if (dos_key_waiting())
             handle_key(b);
-        else if (mouse_present)
-            handle_pointer(b);
-        if (!b.done) cpu_halt(); // sleep until the next tick or input
+        else
+            acted = mouse_present && handle_pointer(b);
+        if (b.done) break;
+        // A turn that found nothing finds nothing again until a key comes or the pointer moves.
+        // One that acted looks again at the next tick: the same pointer state can act anew
+        // (a held button once the pull-down closed), and a hook may want every tick.
+        if (acted || idle_hook)
+            cpu_halt();
+        else
+            cpu_halt_for_input();
     }
     close_pulldown(b);
     if (show_bar != 0) hide(bar);

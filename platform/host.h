@@ -57,7 +57,8 @@ class PcInput {
     void pointer(int col, int row); // screen cell
     void button(int button, bool down, int col, int row);
     bool key_waiting() const;
-    bool press_waiting(uint64_t max_age_ns) const; // a press not yet counted by the program
+    bool press_waiting(uint64_t max_age_ns) const;         // a press not yet counted by the program
+    uint64_t press_fresh_until(uint64_t max_age_ns) const; // when press_waiting() turns false
 };
 
 // Thrown by a host through the program when the run has to end: the script is used up, the
@@ -110,6 +111,9 @@ class Host {
 void pc_attach(Host* host); // before the program starts; calls host->start()
 void pc_detach();           // after it ends; calls host->stop()
 Screen pc_screen();         // the display as it now looks
+// The first timer interrupt due at or after t, or no_deadline when none can come: for a host
+// that keeps virtual time and lets input arrive only at the interrupts.
+uint64_t pc_interrupt_at_or_after(uint64_t t);
 uint64_t pc_interrupts_delivered();
 void pc_set_sound_log(bool on);
 const std::vector<std::string>& pc_sound_log();

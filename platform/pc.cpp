@@ -67,6 +67,7 @@ struct Pc {
     bool interrupts_enabled = true;
     bool in_service = false; // IRQ 0 delivered and not yet acknowledged
     bool in_handler = false;
+    bool in_turn = false; // a waiting loop's turn runs between the interrupts of a sleep
     uint64_t period_ns = 0;
     uint64_t next_irq = no_deadline;
     uint64_t irqs = 0;
@@ -91,24 +92,37 @@ uint64_t pit_period_ns(uint16_t count) {
     return n * ns_per_s / pit_hz;
 }
 
+bool interrupts_can_come() {
+    return pc.interrupts_enabled && !pc.in_service;
+}
+
+// Calls the handler in vector 8 for the timer interrupt that is due now.
+void interrupt() {
+    pc.next_irq += pc.period_ns;
+    ++pc.irqs;
+    pc.in_service = true;
+    pc.in_handler = true;
+    pc.interrupts_enabled = false;
+    if (InterruptHandler h = pc.vectors[8]) h();
+    pc.interrupts_enabled = true;
+    pc.in_handler = false;
+}
+
 // Timer interrupts that fell due are delivered one after another, each through vector 8, as
-// long as interrupts are enabled and the last one was acknowledged. Where the program left
-// interrupts off for more than a period, the ticks missed in between are lost, as on a PC.
+// long as interrupts are enabled and the last one was acknowledged: all of them, however long
+// the program slept or worked since.
 void deliver_interrupts() {
-    if (!pc.host || pc.in_handler) return;
+    if (!pc.host || pc.in_handler || pc.in_turn) return;
     uint64_t now = host_now();
-    while (pc.interrupts_enabled && !pc.in_service && pc.next_irq <= now) {
-        pc.next_irq += pc.period_ns;
-        if (pc.next_irq + pc.period_ns <= now)
-            pc.next_irq = now - (now - pc.next_irq) % pc.period_ns + pc.period_ns;
-        ++pc.irqs;
-        pc.in_service = true;
-        pc.in_handler = true;
-        pc.interrupts_enabled = false;
-        if (InterruptHandler h = pc.vectors[8]) h();
-        pc.interrupts_enabled = true;
-        pc.in_handler = false;
-    }
+    while (interrupts_can_come() && pc.next_irq <= now) interrupt();
+}
+
+// Interrupts can come again after they were off, or the last one unacknowledged. The
+// interrupt controller held one request meanwhile; the ticks after it were lost, as on a PC.
+void drop_missed_interrupts() {
+    uint64_t now = host_now();
+    if (pc.next_irq + pc.period_ns <= now)
+        pc.next_irq = now - (now - pc.next_irq) % pc.period_ns; // the one held, due now
 }
 
 // Every service of the PC starts here: interrupts that are due come in first.
@@ -318,7 +332,7 @@ bool dos_key_waiting() {
 }
 
 uint16_t bios_read_key() {
-    while (!dos_key_waiting()) cpu_halt();
+    while (!dos_key_waiting()) cpu_halt_for_input();
     Key k = pc.keys[pc.key_head];
     pc.key_head = (pc.key_head + 1) % key_buffer_size;
     --pc.key_count;
@@ -418,8 +432,10 @@ void port_out(uint16_t port, uint8_t value) {
     switch (port) {
     case 0x20:
         if (value == 0x20) {
+            bool held = pc.in_service && !pc.in_handler;
             pc.in_service = false;
             ++pc.eois;
+            if (held && pc.interrupts_enabled) drop_missed_interrupts();
         }
         break;
     case 0x40: pit_write(0, value); break;
@@ -454,18 +470,75 @@ void cpu_cli() {
 }
 
 void cpu_sti() {
+    bool were_off = !pc.interrupts_enabled;
     pc.interrupts_enabled = true;
+    if (were_off && !pc.in_service && pc.host) drop_missed_interrupts();
     service();
 }
 
-void cpu_halt() {
+namespace {
+
+// The time of the n-th timer interrupt from now (n of 1 or more).
+uint64_t interrupt_time(uint64_t n) {
+    if (!interrupts_can_come()) return no_deadline;
+    return pc.next_irq + (n - 1) * pc.period_ns;
+}
+
+// Shows the changed cells and sleeps until `until` or until input arrives. The interrupts that
+// fell in the sleep are delivered then, in order, and after each one that came before the
+// wake the loop's turn runs, as it would have had the PC woken for that interrupt.
+void sleep_until(uint64_t until, LoopTurn turn = nullptr) {
     if (!pc.host) return;
     pc.host->present(pc_screen());
-    bool can_interrupt = pc.interrupts_enabled && !pc.in_service;
-    pc.host->wait(can_interrupt ? pc.next_irq : no_deadline);
+    pc.host->wait(until);
     PcInput input;
     pc.host->poll(input);
-    service();
+    if (!turn || pc.in_handler) {
+        service();
+        return;
+    }
+    uint64_t now = host_now();
+    while (interrupts_can_come() && pc.next_irq <= now) {
+        bool before_wake = pc.next_irq < now;
+        interrupt();
+        if (!before_wake) continue;
+        pc.in_turn = true;
+        turn();
+        pc.in_turn = false;
+    }
+}
+
+bool press_waiting() {
+    for (const MouseButton& b : pc.mouse.button)
+        if (b.presses) return true;
+    return false;
+}
+
+} // namespace
+
+void cpu_halt() {
+    sleep_until(interrupt_time(1));
+}
+
+void cpu_halt_for_input(LoopTurn turn) {
+    sleep_until(no_deadline, turn);
+}
+
+void cpu_halt_for_interrupts(uint32_t n) {
+    sleep_until(interrupt_time(std::max<uint32_t>(n, 1)));
+}
+
+void cpu_halt_until_bios_tick(uint32_t count) {
+    // The BIOS clock moves on at most once an interrupt: the count cannot come sooner.
+    int32_t left = int32_t(count - pc.bios_ticks);
+    sleep_until(interrupt_time(uint64_t(std::max<int32_t>(left, 1))));
+}
+
+void cpu_halt_for_press(uint32_t count, LoopTurn turn) {
+    if (press_waiting())
+        cpu_halt_until_bios_tick(count);
+    else
+        cpu_halt_for_input(turn);
 }
 
 // ---- host side ----
@@ -548,6 +621,13 @@ bool PcInput::key_waiting() const {
     return pc.key_count > 0;
 }
 
+uint64_t PcInput::press_fresh_until(uint64_t max_age_ns) const {
+    uint64_t until = 0;
+    for (const MouseButton& b : pc.mouse.button)
+        if (b.presses) until = std::max(until, b.last_press + max_age_ns);
+    return until;
+}
+
 bool PcInput::press_waiting(uint64_t max_age_ns) const {
     uint64_t now = host_now();
     for (const MouseButton& b : pc.mouse.button)
@@ -598,6 +678,12 @@ Screen pc_screen() {
     bool hidden_by_shape = (s.cursor_first & 0x20) != 0;
     s.cursor_visible = !hidden_by_shape && s.cursor_col < s.cols && s.cursor_row < s.rows;
     return s;
+}
+
+uint64_t pc_interrupt_at_or_after(uint64_t t) {
+    if (!interrupts_can_come()) return no_deadline;
+    if (t <= pc.next_irq) return pc.next_irq;
+    return pc.next_irq + (t - pc.next_irq + pc.period_ns - 1) / pc.period_ns * pc.period_ns;
 }
 
 uint64_t pc_interrupts_delivered() {

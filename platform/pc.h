@@ -77,3 +77,21 @@ void dos_set_vector(uint8_t n, InterruptHandler handler);
 void cpu_cli();
 void cpu_sti();
 void cpu_halt(); // shows the changed cells, then sleeps until the next interrupt or input
+
+// Halts for a waiting loop that says what it waits for, so that the PC can sleep through the
+// ticks in which nothing the loop looks at can change. Each shows the changed cells and sleeps
+// until input arrives or until what it names can have happened; the timer interrupts that
+// fell in the sleep are delivered, in order, before it returns. A loop that looks at anything
+// more (an idle hook, say) halts with cpu_halt().
+//
+// A loop whose turns keep some rhythm of their own even when they find nothing (asking the
+// mouse driver only every few ticks, say) passes that work as `turn`: it runs after each
+// interrupt of the sleep that came before the wake, as if the loop had woken for it. A turn
+// only looks (the tick count, say); it neither waits nor reads input.
+using LoopTurn = void (*)();
+void cpu_halt_for_input(LoopTurn turn = nullptr); // a key, a button, the pointer
+void cpu_halt_for_interrupts(uint32_t n);         // n timer interrupts from now
+void cpu_halt_until_bios_tick(uint32_t count);    // the BIOS tick count reaches count
+// For a loop that asks the mouse driver for presses once the BIOS tick count reaches `count`:
+// while the driver holds a press not yet asked for, until then; otherwise for input.
+void cpu_halt_for_press(uint32_t count, LoopTurn turn = nullptr);

@@ -28,6 +28,29 @@ KeyCode key_code(uint16_t bios_key) {
     return character ? KeyCode(character) : KeyCode(0x100 | bios_key >> 8);
 }
 
+// The driver is asked at most once every 3 ticks; a clock that went back lets it through.
+bool mouse_poll_due(uint32_t now) {
+    return now < last_mouse_poll || now - last_mouse_poll > 2;
+}
+
+// A turn of input_wait that finds no press: the driver was asked on the ticks the throttle let
+// through, so the next look at it keeps that rhythm.
+void throttle_turn() {
+    uint32_t now = bios_tick_count();
+    if (mouse_poll_due(now)) last_mouse_poll = now;
+}
+
+// Between two polls only a key makes a difference, or a press once the throttle lets the
+// driver be asked again; an idle hook may want every tick.
+void halt_between_polls() {
+    if (idle_hook)
+        cpu_halt();
+    else if (mouse_present)
+        cpu_halt_for_press(last_mouse_poll + 3, throttle_turn);
+    else
+        cpu_halt_for_input();
+}
+
 void button_info(uint16_t function, int16_t button, MouseButtonInfo& info) {
     mouse_call(function, uint16_t(button));
     info.status = mouse_out.ax;
@@ -69,7 +92,7 @@ KeyCode kbd_read_key() {
 // made while it waited unread, and the waits that read the mouse take none made before they
 // began: otherwise a click would act later, on whatever the screen shows by then.
 KeyCode kbd_wait_key() {
-    while (!dos_key_waiting()) cpu_halt();
+    while (!dos_key_waiting()) cpu_halt_for_input();
     KeyCode code = kbd_read_key();
     mouse_forget_presses();
     return code;
@@ -95,8 +118,7 @@ int16_t input_poll() {
     }
     if (mouse_present == 0) return 0;
     uint32_t now = bios_tick_count();
-    // The driver is asked at most once every 3 ticks; a clock that went back lets it through.
-    if (now >= last_mouse_poll && now - last_mouse_poll <= 2) return 0;
+    if (!mouse_poll_due(now)) return 0;
     last_mouse_poll = now;
 
     MouseButtonInfo info = {};
@@ -127,7 +149,7 @@ int16_t input_wait() {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();
         if (result && !took_help()) return result;
-        if (!result) cpu_halt();
+        if (!result) halt_between_polls();
     }
 }
 
@@ -136,7 +158,7 @@ KeyCode wait_key_or_click() {
     for (;;) {
         if (input_poll() && !took_help())
             return input_event.ev_source == 0 ? input_event.ev_key : key::click;
-        cpu_halt();
+        halt_between_polls();
     }
 }
 
@@ -154,7 +176,10 @@ uint32_t wait_ticks(uint32_t n) {
         uint32_t t = bios_tick_count();
         if (idle_hook) idle_hook();
         if (int32_t(t - start) >= int32_t(n)) return t - start;
-        cpu_halt();
+        if (idle_hook)
+            cpu_halt();
+        else
+            cpu_halt_until_bios_tick(start + n);
     }
 }
 

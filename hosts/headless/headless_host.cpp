@@ -29,7 +29,17 @@ void HeadlessHost::add_events(const std::vector<ScriptEvent>& events) {
     options_.script.insert(options_.script.end(), events.begin(), events.end());
 }
 
+// Virtual time moves on at the timer interrupts: a halt for input lasts until the first one at
+// which the key test can take the next scripted event (or find the script used up).
+uint64_t HeadlessHost::next_delivery() const {
+    PcInput input;
+    uint64_t at = std::max(now_, not_before_);
+    if (!input.key_waiting()) at = std::max(at, input.press_fresh_until(press_patience));
+    return pc_interrupt_at_or_after(at);
+}
+
 void HeadlessHost::wait(uint64_t until) {
+    if (until == no_deadline) until = next_delivery();
     if (!timed_.empty()) until = std::min(until, timed_.front().at);
     if (until == no_deadline)
         throw std::runtime_error("the program halted with no interrupt or input to come");

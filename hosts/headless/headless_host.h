@@ -44,6 +44,7 @@ class HeadlessHost : public Host {
     };
     void deliver(const ScriptEvent& e, PcInput& input);
     void fire_timed(PcInput& input);
+    uint64_t next_delivery() const;
 
     HeadlessOptions options_;
     size_t next_ = 0;
