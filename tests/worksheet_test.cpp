@@ -1,6 +1,9 @@
 // The teachers' printable worksheets.
 #include "tests/support.h"
 
+#include <functional>
+#include <sys/stat.h>
+
 TEST(Worksheet, LessonWithItsCapitalsLoweredThenTheAnswers) {
     RunResult r = run_plain({"--lessons", fixture_path("worksheet"), "--worksheet", "lesson", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -37,5 +40,39 @@ TEST(Worksheet, UnknownNumbersAreClearErrors) {
         EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
         EXPECT_FALSE(r.err.empty());
         EXPECT_TRUE(r.out.empty());
+    }
+}
+
+// A worksheet with nothing to print, or of a file that cannot be read, is an error rather than
+// a heading with nothing under it.
+TEST(Worksheet, NothingToPrintIsAnError) {
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void(const std::string&)> make;
+        const char* expected;
+    } cases[] = {
+        {"lesson without paragraphs",
+         {"lesson", "1"},
+         [](const std::string& dir) { write_text(dir + "/LEARN.1", "Title\nRule.\n\n"); },
+         "LEARN.1 has no practice paragraph to print"},
+        {"empty article",
+         {"article", "1"},
+         [](const std::string& dir) { write_text(dir + "/APPLY.1", ""); },
+         "APPLY.1 has no lines to print"},
+        {"named pipe",
+         {"lesson", "1"},
+         [](const std::string& dir) { mkfifo((dir + "/LEARN.1").c_str(), 0644); },
+         "LEARN.1: a named pipe, not a file"},
+    };
+    for (auto& c : cases) {
+        std::string dir = temp_dir();
+        c.make(dir);
+        std::vector<std::string> args = {"--lessons", dir, "--worksheet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = run_plain(args);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.what << "\n" << r.out;
     }
 }
