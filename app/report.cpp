@@ -1,10 +1,9 @@
 #include "app/report.h"
 
 #include "app/results.h"
+#include "hosts/common/output_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -323,21 +322,6 @@ std::string html_page(const Results& results, const std::string& path) {
     return page;
 }
 
-bool write_whole_file(const std::string& path, const std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (!ok) error = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    return ok;
-}
-
 } // namespace
 
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
@@ -349,7 +333,7 @@ int report_results(const std::string& path, const std::optional<std::string>& ht
         return std::fflush(out) == 0 ? 0 : 1;
     }
     std::string error;
-    if (!write_whole_file(*html_path, html_page(results, path), error)) {
+    if (!write_output_file(*html_path, html_page(results, path), error)) {
         std::fprintf(warn, "quillby: cannot write %s: %s\n", html_path->c_str(), error.c_str());
         return 1;
     }
