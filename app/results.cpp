@@ -33,13 +33,7 @@ std::string screen_text_as_utf8(std::string_view text) {
     if (first == std::string_view::npos) return "";
     text = text.substr(first, text.find_last_not_of(' ') - first + 1);
     std::string out;
-    for (char c : text) {
-        uint8_t b = uint8_t(c);
-        if (b >= 0x20 && b < 0x7F)
-            out += c;
-        else
-            out += cp437_to_utf8(b);
-    }
+    for (char c : text) out += cp437_to_utf8(uint8_t(c));
     return out;
 }
 
