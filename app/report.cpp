@@ -138,14 +138,11 @@ std::string score_text(int score) {
 std::string terminal_safe(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        uint8_t c = uint8_t(s[i]);
-        bool c1 =
-            c == 0xC2 && i + 1 < s.size() && uint8_t(s[i + 1]) >= 0x80 && uint8_t(s[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
+        if (size_t n = control_length(s, i)) {
             out += '?';
-            if (c1) ++i;
+            i += n - 1;
         } else {
-            out += char(c);
+            out += s[i];
         }
     }
     return out;

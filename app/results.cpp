@@ -297,18 +297,21 @@ std::string results_row(const std::string& time, const std::string& pupil, const
     return out;
 }
 
+size_t control_length(std::string_view s, size_t i) {
+    uint8_t c = uint8_t(s[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    bool c1 =
+        c == 0xC2 && i + 1 < s.size() && uint8_t(s[i + 1]) >= 0x80 && uint8_t(s[i + 1]) <= 0x9F;
+    return c1 ? 2 : 0;
+}
+
 bool pupil_name_valid(std::string_view name, std::string& error) {
     if (name.empty()) {
         error = "the pupil's name is empty";
         return false;
     }
     for (size_t i = 0; i < name.size(); ++i) {
-        uint8_t c = uint8_t(name[i]);
-        // C0 controls, DEL, and the C1 controls as UTF-8 writes them (C2 80 to C2 9F).
-        bool control = c < 0x20 || c == 0x7F ||
-                       (c == 0xC2 && i + 1 < name.size() && uint8_t(name[i + 1]) >= 0x80 &&
-                        uint8_t(name[i + 1]) <= 0x9F);
-        if (control) {
+        if (control_length(name, i)) {
             error = "the pupil's name may not contain control characters (byte " +
                     std::to_string(i + 1) + ")";
             return false;

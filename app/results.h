@@ -25,6 +25,9 @@ std::string iso8601_local(std::time_t when);
 std::string results_row(const std::string& time, const std::string& pupil,
                         const ResultRecord& record);
 
+// The bytes of the control character at s[i]: 1 for a C0 control or DEL, 2 for a C1 control
+// as UTF-8 writes it (C2 80 to C2 9F), 0 for anything else.
+size_t control_length(std::string_view s, size_t i);
 // A pupil's name is refused when it is empty or holds a control character.
 bool pupil_name_valid(std::string_view name, std::string& error);
 // The login name of the user running the program; empty when there is none.
