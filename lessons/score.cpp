@@ -75,17 +75,6 @@ void draw_box(const ScoreCounts& counts, Attr base, const char* message, TextWin
         show_counts(counts, base, message, box);
 }
 
-// The box's record. Should the run end while the box waits, its buffers are released all the
-// same, and the box stays on the screen as the run left it.
-struct BoxRecord {
-    TextWindow win{};
-    ~BoxRecord() {
-        if (!win.cells) return;
-        win.flags &= uint16_t(~win_flag::save_background);
-        win_free(win);
-    }
-};
-
 } // namespace
 
 ScoreCounts score_count(const TextBlock& edited, const TextBlock& answer) {
@@ -114,7 +103,7 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
                    const char* message, int16_t fanfare) {
     ScoreCounts counts = score_count(edited, answer);
     int16_t result = score_perfect(counts) ? 1 : 0;
-    BoxRecord box;
+    HeldWindow box;
     // Without its buffers the box cannot be shown or waited on; the result still counts.
     bool shown = win_create(2, 5, 37, 19, 3, 1, box.win) == 0;
     if (shown) draw_box(counts, Attr(background * 16), message, box.win);

@@ -181,16 +181,6 @@ void draw_line(const HelpLine& line, int16_t row, TextWindow& box) {
     }
 }
 
-// The box's record; should the run end while the box waits, its buffers still go.
-struct BoxRecord {
-    TextWindow win{};
-    ~BoxRecord() {
-        if (!win.cells) return;
-        win.flags &= uint16_t(~win_flag::save_background);
-        win_free(win);
-    }
-};
-
 } // namespace
 
 void help_show(int16_t topic) {
@@ -199,7 +189,7 @@ void help_show(int16_t topic) {
     // A blank row above and below the lines, the closing line, and the frame.
     const int16_t height = int16_t(page.size() + 5);
     const int16_t top = int16_t(std::max(0, (screen_rows - height) / 2));
-    BoxRecord box;
+    HeldWindow box;
     if (win_create(box_left, top, box_right, int16_t(top + height - 1), 3, 1, box.win) != 0) return;
     box.win.flags &= uint16_t(~win_flag::scroll_enabled);
     box.win.text_attr = text_attr;

@@ -195,6 +195,10 @@ void win_free(TextWindow& win) {
     release_buffers(win);
 }
 
+HeldWindow::~HeldWindow() {
+    release_buffers(win);
+}
+
 void win_copy_area(int16_t direction, int16_t buffer, TextWindow& win) {
     if (!win_has_buffers(win)) return;
     KeptState kept = keep_state(win);

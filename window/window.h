@@ -101,6 +101,16 @@ int16_t win_inner_height(const TextWindow& win);
 // A window without them ignores every operation.
 bool win_has_buffers(const TextWindow& win);
 
+// A box's window, held while the box waits for a key. Should the run end meanwhile, its
+// buffers are released all the same and the box stays on the screen as the run left it.
+struct HeldWindow {
+    TextWindow win{};
+    HeldWindow() = default;
+    HeldWindow(const HeldWindow&) = delete;
+    HeldWindow& operator=(const HeldWindow&) = delete;
+    ~HeldWindow();
+};
+
 // Text output.
 void win_put_char(uint8_t ch, TextWindow& win);
 uint8_t win_read_char(TextWindow& win);
