@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -142,6 +143,45 @@ TEST_F(TerminalAudio, SilenceBeforeAndAfterAToneStartsAndEndsWithAFade) {
     ASSERT_LT(first + 20, s.size());
     for (size_t i = first; i < first + 20; ++i)
         EXPECT_LT(std::abs(int(s[i])), 6000 / 2) << "sample " << i - first << " of the fade-in";
+}
+
+size_t threads() {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// No audio thread runs while the program is silent: the first tone opens the device, and a
+// few seconds of silence close it again.
+TEST_F(TerminalAudio, TheDeviceOpensAtTheFirstToneAndClosesAfterASilence) {
+    std::string file = temp_dir() + "/speaker.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    const size_t idle_threads = threads();
+    EXPECT_FALSE(audio_is_open());
+    EXPECT_EQ(audio_close_when_silent(), UINT64_MAX) << "nothing to close";
+    audio_tone(440);
+    ASSERT_TRUE(audio_is_open());
+    EXPECT_GT(threads(), idle_threads);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(audio_close_when_silent(), UINT64_MAX) << "a tone sounds";
+    audio_tone(0);
+    const uint64_t due = audio_close_when_silent();
+    ASSERT_NE(due, UINT64_MAX);
+    EXPECT_TRUE(audio_is_open()) << "closed at once";
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due)));
+    EXPECT_EQ(audio_close_when_silent(), UINT64_MAX);
+    EXPECT_FALSE(audio_is_open());
+    EXPECT_EQ(threads(), idle_threads);
+    std::vector<int16_t> s = samples_of(file);
+    EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](int16_t v) { return v != 0; }))
+        << "the tone was heard";
+    audio_tone(880); // and the next tone opens it again
+    EXPECT_TRUE(audio_is_open());
 }
 
 // Without a usable device the program runs silently, and nothing is printed.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,6 +22,14 @@ constexpr int buffer_samples = 441;
 constexpr float amplitude = 6000.0f;
 // The wave fades in and out over 2 ms: a speaker switched on or off at full swing clicks.
 constexpr float ramp_per_sample = 1.0f / (sample_rate * 0.002f);
+// Silence this long closes the device: the effects follow each other within a second or two,
+// and opening again costs a few milliseconds.
+constexpr uint64_t close_after_ns = 3000000000ull;
+
+uint64_t steady_ns() {
+    auto t = std::chrono::steady_clock::now().time_since_epoch();
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
+}
 
 struct Voice {
     std::atomic<uint32_t> hz{0}; // written by the program, read by the callback
@@ -30,10 +39,13 @@ struct Voice {
     float gain = 0;
     std::atomic<bool> sounding{false}; // the last buffer was not silent
     std::atomic<uint64_t> played{0};
+    std::atomic<uint64_t> onset{0}; // when a tone last began from silence
 };
 
 Voice voice;
 SDL_AudioDeviceID device = 0;
+bool unavailable = false;  // an open failed: there is no device to try again
+uint64_t silent_since = 0; // steady time of the last change to silence, with the device open
 
 void render(void*, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<int16_t*>(stream);
@@ -47,6 +59,7 @@ void render(void*, Uint8* stream, int bytes) {
         voice.played.fetch_add(uint64_t(samples), std::memory_order_release);
         return;
     }
+    if (hz && voice.gain == 0) voice.onset.store(steady_ns(), std::memory_order_relaxed);
     double step = double(voice.playing_hz) / sample_rate;
     for (int i = 0; i < samples; ++i) {
         if (voice.gain < target)
@@ -126,10 +139,12 @@ bool audio_open() {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0); // SDL converts if need be
     if (!device) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        unavailable = true;
         return false;
     }
-    voice.hz = 0;
     voice.played = 0;
+    unavailable = false;
+    silent_since = steady_ns();
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -137,12 +152,36 @@ bool audio_open() {
 void audio_tone(uint32_t hz) {
     // Above half the sample rate the wave cannot be drawn; the speaker would be inaudible.
     if (hz >= sample_rate / 2) hz = 0;
+    // The callback renders the new frequency from its first buffer, as soon as the device runs.
     voice.hz.store(hz, std::memory_order_relaxed);
+    if (hz == 0) {
+        if (device) silent_since = steady_ns();
+        return;
+    }
+    if (!device && !unavailable) audio_open();
+}
+
+bool audio_is_open() {
+    return device != 0;
+}
+
+uint64_t audio_close_when_silent() {
+    if (!device) return UINT64_MAX;
+    if (voice.hz.load(std::memory_order_relaxed) != 0) return UINT64_MAX; // a tone sounds on
+    uint64_t due = silent_since + close_after_ns;
+    if (steady_ns() < due) return due;
+    audio_close();
+    return UINT64_MAX;
+}
+
+uint64_t audio_last_onset() {
+    return voice.onset.load(std::memory_order_relaxed);
 }
 
 void audio_close() {
+    unavailable = false; // the next tone tries again
     if (!device) return;
-    voice.hz = 0;
+    voice.hz = 0; // a tone that comes later opens the device again
     if (voice.sounding) SDL_Delay(3 * buffer_samples * 1000 / sample_rate); // let it fade out
     Quiet quiet;
     SDL_CloseAudioDevice(device);

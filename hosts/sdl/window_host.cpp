@@ -206,8 +206,7 @@ void WindowHost::close() {
 }
 
 HostInfo WindowHost::start() {
-    QuietStderr quiet;
-    audio_ = audio_open();
+    audio_ = true; // the device opens at the first tone
     HostInfo info;
     info.mono = false; // the window always shows colour
     info.mouse = options_.mouse;
@@ -232,7 +231,9 @@ void WindowHost::wait(uint64_t until) {
         if (input_arrived()) return;
         uint64_t t = now();
         if (t >= until) return;
-        uint64_t wake = wake_time(until, t);
+        // The audio device closes after a silence; nothing else wakes the host.
+        uint64_t audio_due = audio_ ? audio_close_when_silent() : no_deadline;
+        uint64_t wake = wake_time(std::min(until, audio_due), t);
         QuietStderr quiet;
         SDL_Event e;
         bool got = wake == no_deadline ? SDL_WaitEvent(&e)
@@ -246,6 +247,7 @@ void WindowHost::wait(uint64_t until) {
     }
 }
 
+// Besides the PC's deadline, the next blink phase while something on the screen blinks.
 uint64_t WindowHost::wake_time(uint64_t until, uint64_t t) const {
     bool cursor = state_.cursor_blinks;
     if (!have_screen_ || !(state_.text_blinks || cursor)) return until;

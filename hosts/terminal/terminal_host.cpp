@@ -98,12 +98,11 @@ void stop_at_exit() {
 }
 
 HostInfo TerminalHost::start() {
-    // The audio device first: opening it may print, and nothing may print over the screen.
-    audio_ = audio_open();
+    // The audio device opens at the first tone, its output kept off the screen.
+    audio_ = true;
     std::string error;
     if (!signals_install() || !session_start(session_, options_.mouse, options_.look, error)) {
         signals_remove();
-        if (audio_) audio_close();
         std::fprintf(stderr, "quillby: %s\n",
                      error.empty() ? "cannot make the signal pipe" : error.c_str());
         std::exit(2);
@@ -152,12 +151,14 @@ void TerminalHost::wait(uint64_t until) {
     for (;;) {
         if (too_small()) hold_while_too_small();
         if (now() >= until) return;
-        Ready r = sleep_until(until);
+        // Nothing else wakes the host: the audio device closing after a silence, at most.
+        Ready r = sleep_until(std::min(until, audio_ ? audio_close_when_silent() : no_deadline));
         if (r.signal) {
             take_signals();
             continue;
         }
-        after_wait_ = r; // the time came, or input that poll() will read
+        if (!r.input && now() < until) continue; // the device closed: sleep on
+        after_wait_ = r;                         // the time came, or input that poll() will read
         waited_ = true;
         return;
     }
