@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
         if (!lookup.found) return fail(lessons_missing_message(lookup));
         return finish_stdout(check_lessons(lookup.dir, stdout));
     }
-    if (options.report) return report_results(*options.report, options.html, stdout, stderr);
+    if (options.report)
+        return finish_stdout(report_results(*options.report, options.html, stdout, stderr));
     LessonsLookup lookup = find_lessons(options.lessons);
     if (!options.worksheet.empty())
         return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],

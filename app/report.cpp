@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,8 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
     ++results.rows;
 }
 
+constexpr long warnings_shown = 10;
+
 bool read_results(const std::string& path, Results& results, std::FILE* warn) {
     ResultRow row;
     RowReader reader;
@@ -84,15 +87,22 @@ bool read_results(const std::string& path, Results& results, std::FILE* warn) {
             case RowKind::header: break;
             case RowKind::unreadable:
                 if (line.empty()) break; // a blank line says nothing
-                ++results.skipped;
-                std::fprintf(warn, "quillby: %s:%ld: warning: row skipped: %s\n", path.c_str(),
-                             number, reader.why.c_str());
+                // A file that is no results file at all would give a warning a line.
+                if (++results.skipped <= warnings_shown)
+                    std::fprintf(warn, "quillby: %s:%ld: warning: row skipped: %s\n", path.c_str(),
+                                 number, reader.why.c_str());
                 break;
             }
         },
         error);
-    if (!ok) std::fprintf(warn, "quillby: cannot read %s: %s\n", path.c_str(), error.c_str());
-    return ok;
+    if (!ok) {
+        std::fprintf(warn, "quillby: cannot read %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (results.skipped > warnings_shown)
+        std::fprintf(warn, "quillby: %s: warning: %ld more rows skipped\n", path.c_str(),
+                     results.skipped - warnings_shown);
+    return true;
 }
 
 // Lessons first, then articles, each by number, the activities in the order of the menu.
@@ -323,11 +333,19 @@ std::string html_page(const Results& results, const std::string& path) {
 
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
                    std::FILE* out, std::FILE* warn) {
+    // The page written over the results file would lose every row.
+    struct stat in, page;
+    if (html_path && stat(path.c_str(), &in) == 0 && stat(html_path->c_str(), &page) == 0 &&
+        in.st_dev == page.st_dev && in.st_ino == page.st_ino) {
+        std::fprintf(warn, "quillby: the page %s would be written over the results file %s\n",
+                     html_path->c_str(), path.c_str());
+        return 2;
+    }
     Results results;
     if (!read_results(path, results, warn)) return 2;
     if (!html_path) {
         write_text(results, path, out);
-        return std::fflush(out) == 0 ? 0 : 1;
+        return 0;
     }
     std::string error;
     if (!write_output_file(*html_path, html_page(results, path), error)) {

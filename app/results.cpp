@@ -2,6 +2,7 @@
 
 #include "hosts/common/cp437.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -310,6 +311,12 @@ bool pupil_name_valid(std::string_view name, std::string& error) {
         error = "the pupil's name is empty";
         return false;
     }
+    // Every row holds the name: a long one would make rows too long to read back.
+    if (name.size() > pupil_name_limit) {
+        error =
+            "the pupil's name is too long (at most " + std::to_string(pupil_name_limit) + " bytes)";
+        return false;
+    }
     for (size_t i = 0; i < name.size(); ++i) {
         if (control_length(name, i)) {
             error = "the pupil's name may not contain control characters (byte " +
@@ -337,6 +344,10 @@ std::string login_name() {
 
 RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader) {
     if (line == results_header) return RowKind::header;
+    if (line.size() > results_line_limit) {
+        reader.why = "longer than " + std::to_string(results_line_limit) + " bytes";
+        return RowKind::unreadable;
+    }
     std::string_view f[field_count];
     if (!split_fields(line, f, reader)) return RowKind::unreadable;
     auto bad = [&](const char* what) {
@@ -366,10 +377,20 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
 bool for_each_line(const std::string& path,
                    const std::function<void(long number, std::string_view line)>& line,
                    std::string& error, bool* missing) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe with no writer would hold the open for ever.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (missing) *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) {
         error = std::strerror(errno);
+        return false;
+    }
+    // Only a regular file has an end: a device such as /dev/zero never stops giving bytes.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode)    ? "a directory, not a file"
+                : S_ISFIFO(st.st_mode) ? "a named pipe, not a file"
+                                       : "not a regular file";
+        close(fd);
         return false;
     }
     constexpr size_t chunk = 1 << 20;
@@ -388,13 +409,20 @@ bool for_each_line(const std::string& path,
         std::string_view data(buffer.data(), size_t(n));
         for (;;) {
             size_t end = data.find('\n');
+            // Past the limit, the rest of a long line is dropped; a few bytes more than the
+            // limit are kept, so that what is left after a line end and a byte order mark are
+            // taken off still tells the caller that it was too long.
+            constexpr size_t kept = results_line_limit + 8;
+            auto keep = [&](std::string_view part) {
+                if (carry.size() < kept) carry.append(part.substr(0, kept - carry.size()));
+            };
             if (end == std::string_view::npos) {
-                carry.append(data);
+                keep(data);
                 break;
             }
-            std::string_view text = data.substr(0, end);
+            std::string_view text = data.substr(0, std::min(end, kept));
             if (!carry.empty()) {
-                carry.append(text);
+                keep(data.substr(0, end));
                 text = carry;
             }
             if (!text.empty() && text.back() == '\r') text.remove_suffix(1);

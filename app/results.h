@@ -28,7 +28,9 @@ std::string results_row(const std::string& time, const std::string& pupil,
 // The bytes of the control character at s[i]: 1 for a C0 control or DEL, 2 for a C1 control
 // as UTF-8 writes it (C2 80 to C2 9F), 0 for anything else.
 size_t control_length(std::string_view s, size_t i);
-// A pupil's name is refused when it is empty or holds a control character.
+constexpr size_t pupil_name_limit = 200;
+// A pupil's name is refused when it is empty, longer than the limit or holds a control
+// character.
 bool pupil_name_valid(std::string_view name, std::string& error);
 // The login name of the user running the program; empty when there is none.
 std::string login_name();
@@ -45,8 +47,11 @@ struct RowReader {
     std::string why; // what was wrong with an unreadable row
 };
 RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader);
-// Calls `line` for each line of the file, without its line end, with its number from 1.
-// False when the file cannot be read (`error` says why; a missing file sets `missing`).
+// The longest line read back whole; no row the program writes comes near it.
+constexpr size_t results_line_limit = 4096;
+// Calls `line` for each line of the file, without its line end, with its number from 1; a
+// line longer than the limit is cut to a few bytes more than the limit. Only a regular file
+// is read. False when the file cannot be read (`error` says why; a missing file sets `missing`).
 bool for_each_line(const std::string& path,
                    const std::function<void(long number, std::string_view line)>& line,
                    std::string& error, bool* missing = nullptr);

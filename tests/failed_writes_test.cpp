@@ -55,6 +55,8 @@ TEST(FailedWrites, EachFailureSaysWhyAndTheRunFails) {
          "cannot write to standard output: Bad file descriptor", 1},
         {"worksheet on a full disk", "--worksheet lesson 1 >/dev/full", 2,
          "cannot write to standard output: " + full, 1},
+        {"report on a full disk", "--report tests/fixtures/results/class.csv >/dev/full", 2,
+         "cannot write to standard output: " + full, 1},
         {"help on a full disk", "--help >/dev/full", 2, "cannot write to standard output: " + full,
          1},
     };

@@ -155,7 +155,10 @@ TEST(ResultsFile, PupilNamesWithControlCharactersAreRefused) {
                  {"line end", "ann\n2026", false},
                  {"escape sequence", "a\x1b[2J", false},
                  {"delete", "a\x7f", false},
-                 {"next line (C1)", "a\xc2\x85z", false}};
+                 {"next line (C1)", "a\xc2\x85z", false},
+                 {"as long as may be", std::string(pupil_name_limit, 'a'), true},
+                 {"a byte too long, its rows could not be read back",
+                  std::string(pupil_name_limit + 1, 'a'), false}};
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(pupil_name_valid(c.name, error), c.valid) << c.label;

@@ -3,6 +3,8 @@
 
 #include "app/results.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const good = "2026-03-09T09:05:00+01:00,\"ann\",Practice,1,\"T\",1 of 2,1,50,2,1,1";
@@ -40,6 +42,8 @@ TEST(ResultsReport, RowsAreReadBackOrRefusedWithTheReason) {
         {"a negative count", with_field(9, "-1"), RowKind::unreadable, "count"},
         {"a score box without its score", with_field(7, ""), RowKind::unreadable, "score"},
         {"a quote in an unquoted field", with_field(3, "1\""), RowKind::unreadable, "quote"},
+        {"a row longer than the limit", with_field(4, std::string(results_line_limit, 'T')),
+         RowKind::unreadable, "longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         ResultRow row;
@@ -94,6 +98,7 @@ TEST(ResultsReport, ATablePerPupilAndAWarningForEachRowSkipped) {
 TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
     std::string dir = temp_dir();
     write_text(dir + "/one.csv", std::string(results_header) + "\n" + good + "\n");
+    ASSERT_EQ(mkfifo((dir + "/pipe.csv").c_str(), 0600), 0);
     struct {
         const char* label;
         std::vector<std::string> args;
@@ -108,6 +113,24 @@ TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
          {"--report", dir + "/one.csv", "--html", dir + "/no/such/page.html"},
          1,
          "quillby: cannot write " + dir + "/no/such/page.html: No such file or directory\n"},
+        // Opening a named pipe would wait for a writer; a device like /dev/zero never ends.
+        {"a named pipe",
+         {"--report", dir + "/pipe.csv"},
+         2,
+         "quillby: cannot read " + dir + "/pipe.csv: a named pipe, not a file\n"},
+        {"a device",
+         {"--report", "/dev/zero"},
+         2,
+         "quillby: cannot read /dev/zero: not a regular file\n"},
+        {"a folder",
+         {"--report", dir},
+         2,
+         "quillby: cannot read " + dir + ": a directory, not a file\n"},
+        {"the page over the results file",
+         {"--report", dir + "/one.csv", "--html", dir + "/./one.csv"},
+         2,
+         "quillby: the page " + dir + "/./one.csv would be written over the results file " + dir +
+             "/one.csv\n"},
     };
     for (const auto& c : cases) {
         RunResult r = run_plain(c.args);
@@ -115,6 +138,7 @@ TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
         EXPECT_EQ(r.err, c.err) << c.label;
         EXPECT_EQ(r.out, "") << c.label;
     }
+    EXPECT_EQ(read_text(dir + "/one.csv"), std::string(results_header) + "\n" + good + "\n");
     RunResult lone = run_plain({"--html", dir + "/page.html"});
     EXPECT_EQ(lone.status, 2);
     EXPECT_EQ(lone.err.rfind("quillby: option --html needs --report\n", 0), 0u) << lone.err;
@@ -133,4 +157,24 @@ TEST(ResultsReport, AFileSavedByASpreadsheetReadsTheSame) {
     EXPECT_NE(r.out.find("  Practice       1  T             2    50    50  2026-03-09\n"),
               std::string::npos)
         << r.out;
+}
+
+// A file that is not a results file (a program, another table) is skipped row by row with a
+// few warnings, not one a line; a line with no end in sight is read no further than the limit.
+TEST(ResultsReport, AFileOfAnotherKindGivesAFewWarningsAndItsRows) {
+    std::string dir = temp_dir();
+    std::string text = std::string(results_header) + "\n" + std::string(3 << 20, 'x') + "\n";
+    for (int i = 0; i < 12; ++i) text += "name,age\n";
+    text += std::string(good) + "\n";
+    write_text(dir + "/other.csv", text);
+    RunResult r = run_plain({"--report", dir + "/other.csv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(": 1 row of 1 pupil, 13 skipped\n"), std::string::npos) << r.out;
+    std::string at = "quillby: " + dir + "/other.csv";
+    std::string expected = at + ":2: warning: row skipped: longer than 4096 bytes\n";
+    for (int line = 3; line <= 11; ++line)
+        expected +=
+            at + ":" + std::to_string(line) + ": warning: row skipped: only 2 of the 11 fields\n";
+    expected += at + ": warning: 3 more rows skipped\n";
+    EXPECT_EQ(r.err, expected);
 }
