@@ -227,9 +227,12 @@ bool opening(char c) {
     return c == '"' || c == '\'' || c == '(';
 }
 
+// The word that starts at `at`, cut short for a finding: a file may hold one huge "word".
 std::string word_at(const std::string& t, size_t at) {
+    constexpr size_t longest = 20;
     size_t end = at;
     while (end < t.size() && (is_letter(t[end]) || t[end] == '\'')) ++end;
+    if (end - at > longest) return t.substr(at, longest) + "...";
     return t.substr(at, end - at);
 }
 

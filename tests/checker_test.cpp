@@ -364,6 +364,14 @@ TEST(Check, AHugeOrBinaryFileGivesAShortReport) {
     }
 }
 
+// A finding quotes a short part of a word, however long the word is in the file.
+TEST(Check, AHugeWordIsQuotedShort) {
+    Checked r = check(good_lesson, "A Title\n\n" + std::string(100000, 'x') + "\n");
+    EXPECT_NE(r.text.find("\"xxxxxxxxxxxxxxxxxxxx...\" starts a sentence"), std::string::npos)
+        << r.text.substr(0, 2000);
+    EXPECT_LT(r.text.size(), 4000u) << r.text.substr(0, 2000);
+}
+
 // A folder with nothing the program can read is an error; a name that is nearly right says
 // what to rename it to.
 TEST(Check, AFolderWithoutUsableLessonsIsAnError) {
