@@ -609,7 +609,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
         std::fprintf(out, "0 lessons, 0 articles, 1 error, 0 warnings\n");
         return 1;
     }
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= lesson_count; ++n) {
         std::string name = "LEARN." + std::to_string(n), path = dir + "/" + name;
         if (file_missing(path)) {
             if (report_nearly_named(dir, name, folder, out)) {
@@ -625,7 +625,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
     }
     int first_missing = 0;
     const char* gap = "is missing";
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= article_count; ++n) {
         std::string name = "APPLY." + std::to_string(n), path = dir + "/" + name;
         if (file_missing(path)) {
             if (report_nearly_named(dir, name, folder, out)) ++totals.errors;

@@ -74,7 +74,8 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
     }
     int n = 0;
     std::string path = dir + (is_lesson ? "/LEARN." : "/APPLY.") + number;
-    if (!parse_number(number, 1, is_lesson ? 20 : 10, n) || file_missing(path)) {
+    if (!parse_number(number, 1, is_lesson ? lesson_count : article_count, n) ||
+        file_missing(path)) {
         std::fprintf(err,
                      "quillby: there is no %s %s in %s (lessons are 1 to 20, articles 1 to 10)\n",
                      kind.c_str(), excerpt(number).c_str(), dir.c_str());

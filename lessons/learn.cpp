@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t back_to_menu = 20; // what the lesson picker gives for "Main Menu"
+constexpr int16_t back_to_menu = lesson_count; // what the lesson picker gives for "Main Menu"
 
 // The Learn page's colours, all on green.
 constexpr Attr heading_attr = 0x2E; // yellow: headings and row clears

@@ -27,7 +27,6 @@ const char* const lesson_captions[21] = {
 
 namespace {
 
-constexpr int16_t lesson_count = 20;
 char file_captions[lesson_count][screen_line + 1];
 
 std::string trim(const std::string& s) {
@@ -78,7 +77,7 @@ std::string lesson_caption_trimmed(int16_t entry) {
 
 namespace {
 
-constexpr int16_t lesson_menu_entry = 20; // "Main Menu", after the twenty lessons
+constexpr int16_t lesson_menu_entry = lesson_count; // "Main Menu", after the lessons
 constexpr uint16_t bright_white = 0x0F;
 constexpr uint16_t light_grey = 0x07;
 constexpr uint16_t yellow = 0x0E;

@@ -15,7 +15,7 @@ constexpr Attr text_attr = 0x1F;
 constexpr Attr line_attr = 0x1E;
 constexpr Attr cursor_attr = 0x8E;
 constexpr Attr marked_attr = 0xCE; // as the correction pass marks a letter still wrong
-constexpr int16_t main_menu_entry = 20;
+constexpr int16_t main_menu_entry = lesson_count; // "Main Menu", after the lessons
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
 

@@ -1,11 +1,10 @@
 #include "lessons/results.h"
 
+#include "lessons/store.h"
+
 #include <array>
 
 namespace {
-
-constexpr int16_t lesson_count = 20;
-constexpr int16_t article_count = 10;
 
 ResultKeeper keeper = nullptr;
 int16_t current_number = 0;

@@ -11,6 +11,9 @@ constexpr int group_capacity = 10; // example groups and practice paragraphs
 constexpr int title_capacity = 10; // articles
 constexpr int read_buffer_size = 80;
 constexpr int screen_line = 40; // paragraph lines are filled or cut to this width
+// The files: LEARN.1 to LEARN.20 and APPLY.1 to APPLY.10.
+constexpr int16_t lesson_count = 20;
+constexpr int16_t article_count = title_capacity;
 // Of a file only this much is read: more than the stores can hold in any layout.
 constexpr long file_read_limit = 65536;
 
