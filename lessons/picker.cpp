@@ -96,7 +96,7 @@ EntryPlace lesson_place(int16_t entry) {
 }
 
 constexpr int16_t article_label_col = 7;
-constexpr int article_label_width = 40 - article_label_col;
+constexpr int article_label_width = screen_line - article_label_col;
 
 int16_t article_row(int16_t entry) {
     return int16_t(4 + 2 * entry);
@@ -185,13 +185,13 @@ void draw_article_labels(int16_t count, int16_t fg, int16_t bg) {
     }
 }
 
-// As for the lessons. A title too long for its row goes on at column 0 of the row below, and
-// that part is the entry's too.
+// As for the lessons. A title too long for its row is cut at the screen's edge; the start of
+// the row below, where the rest of it would have gone, is the entry's too.
 int16_t article_hit(int16_t count, int16_t col, int16_t row) {
-    constexpr int16_t label_col = 7;
     for (int16_t entry = 0; entry <= count; ++entry) {
         const char* label = entry < count ? article_titles.titles[entry] : "Main Menu";
-        const int16_t end = int16_t(label_col + std::strlen(label)); // past the last character
+        // Past the title's last character, were the row long enough.
+        const int16_t end = int16_t(article_label_col + std::strlen(label));
         const int16_t r = article_row(entry);
         if (row == r && col >= 2 && col < std::min<int16_t>(end, screen_line)) return entry;
         if (row == r + 1 && end > screen_line && col < end - screen_line) return entry;
