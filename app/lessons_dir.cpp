@@ -1,5 +1,6 @@
 #include "app/lessons_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,16 +35,15 @@ std::vector<std::string> lessons_candidates(const std::string& executable) {
         dirs.push_back((bin.parent_path() / "share" / "quillby" / "LESSONS").string());
     }
     dirs.push_back(std::string(QUILLBY_DATADIR) + "/LESSONS");
+    // The same folder reached by two names is looked at once, under the first.
     std::vector<std::string> unique;
+    std::vector<fs::path> seen;
     for (const std::string& d : dirs) {
         std::error_code ec;
         fs::path key = fs::weakly_canonical(fs::absolute(d, ec), ec);
-        bool seen = false;
-        for (const std::string& u : unique) {
-            std::error_code uec;
-            if (fs::weakly_canonical(fs::absolute(u, uec), uec) == key) seen = true;
-        }
-        if (!seen) unique.push_back(d);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        unique.push_back(d);
     }
     return unique;
 }

@@ -18,5 +18,5 @@ LessonsLookup find_lessons(const std::optional<std::string>& named);
 // The folders the program looks in when no --lessons is given, in order, without repeats.
 std::vector<std::string> lessons_candidates(const std::string& executable);
 
-// "no lessons found in A, B or C", for the terminal before the screen starts.
+// "no lessons folder found (looked for A, B or C)", for the terminal before the screen starts.
 std::string lessons_missing_message(const LessonsLookup& lookup);
