@@ -1,5 +1,6 @@
 #include "app/check.h"
 
+#include "hosts/common/excerpt.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
@@ -170,8 +171,9 @@ int count_capitals(const std::string& s) {
     return int(std::count_if(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
 }
 
-std::string quoted(const std::string& s) {
-    return "\"" + s + "\"";
+// Text from a file in a message: in quotes, short, and with nothing that would upset a terminal.
+std::string in_quotes(const std::string& s) {
+    return excerpt(s);
 }
 
 bool is_capital(char c) {
@@ -258,10 +260,10 @@ int check_sentences(const std::vector<Line>& lines, Report& report) {
             std::string word = word_at(t, at);
             std::string capital = word;
             capital[0] = char(capital[0] - 'a' + 'A');
-            report.warning(line_of[at], "\"" + word +
-                                            "\" starts a sentence but is small: a pupil "
-                                            "who writes \"" +
-                                            capital + "\" is marked wrong");
+            report.warning(line_of[at], in_quotes(word) +
+                                            " starts a sentence but is small: a pupil "
+                                            "who writes " +
+                                            in_quotes(capital) + " is marked wrong");
         }
     };
     size_t first = t.find_first_not_of(" \n");
@@ -305,7 +307,7 @@ void check_example_line(const Line& line, Report& report) {
         if (i + 1 == t.size())
             report.error(line.number, "a tilde at the end of a line marks nothing");
         else if (t[i + 1] < 'A' || t[i + 1] > 'Z')
-            report.warning(line.number, "a tilde before " + quoted(std::string(1, t[i + 1])) +
+            report.warning(line.number, "a tilde before " + in_quotes(std::string(1, t[i + 1])) +
                                             ", which is not a capital letter");
     }
 }
@@ -344,13 +346,13 @@ Section read_section(const std::vector<Line>& lines, size_t& i, const char* term
 void check_groups(const Section& s, const char* kind, const char* terminator, int last_line_number,
                   Report& report) {
     if (!s.terminated)
-        report.error(last_line_number, std::string("no ") + quoted(terminator) + " line");
+        report.error(last_line_number, std::string("no ") + in_quotes(terminator) + " line");
     int counted = 0;
     for (const Group& g : s.groups) {
         int first = g.lines.front().number;
         if (!g.closed) {
             report.error(first, std::string("this ") + kind + " has no empty line before " +
-                                    quoted(terminator) + ", so it is not shown");
+                                    in_quotes(terminator) + ", so it is not shown");
             continue;
         }
         if (++counted > group_capacity)
