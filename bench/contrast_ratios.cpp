@@ -48,13 +48,14 @@ class Collector : public HeadlessHost {
     }
 };
 
-std::map<int, int> run(bool mono) {
+std::map<int, int> run(bool mono, const char* lessons) {
     HeadlessOptions o;
     o.mono = mono;
     std::string error;
     if (!parse_key_script(session, o.script, error)) std::fprintf(stderr, "%s\n", error.c_str());
     Collector host(std::move(o));
-    program_reset();
+    program_reset(); // which puts the lessons folder back to LESSONS
+    lessons_set_dir(lessons);
     pc_attach(&host);
     static char name[] = "quillby";
     static char quiet[] = "q";
@@ -75,10 +76,10 @@ double ratio(int attr, bool mono, Look look) {
 } // namespace
 
 int main(int argc, char** argv) {
-    lessons_set_dir(argc > 1 ? argv[1] : QUILLBY_SOURCE_DIR "/LESSONS");
+    const char* lessons = argc > 1 ? argv[1] : QUILLBY_SOURCE_DIR "/LESSONS";
     const Look normal, no_blink{.no_blink = true}, contrast{.contrast = true};
     for (bool mono : {false, true}) {
-        std::map<int, int> attrs = run(mono);
+        std::map<int, int> attrs = run(mono, lessons);
         std::printf("%s display: %zu attributes carry glyphs\n", mono ? "monochrome" : "colour",
                     attrs.size());
         std::printf("  attr   seen  normal  no-blink  contrast\n");
