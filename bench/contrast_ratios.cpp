@@ -42,8 +42,7 @@ class Collector : public HeadlessHost {
             bool lit = false;
             for (int y = 0; y < font_height; ++y)
                 lit |= font_8x16[size_t(ch) * font_height + size_t(y)] != 0;
-            bool hidden = (attr & 0x0F) == ((attr >> 4) & 7);
-            if (lit && !hidden) ++attrs[attr];
+            if (lit && !attr_hides_glyph(attr)) ++attrs[attr];
         }
     }
 };

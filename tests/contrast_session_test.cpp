@@ -50,8 +50,7 @@ class MeasuringHost : public HeadlessHost {
         for (int row = 0; row < screen.rows; ++row) {
             for (int col = 0; col < screen.cols; ++col) {
                 const uint8_t* c = screen.cells + 2 * (row * screen.cols + col);
-                bool normal_shows = (c[1] & 0x0F) != ((c[1] >> 4) & 7);
-                if (!normal_shows) continue; // hidden on purpose: a wipe, a fade's first step
+                if (attr_hides_glyph(c[1])) continue;
                 Pixel fg = 0, bg = cell_colours(c[1], screen.mono, look_).bg;
                 bool lit = false;
                 for (int y = 0; y < cell.h; ++y) {

@@ -47,12 +47,6 @@ constexpr std::array<uint8_t, 8> dark_ground = {
     cube(1, 0, 0), cube(1, 0, 1), cube(1, 1, 0), grey(4),
 };
 
-// Foreground and background the same: the program hides the glyph on purpose (a wipe, the
-// first step of a fade).
-bool hidden(uint8_t attr) {
-    return (attr & 0x0F) == ((attr >> 4) & 7);
-}
-
 PaletteColours colour_contrast(uint8_t attr) {
     int fg = attr & 0x0F, bg = (attr >> 4) & 7;
     bool blink = attr & 0x80;
@@ -62,7 +56,7 @@ PaletteColours colour_contrast(uint8_t attr) {
     bool dark = bg == 0 || bg == 7 || marked;
     PaletteColours c;
     c.bg = dark ? dark_ground[size_t(bg)] : light_ground[size_t(bg)];
-    c.fg = hidden(attr) ? c.bg : dark ? light_text[size_t(fg)] : dark_text[size_t(fg)];
+    c.fg = attr_hides_glyph(attr) ? c.bg : dark ? light_text[size_t(fg)] : dark_text[size_t(fg)];
     return c;
 }
 
@@ -78,7 +72,7 @@ PaletteColours mono_contrast(uint8_t attr) {
         c = {black, bright ? white : grey(22)};
     else
         c = {bright ? white : grey(14), black};
-    if (hidden(attr)) c.fg = c.bg;
+    if (attr_hides_glyph(attr)) c.fg = c.bg;
     return c;
 }
 
@@ -92,6 +86,10 @@ double luminance(Pixel p) {
 }
 
 } // namespace
+
+bool attr_hides_glyph(uint8_t attr) {
+    return (attr & 0x0F) == ((attr >> 4) & 7);
+}
 
 PaletteColours contrast_colours(uint8_t attr, bool mono) {
     return mono ? mono_contrast(attr) : colour_contrast(attr);

@@ -25,6 +25,10 @@ struct CellColours {
     bool operator==(const CellColours&) const = default;
 };
 
+// Foreground and background the same (the blink bit aside): the program hides the glyph on
+// purpose, in a wipe or the first step of a fade.
+bool attr_hides_glyph(uint8_t attr);
+
 // The colours of a cell with attribute `attr`; `mono` when the display has no colour.
 CellColours cell_colours(uint8_t attr, bool mono, const Look& look);
 
