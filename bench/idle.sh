@@ -28,6 +28,7 @@ command -v vim > /dev/null || {
     echo "vim is not installed: its row is left out (bash scripts/install-deps.sh adds it)"
 }
 
+cd "$root" || exit 2 # where both hosts find the lessons
 work=$(mktemp -d)
 socket="quillby-idle-$$"
 export LANG=C.UTF-8
