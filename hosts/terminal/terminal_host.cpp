@@ -175,7 +175,7 @@ void TerminalHost::poll(PcInput& input) {
 }
 
 // The program looks for a key: the next typed-ahead one, if any. The terminal itself is read
-// after each halt, which every waiting loop makes within one tick.
+// after each halt, and a halt ends as soon as it is readable.
 void TerminalHost::wants_key(PcInput& input) {
     if (started_) feed(input);
 }
