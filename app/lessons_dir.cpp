@@ -23,6 +23,16 @@ bool is_directory(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+// Any of the names the program reads, LEARN.1 to LEARN.20 and APPLY.1 to APPLY.10.
+bool holds_lessons(const std::string& dir) {
+    std::error_code ec;
+    for (int n = 1; n <= 20; ++n) {
+        if (fs::exists(fs::path(dir) / ("LEARN." + std::to_string(n)), ec)) return true;
+        if (n <= 10 && fs::exists(fs::path(dir) / ("APPLY." + std::to_string(n)), ec)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<std::string> lessons_candidates(const std::string& executable) {
@@ -55,6 +65,7 @@ LessonsLookup find_lessons(const std::optional<std::string>& named) {
         if (is_directory(dir)) {
             lookup.dir = dir;
             lookup.found = true;
+            lookup.empty = !holds_lessons(dir);
             return lookup;
         }
     }
@@ -69,4 +80,8 @@ std::string lessons_missing_message(const LessonsLookup& lookup) {
         list += lookup.tried[i];
     }
     return "no lessons folder found (looked for " + list + ")";
+}
+
+std::string lessons_empty_message(const LessonsLookup& lookup) {
+    return lookup.dir + " holds no lesson or article (LEARN.1 to LEARN.20, APPLY.1 to APPLY.10)";
 }

@@ -10,6 +10,7 @@ struct LessonsLookup {
     std::string dir;                // the folder to use (LESSONS when none was found)
     std::vector<std::string> tried; // every folder looked at, in order
     bool found = false;
+    bool empty = false; // found, but holding no lesson or article the program reads
 };
 
 // `named` is --lessons DIR, which is the only folder tried when given.
@@ -20,3 +21,5 @@ std::vector<std::string> lessons_candidates(const std::string& executable);
 
 // "no lessons folder found (looked for A, B or C)", for the terminal before the screen starts.
 std::string lessons_missing_message(const LessonsLookup& lookup);
+// "DIR holds no lesson or article (...)", for a folder found without one.
+std::string lessons_empty_message(const LessonsLookup& lookup);

@@ -199,9 +199,11 @@ int main(int argc, char** argv) {
     if (options.report)
         return finish_stdout(report_results(*options.report, options.html, stdout, stderr));
     LessonsLookup lookup = find_lessons(options.lessons);
-    if (!options.worksheet.empty())
+    if (!options.worksheet.empty()) {
+        if (!lookup.found) return fail(lessons_missing_message(lookup));
         return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],
                                              stdout, stderr));
+    }
     if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
     // The results file is opened before the screen changes, so that a file that cannot be
     // written stops the start with nothing but its message.
@@ -217,6 +219,9 @@ int main(int argc, char** argv) {
     if (!lookup.found)
         std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n",
                      lessons_missing_message(lookup).c_str());
+    else if (lookup.empty)
+        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n",
+                     lessons_empty_message(lookup).c_str());
     lessons_set_dir(lookup.dir);
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);

@@ -23,6 +23,16 @@ for dir in LESSONS "$work/alone/LESSONS" "$work/share/quillby/LESSONS"; do
     grep -qF "$dir" <<<"$err" || fail "the message does not name $dir: $err"
 done
 if "$work/alone/quillby" --check >/dev/null 2>&1; then fail "--check without lessons passed"; fi
+status=0; err=$("$work/alone/quillby" --worksheet lesson 1 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] || fail "--worksheet without lessons exited $status, not 2"
+grep -qF "no lessons folder found (looked for LESSONS, $work/alone/LESSONS" <<<"$err" ||
+    fail "--worksheet without lessons: $err"
+# A LESSONS folder with no lesson in it is used, as the first one found, and said to be empty.
+mkdir -p "$work/empty/LESSONS"
+err=$(cd "$work/empty" && "$work/prefix/bin/quillby" --headless 2>&1 >/dev/null) ||
+    fail "an empty LESSONS exited $?"
+[ "$err" = "quillby: LESSONS holds no lesson or article (LEARN.1 to LEARN.20, APPLY.1 to APPLY.10); each lesson will show a notice" ] ||
+    fail "an empty LESSONS: $err"
 status=0; "$work/alone/quillby" --headless --lessons '' 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "--lessons '' exited $status, not 2"
 echo "install: lessons found beside the installed program; a lone copy names the folders tried"
