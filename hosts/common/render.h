@@ -1,7 +1,7 @@
 // The text screen as a picture: every cell drawn with the 8x16 font in the colours of the look
 // (the 16 VGA colours unless another is chosen) into 640x400 pixels, as a VGA shows its text
-// modes. The window host shows these pixels and the
-// picture writer saves them, so both look the same.
+// modes. The window host shows these pixels and the picture writer saves them, so both look
+// the same.
 #pragma once
 
 #include "hosts/common/look.h"
