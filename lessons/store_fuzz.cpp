@@ -1,6 +1,7 @@
 // Fuzz target for the lesson and article loaders: any file contents (NUL bytes, one line of
 // megabytes, no line end at all) must load within the stores' limits and be read no further
 // than the read limit; never crash and never hang.
+#include "lessons/fuzz_files.h"
 #include "lessons/paragraph.h"
 #include "lessons/store.h"
 
@@ -9,31 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
-
-// A new directory of its own under the system's temporary directory.
-const std::string& fuzz_dir() {
-    static const std::string dir = [] {
-        namespace fs = std::filesystem;
-        std::random_device seed;
-        for (;;) {
-            fs::path p = fs::temp_directory_path() / ("quillby-fuzz-" + std::to_string(seed()));
-            if (fs::create_directory(p)) return p.string();
-        }
-    }();
-    return dir;
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f); // an empty input may come with no buffer
-    std::fclose(f);
-}
 
 void require_block(const TextBlock& b) {
     if (b.line_count < 0 || b.line_count > block_capacity) __builtin_trap();
@@ -59,10 +38,8 @@ void require_bounded_reads(const std::string& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& dir = fuzz_dir();
+    const std::string& dir = fuzz_write_lesson_files(data, size);
     lessons_set_dir(dir);
-    write_file(dir + "/LEARN.1", data, size);
-    write_file(dir + "/APPLY.1", data, size);
 
     if (lesson_load(1) != 1) __builtin_trap();
     if (lesson.example_count < 0 || lesson.example_count > group_capacity) __builtin_trap();
