@@ -162,10 +162,11 @@ constexpr std::span<const HelpLine> pages[help_topic_count] = {
 constexpr Attr text_attr = 0x70;
 constexpr Attr key_attr = 0x71;
 constexpr Attr frame_attr = 0x70;
-constexpr int16_t box_left = 2;
-constexpr int16_t box_right = 37;
-constexpr int16_t key_col = 1; // inner columns
-constexpr int16_t text_col = 12;
+// Wide enough that the longest line keeps a blank between it and the frame.
+constexpr int16_t box_left = 1;
+constexpr int16_t box_right = 38;
+constexpr int16_t key_col = 2; // inner columns
+constexpr int16_t text_col = 13;
 const char title[] = " Help ";
 const char closing[] = "Press any key to go back";
 

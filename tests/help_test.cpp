@@ -44,6 +44,18 @@ std::string with(const char* keys, const std::string& more) {
     return *keys ? std::string(keys) + " " + more : more;
 }
 
+// A dump row's characters, one string a cell.
+std::vector<std::string> split_cells(const std::string& row) {
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < row.size();) {
+        size_t n = 1;
+        while (i + n < row.size() && (uint8_t(row[i + n]) & 0xC0) == 0x80) ++n;
+        cells.push_back(row.substr(i, n));
+        i += n;
+    }
+    return cells;
+}
+
 // The first row that holds the text, or -1.
 int row_of(const Dump& d, const std::string& text) {
     for (int r = 0; r < 25; ++r)
@@ -63,12 +75,19 @@ TEST(Help, F1OpensAFramedBoxOverEveryScreen) {
         EXPECT_NE(open.row(bottom - 1).find("Press any key to go back"), std::string::npos);
         for (int r = 0; r < 25; ++r) {
             const bool in_box = r >= top && r <= bottom;
-            // Every line of text fits: the frame's sides stand on every row of the box. Left
-            // of the box all these screens hold one-byte characters.
+            // Every line of text fits with a blank between it and the frame: the frame's
+            // sides stand on every row of the box, a blank inside each. Left of the box all
+            // these screens hold one-byte characters.
             if (in_box) {
-                EXPECT_EQ(open.row(r).substr(2, 3), "█") << "left edge, row " << r;
-                EXPECT_EQ(open.attr(2, r), 0x70) << "row " << r;
-                EXPECT_EQ(open.attr(37, r), 0x70) << "row " << r;
+                const std::vector<std::string> cells = split_cells(open.row(r));
+                EXPECT_EQ(cells[1], "█") << "left edge, row " << r;
+                EXPECT_EQ(cells[38], "█") << "right edge, row " << r;
+                if (r != top && r != bottom) {
+                    EXPECT_EQ(cells[2], " ") << "left margin, row " << r;
+                    EXPECT_EQ(cells[37], " ") << "right margin, row " << r;
+                }
+                EXPECT_EQ(open.attr(1, r), 0x70) << "row " << r;
+                EXPECT_EQ(open.attr(38, r), 0x70) << "row " << r;
             } else {
                 EXPECT_EQ(open.row(r), before.row(r)) << "row " << r;
                 EXPECT_EQ(open.attrs[size_t(r)], before.attrs[size_t(r)]) << "row " << r;
