@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Install the Debian packages that building, running and testing Quillby need.
+# Install the Debian packages that building, running and testing Quillby need; with the
+# argument "web", those that the browser build and its tests need (scripts/web.sh).
 # Packages already present are skipped; sudo is used when not running as root.
 set -euo pipefail
 
@@ -11,6 +12,11 @@ packages=(
     imagemagick
     debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )
+if [ "${1:-}" = web ]; then
+    packages=(cmake make console-data emscripten chromium gzip)
+    # A node that comes with its own npm conflicts with Debian's npm package.
+    command -v npm > /dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

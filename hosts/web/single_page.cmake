@@ -1,0 +1,15 @@
+# Puts the program's script into the page, for the one-file build.
+# Run as: cmake -DPAGE=index.html -DSCRIPT=quillby-single.js -DOUT=quillby.html -P single_page.cmake
+file(READ "${PAGE}" page)
+file(READ "${SCRIPT}" script)
+string(FIND "${script}" "</script" closing)
+if(NOT closing EQUAL -1)
+  message(FATAL_ERROR "${SCRIPT} holds \"</script\" and cannot go inside the page")
+endif()
+set(tag "<script src=\"quillby.js\"></script>")
+string(FIND "${page}" "${tag}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${PAGE} has no ${tag}")
+endif()
+string(REPLACE "${tag}" "<script>\n${script}\n</script>" page "${page}")
+file(WRITE "${OUT}" "${page}")

@@ -1,0 +1,40 @@
+// A static file server on 127.0.0.1 for the served build, with gzip when the browser asks for
+// it (as a web server would), counting the bytes it sends.
+import {createServer} from 'node:http';
+import {readFile} from 'node:fs/promises';
+import {extname, join, normalize} from 'node:path';
+import {gzipSync} from 'node:zlib';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+export async function serve(root) {
+  const stats = {bytes: 0, requests: 0};
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(root)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      let body = await readFile(file);
+      const headers = {'Content-Type': types[extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-store'};
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = gzipSync(body, {level: 9});
+        headers['Content-Encoding'] = 'gzip';
+      }
+      stats.bytes += body.length;
+      stats.requests += 1;
+      response.writeHead(200, headers).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {url, stats, close: () => new Promise((resolve) => server.close(resolve))};
+}

@@ -1,0 +1,266 @@
+// The web build in headless chromium against the headless host: for each key script, the
+// screen the page reports equals the headless host's --dump (all but the tick count, which
+// follows real time in a browser), the speaker's changes equal its --sound-log (each tone and
+// how many ticks it lasts), and one picture of the canvas equals --png. Served from
+// 127.0.0.1 and opened from file://; then a teacher's lessons, the page's controls, and the
+// speaker's pitch.
+//
+// Usage: node web_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {launch, run, waitForInput} from './browser.mjs';
+import {serve} from './serve.mjs';
+
+const arg = (name) => {
+  const i = process.argv.indexOf(name);
+  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`usage: web_test.mjs --build DIR --native BIN --source DIR (no ${name})`);
+  return resolve(process.argv[i + 1]);
+};
+const build = arg('--build'), native = arg('--native'), source = arg('--source');
+const scratch = mkdtempSync(join(build, 'test-'));
+const fixtures = join(source, 'tests/fixtures/teacher');
+
+// The key scripts: what each shows. `png` compares the canvas with --png; `file` runs the
+// script on the single file too.
+const cases = [
+  {name: 'title and main menu', keys: '', png: true, file: true},
+  {name: 'Learn: lesson 1', keys: 'l Enter', file: true},
+  {name: 'Learn: the next page', keys: 'l Enter Enter'},
+  {name: 'Learn: the pick list with Home, End, Ctrl+Right', keys: 'l Down Down End Home C-Right'},
+  {name: 'Practice: a score', keys: 'p Enter Right Right Enter Space', file: true},
+  {name: 'Apply: two tries and the correction pass', keys: 'a Enter Enter Space Esc Space Esc'},
+  {name: 'Info through the menu bar with the mouse', keys: 'click:2,0 Enter'},
+  {name: 'Alt+letter, F1 and PgDn as natively', keys: 'A-l F1 PgDn Down Enter'},
+  {name: 'Esc at the main menu ends the run', keys: 'Esc'},
+  {name: 'mono', keys: 'l Enter', query: '?mono', flags: ['--mono']},
+  {name: 'no mouse: a click does nothing', keys: 'click:2,0', query: '?no-mouse', flags: ['--no-mouse']},
+];
+
+let failures = 0, passes = 0;
+function check(label, ok, detail = '') {
+  if (ok) {
+    ++passes;
+    return;
+  }
+  ++failures;
+  console.log(`FAIL ${label}${detail ? '\n' + detail : ''}`);
+}
+
+function headless(keys, flags = [], lessons = join(source, 'LESSONS')) {
+  const dir = mkdtempSync(join(scratch, 'headless-'));
+  const files = {dump: join(dir, 'dump.txt'), sound: join(dir, 'sound.txt'), png: join(dir, 'screen.png')};
+  execFileSync(native, ['--headless', '--lessons', lessons, '--keys', keys, '--dump', files.dump,
+                        '--sound-log', files.sound, '--png', files.png, ...flags]);
+  const tones = readFileSync(files.sound, 'utf8').split('\n').filter(Boolean).map((line) => {
+    const [tick, what, hz] = line.split(' ');
+    return [Number(tick), what === 'tone' ? Number(hz) : 0];
+  });
+  return {dump: readFileSync(files.dump, 'utf8'), tones, png: readFileSync(files.png)};
+}
+
+const withoutTicks = (dump) => dump.replace(/^ticks: \d+\n$/m, '');
+
+// Each tone, and how many ticks it lasted before the next change.
+function toneLengths(tones) {
+  return tones.map(([tick, hz], i) => hz ? `${hz} Hz for ${i + 1 < tones.length ? tones[i + 1][0] - tick : '-'} ticks` : 'off');
+}
+
+function diff(expected, actual) {
+  const e = expected.split('\n'), a = actual.split('\n');
+  const lines = [];
+  for (let i = 0; i < Math.max(e.length, a.length); ++i)
+    if (e[i] !== a[i]) lines.push(`  line ${i + 1}\n    expected |${e[i]}|\n    actual   |${a[i]}|`);
+  return lines.slice(0, 6).join('\n');
+}
+
+function watch(page, errors) {
+  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') errors.push(`console ${m.type()}: ${m.text()}`); });
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+}
+
+async function open(browser, url, errors) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1024, height: 768});
+  watch(page, errors);
+  await page.goto(url);
+  return page;
+}
+
+async function samePicture(page, expectedPng) {
+  const shot = await (await page.$('#screen')).screenshot({type: 'png'});
+  return page.evaluate(async (a, b) => {
+    const pixels = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      return {w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data};
+    };
+    const x = await pixels(a), y = await pixels(b);
+    if (x.w !== y.w || x.h !== y.h) return `size ${y.w}x${y.h}, expected ${x.w}x${x.h}`;
+    let different = 0;
+    for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) ++different;
+    return different ? `${different} channel values differ` : '';
+  }, expectedPng.toString('base64'), Buffer.from(shot).toString('base64'));
+}
+
+async function scriptCase(browser, base, c, errors) {
+  const label = `${c.name} [${base.startsWith('file:') ? 'file' : 'served'}] (keys: ${c.keys || 'none'})`;
+  const expected = headless(c.keys, c.flags);
+  const page = await open(browser, base + (c.query || ''), errors);
+  await run(page, c.keys);
+  await page.evaluate(() => new Promise(requestAnimationFrame)); // the last picture is on the screen
+  const dump = await page.evaluate(() => quillby.screenText());
+  check(`${label}: screen`, withoutTicks(dump) === withoutTicks(expected.dump), diff(withoutTicks(expected.dump), withoutTicks(dump)));
+  const tones = await page.evaluate(() => quillby.tones);
+  const want = toneLengths(expected.tones).join(', '), got = toneLengths(tones).join(', ');
+  check(`${label}: sound`, want === got, `  expected ${want}\n  actual   ${got}`);
+  if (c.png) {
+    const problem = await samePicture(page, expected.png);
+    check(`${label}: picture`, problem === '', '  ' + problem);
+  }
+  await page.close();
+}
+
+async function teacherLessons(browser, base, errors) {
+  const page = await open(browser, base, errors);
+  await waitForInput(page);
+  const choose = async (dir, names) => {
+    await page.evaluate(() => { document.getElementById('findings').textContent = ''; });
+    await (await page.$('#pick-files')).uploadFile(...names.map((n) => join(fixtures, dir, n)));
+    await page.waitForFunction(() => document.getElementById('findings').textContent !== '');
+    return page.evaluate(() => document.getElementById('findings').innerText);
+  };
+  const stored = () => page.evaluate(() => localStorage.getItem('quillby.lessons'));
+  const lessonOne = async () => {
+    await run(page, 'l Enter');
+    return withoutTicks(await page.evaluate(() => quillby.screenText()));
+  };
+  const builtIn = withoutTicks(headless('l Enter').dump);
+  const own = mkdtempSync(join(scratch, 'lessons-'));
+  cpSync(join(source, 'LESSONS'), own, {recursive: true});
+  cpSync(join(fixtures, 'good/LEARN.1'), join(own, 'LEARN.1'));
+  const changed = withoutTicks(headless('l Enter', [], own).dump);
+  check('teacher: the changed lesson differs from the built-in one', changed !== builtIn);
+
+  let findings = await choose('bad', ['LEARN.1']);
+  check('teacher: an error is shown', /LEARN\.1:2: error/.test(findings) && /lessons in use are kept/.test(findings), findings);
+  check('teacher: files with an error are not kept', await stored() === null);
+  await page.reload();
+  check('teacher: after an error the built-in lessons are used', await lessonOne() === builtIn);
+
+  findings = await choose('good', ['LEARN.1', 'notes.txt']);
+  check('teacher: no errors', /No errors/.test(findings) && /Left out.*notes\.txt/.test(findings), findings);
+  check('teacher: the files are kept', (await stored() || '').includes('A sentence begins'));
+  await page.click('#restart');
+  await page.waitForNavigation().catch(() => {});
+  check('teacher: after a reload the new text is used', await lessonOne() === changed, diff(changed, await page.evaluate(() => quillby.screenText())));
+  check('teacher: the page says whose lessons are used', /your own lessons \(LEARN\.1\)/.test(await page.$eval('#lessons-state', (e) => e.textContent)));
+
+  await page.click('#built-in');
+  await page.click('#restart');
+  await page.waitForNavigation().catch(() => {});
+  check('teacher: back to the built-in lessons', await lessonOne() === builtIn);
+  await page.close();
+}
+
+async function pageControls(browser, base, errors) {
+  const page = await open(browser, base, errors);
+  await waitForInput(page);
+  // The browser's own use of the program's keys is stopped while the screen has the focus;
+  // Tab still moves the focus on, so the page works from the keyboard alone.
+  const prevented = await page.evaluate(() => {
+    const out = {};
+    for (const [key, code, ctrlKey] of [['F5', 'F5', false], ['Home', 'Home', false], ['ArrowLeft', 'ArrowLeft', true], ['Tab', 'Tab', false], ['F12', 'F12', false]]) {
+      const e = new KeyboardEvent('keydown', {key, code, ctrlKey, bubbles: true, cancelable: true});
+      document.getElementById('screen').dispatchEvent(e);
+      out[(ctrlKey ? 'Ctrl+' : '') + key] = e.defaultPrevented;
+    }
+    return out;
+  });
+  check('page: F5, Home and Ctrl+Left stopped; Tab and F12 left to the browser',
+        JSON.stringify(prevented) === JSON.stringify({F5: true, Home: true, 'Ctrl+ArrowLeft': true, Tab: false, F12: false}), JSON.stringify(prevented));
+  await page.focus('#screen');
+  const order = [];
+  for (let i = 0; i < 5; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+  }
+  check('page: Tab reaches the controls from the screen', order.join(' ') === 'fullscreen sound pick-folder pick-files built-in', order.join(' '));
+  // At 200% zoom a 1280-pixel window is 640 CSS pixels wide: nothing may stick out sideways.
+  await page.setViewport({width: 640, height: 400, deviceScaleFactor: 2});
+  const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  check('page: readable at 200% zoom without scrolling sideways', wide <= 0, `${wide} px too wide`);
+  // Quit: the "ended" screen, and a button that starts again.
+  await page.setViewport({width: 1024, height: 768});
+  await page.focus('#screen');
+  await run(page, '');
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => quillby.endedStatus !== null, {timeout: 30000});
+  const ended = await page.evaluate(() => ({canvas: document.getElementById('screen').hidden,
+    shown: !document.getElementById('ended').hidden, focus: document.activeElement.id}));
+  check('page: Quit shows the ended screen with its button focused', ended.canvas && ended.shown && ended.focus === 'again', JSON.stringify(ended));
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await waitForInput(page);
+  check('page: Start again shows the title', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('').dump));
+  await page.close();
+}
+
+// The speaker's square wave, rendered offline: its pitch, and silence when it stops.
+async function speakerPitch(browser, base, errors) {
+  const page = await open(browser, base, errors);
+  await waitForInput(page);
+  const result = await page.evaluate(async () => {
+    const render = async (hz) => {
+      const audio = new OfflineAudioContext(1, 44100, 44100);
+      Module.makeSpeaker(audio).set(hz);
+      const samples = (await audio.startRendering()).getChannelData(0);
+      let rises = 0, peak = 0;
+      for (let i = 441; i < samples.length; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) ++rises;
+        peak = Math.max(peak, Math.abs(samples[i]));
+      }
+      return {hz: Math.round(rises * 44100 / (samples.length - 441)), peak};
+    };
+    return {a: await render(440), b: await render(1193182 / 2711 | 0), off: await render(0)};
+  });
+  check('speaker: 440 Hz', Math.abs(result.a.hz - 440) <= 1, JSON.stringify(result.a));
+  check('speaker: 440 Hz from the PIT divisor 2711', Math.abs(result.b.hz - 440) <= 1, JSON.stringify(result.b));
+  check('speaker: silent at 0', result.off.peak === 0, JSON.stringify(result.off));
+  await page.close();
+}
+
+const server = await serve(join(build, 'web'));
+const {browser, close} = await launch(scratch);
+const errors = [];
+try {
+  const fileUrl = pathToFileURL(join(build, 'quillby.html')).href;
+  // A part that gets stuck fails with what it was doing, and the rest still run.
+  const part = async (label, f) => {
+    console.log(label);
+    try {
+      await f();
+    } catch (e) {
+      check(label, false, '  ' + e.message);
+    }
+  };
+  for (const c of cases) {
+    await part(`served: ${c.name}`, () => scriptCase(browser, server.url, c, errors));
+    if (c.file) await part(`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors));
+  }
+  await part('teacher\'s lessons', () => teacherLessons(browser, server.url, errors));
+  await part('page controls, served', () => pageControls(browser, server.url, errors));
+  await part('page controls, file', () => pageControls(browser, fileUrl, errors));
+  await part('speaker', () => speakerPitch(browser, server.url, errors));
+  check('no console errors or warnings, no failed requests', errors.length === 0, errors.join('\n'));
+} finally {
+  await close();
+  await server.close();
+  rmSync(scratch, {recursive: true, force: true});
+}
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures ? 1 : 0);

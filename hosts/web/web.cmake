@@ -1,0 +1,56 @@
+# The browser build (emcmake): the program, the renderer and the web host as WebAssembly, in
+# two forms: web/ (index.html, quillby.js, quillby.wasm, quillby.data) for a web server, and one
+# quillby.html with everything inside that opens from file://. The native hosts' libraries
+# are not built here.
+set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
+
+
+add_library(quillby_host_common STATIC
+  hosts/common/cp437.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
+target_link_libraries(quillby_host_common PUBLIC quillby_core)
+
+add_library(quillby_web_host STATIC hosts/headless/headless_host.cpp hosts/headless/key_script.cpp
+  hosts/web/web_host.cpp hosts/web/keys.cpp)
+target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
+
+add_library(quillby_app STATIC app/check.cpp app/options.cpp)
+target_link_libraries(quillby_app PUBLIC quillby_core)
+
+set(QUILLBY_WEB_LINK
+  -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=_main,_web_key_down,_web_screen_dump,_web_check_lessons"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,stackSave,stackRestore,stackAlloc"
+  --pre-js ${QUILLBY_WEB_DIR}/page.js)
+
+# For a web server: the lessons in a data file beside the program.
+set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
+file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
+add_executable(quillby_web app/web_main.cpp)
+target_link_libraries(quillby_web PRIVATE quillby_app quillby_web_host)
+set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
+  LINK_DEPENDS "${QUILLBY_WEB_DIR}/page.js")
+target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK}
+  --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+add_custom_command(TARGET quillby_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_OUT}/index.html)
+
+# One file: the program, its WebAssembly and the lessons inside the page.
+add_executable(quillby_single app/web_main.cpp)
+target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
+set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
+  LINK_DEPENDS "${QUILLBY_WEB_DIR}/page.js")
+target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1
+  --embed-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+add_custom_command(TARGET quillby_single POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
+    -DSCRIPT=$<TARGET_FILE:quillby_single> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -P ${QUILLBY_WEB_DIR}/single_page.cmake
+  VERBATIM)
+
+enable_testing()
+add_test(NAME web_in_chromium
+  COMMAND node ${QUILLBY_WEB_DIR}/test/web_test.mjs --build ${CMAKE_CURRENT_BINARY_DIR}
+    --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(web_in_chromium PROPERTIES TIMEOUT 600
+  ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")

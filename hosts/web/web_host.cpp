@@ -1,0 +1,182 @@
+#include "hosts/web/web_host.h"
+
+#include "hosts/common/render.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/web/keys.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+// The page's side (hosts/web/page.js) lives in Module.host.
+
+EM_JS(void, js_blit, (const uint8_t* rgba, int x, int y, int w, int h, int cols, int rows),
+      { Module.host.blit(rgba, x, y, w, h, cols, rows); });
+
+EM_JS(int, js_next_input, (int32_t * out), { return Module.host.nextInput(out); });
+
+EM_JS(int, js_input_pending, (), { return Module.host.inputPending(); });
+
+// Resolves at the timeout, or at once when input arrives (a negative timeout waits for input
+// alone). `for_key` says that the program looked for a key just before and found none.
+EM_ASYNC_JS(void, js_sleep, (double ms, int for_key), { await Module.host.sleep(ms, for_key); });
+
+EM_JS(void, js_tone, (uint32_t hz, double ticks), { Module.host.tone(hz, ticks); });
+
+EM_JS(void, js_ended, (int status, const char* message),
+      { Module.host.ended(status, UTF8ToString(message)); });
+
+namespace {
+
+constexpr uint64_t never = UINT64_MAX;
+constexpr uint64_t ns_per_ms = 1000000;
+// A press that the program has not counted within a second is one it does not look for.
+constexpr uint64_t press_patience = 1000 * ns_per_ms;
+
+Frame frame; // the picture as the renderer draws it
+std::array<uint8_t, 4 * frame_width * frame_height>
+    rgba; // one changed area, as the canvas takes it
+
+enum InputKind { input_key = 0, input_button = 1, input_pointer = 2 };
+
+class WebHost final : public Host {
+  public:
+    explicit WebHost(const WebOptions& options) : options_(options) {}
+    HostInfo start() override;
+    void present(const Screen& screen) override;
+    uint64_t now() override;
+    void wait(uint64_t until) override;
+    void poll(PcInput& input) override;
+    void wants_key(PcInput& input) override;
+    void tone(uint32_t hz) override;
+    void stop() override {}
+
+  private:
+    uint64_t wake_time(uint64_t until, uint64_t t) const;
+    void refresh();
+
+    WebOptions options_;
+    uint64_t epoch_ = 0; // the blink phases count from here
+    Screen screen_{};    // as last presented; its cells stay valid while the PC lives
+    bool have_screen_ = false;
+    FrameState state_{};
+    bool wants_key_ = false; // since the last wait
+    uint32_t hz_ = 0;        // the speaker's tone, 0 when silent
+};
+
+HostInfo WebHost::start() {
+    epoch_ = now();
+    HostInfo info;
+    info.mono = options_.mono;
+    info.mouse = options_.mouse;
+    return info;
+}
+
+uint64_t WebHost::now() {
+    return uint64_t(std::llround(emscripten_get_now() * 1e6));
+}
+
+void WebHost::present(const Screen& screen) {
+    screen_ = screen;
+    have_screen_ = true;
+    refresh();
+}
+
+// Gives the browser its turn until the time comes, input arrives or a blink phase turns.
+void WebHost::wait(uint64_t until) {
+    bool for_key = wants_key_;
+    wants_key_ = false;
+    for (;;) {
+        if (js_input_pending()) return;
+        uint64_t t = now();
+        if (t >= until) return;
+        uint64_t wake = wake_time(until, t);
+        js_sleep(wake == never ? -1.0 : double(wake - t) / double(ns_per_ms), for_key);
+        if (state_.text_blinks || state_.cursor_blinks) refresh();
+    }
+}
+
+uint64_t WebHost::wake_time(uint64_t until, uint64_t t) const {
+    bool cursor = state_.cursor_blinks;
+    if (!have_screen_ || !(state_.text_blinks || cursor)) return until;
+    return std::min(until, epoch_ + next_blink_change(t - epoch_, cursor));
+}
+
+void WebHost::poll(PcInput& input) {
+    std::array<int32_t, 5> e{};
+    while (js_next_input(e.data())) {
+        switch (e[0]) {
+        case input_key: input.key(uint8_t(e[1]), uint8_t(e[2]), uint8_t(e[3])); break;
+        case input_button:
+            if (options_.mouse) input.button(e[1], e[2] != 0, e[3], e[4]);
+            break;
+        case input_pointer:
+            if (options_.mouse) input.pointer(e[3], e[4]);
+            break;
+        default: break;
+        }
+    }
+}
+
+// The page learns when the program waits right after looking for a key with nothing left to
+// read: a test types its next key only then, as a person would.
+void WebHost::wants_key(PcInput& input) {
+    poll(input);
+    if (!input.key_waiting() && !input.press_waiting(press_patience)) wants_key_ = true;
+}
+
+// Only changes reach the page; the PC silences a silent speaker once more when it stops.
+void WebHost::tone(uint32_t hz) {
+    if (hz == hz_) return;
+    hz_ = hz;
+    js_tone(hz, double(pc_interrupts_delivered()));
+}
+
+// Draws what changed since the last look and hands that area to the canvas.
+void WebHost::refresh() {
+    if (!have_screen_) return;
+    PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_, frame);
+    if (r.empty()) return;
+    uint8_t* out = rgba.data();
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            Pixel p = frame[size_t(y * frame_width + x)];
+            *out++ = uint8_t(p >> 16);
+            *out++ = uint8_t(p >> 8);
+            *out++ = uint8_t(p);
+            *out++ = 0xFF;
+        }
+    }
+    js_blit(rgba.data(), r.x, r.y, r.w, r.h, screen_.cols, screen_.rows);
+}
+
+} // namespace
+
+std::unique_ptr<Host> make_web_host(const WebOptions& options) {
+    return std::make_unique<WebHost>(options);
+}
+
+void web_ended(int status, const char* message) {
+    js_ended(status, message);
+}
+
+// Called by the page from its event handlers, also while the program is suspended in a wait.
+extern "C" {
+
+// The key as use | scan << 8 | character << 16 | shift << 24, `use` as WebKeyUse.
+EMSCRIPTEN_KEEPALIVE uint32_t web_key_down(const char* key, const char* code, int mods) {
+    WebKeyDown k = translate_web_key(key, code, uint8_t(mods));
+    return uint32_t(k.use) | uint32_t(k.key.scan) << 8 | uint32_t(k.key.character) << 16 |
+           uint32_t(k.key.shift) << 24;
+}
+
+// The screen as the headless host writes it with --dump.
+EMSCRIPTEN_KEEPALIVE const char* web_screen_dump() {
+    static std::string text;
+    text = screen_dump(pc_screen(), pc_interrupts_delivered());
+    return text.c_str();
+}
+}

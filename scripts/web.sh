@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds Quillby for the browser and tests it in headless chromium: installs what is needed
+# (Debian's emscripten and chromium, puppeteer-core from npm into the build folder), builds
+# the native program that the test compares with (build/), then the web build (build-web/):
+#   build-web/web/         index.html, quillby.js, quillby.wasm, quillby.data: for a web server
+#   build-web/quillby.html the same in one file, that opens from file://
+# Everything it makes or caches stays in build/ and build-web/.
+#
+# Usage: scripts/web.sh [--no-test]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash scripts/install-deps.sh web
+# emcc's JavaScript tools find their modules (acorn) in Debian's node folder.
+export NODE_PATH=/usr/share/nodejs
+
+if [ ! -x build/quillby ]; then
+    bash scripts/install-deps.sh
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build -j"$(nproc)" --target quillby
+
+if [ ! -f build-web/CMakeCache.txt ]; then
+    # emcmake's own emulator setting is refused by node 20.
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
+        -DQUILLBY_NATIVE="$root/build/quillby"
+fi
+cmake --build build-web -j"$(nproc)"
+
+[ "${1:-}" = --no-test ] && exit 0
+
+# puppeteer-core as pinned in its lock file, without a browser of its own.
+node_dir=build-web/node
+if ! cmp -s hosts/web/test/package-lock.json "$node_dir/package-lock.json" ||
+    [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
+    mkdir -p "$node_dir"
+    cp hosts/web/test/package.json hosts/web/test/package-lock.json "$node_dir/"
+    (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --cache "$root/build-web/npm-cache" \
+        --logs-dir "$root/build-web/npm-cache/_logs" --no-update-notifier --no-audit --no-fund \
+        --loglevel=error)
+fi
+ctest --test-dir build-web --output-on-failure
