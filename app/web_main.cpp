@@ -2,6 +2,7 @@
 // ones or a teacher's, checked before they were kept), and the run on the web host.
 #include "app/check.h"
 #include "app/options.h"
+#include "hosts/headless/headless_host.h"
 #include "hosts/web/web_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
@@ -110,6 +111,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_check_lessons(const char* chosen
     article_text = article_before;
     article_titles = titles_before;
     return findings.c_str();
+}
+
+// The screen as the headless host writes it with --dump, for comparing the two.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_dump() {
+    static std::string text;
+    text = screen_dump(pc_screen(), pc_interrupts_delivered());
+    return text.c_str();
 }
 
 int main(int argc, char** argv) {

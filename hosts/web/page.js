@@ -103,7 +103,9 @@ const host = {
     });
   },
   // The program waits, having looked for a key and found none, and no input is on its way.
-  waitingForInput() { return this.sleeping && this.forKey && this.queue.length === 0; },
+  waitingForInput() {
+    return this.sleeping && this.forKey && this.queue.length === 0 && !!Module._web_input_wanted();
+  },
   tone(hz, tick) {
     if (this.tones.length >= 4096) this.tones.shift();
     this.tones.push([tick, hz]);

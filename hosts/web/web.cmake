@@ -9,16 +9,17 @@ add_library(quillby_host_common STATIC
   hosts/common/cp437.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
 target_link_libraries(quillby_host_common PUBLIC quillby_core)
 
-add_library(quillby_web_host STATIC hosts/headless/headless_host.cpp hosts/headless/key_script.cpp
-  hosts/web/web_host.cpp hosts/web/keys.cpp)
+add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
-add_library(quillby_app STATIC app/check.cpp app/options.cpp)
-target_link_libraries(quillby_app PUBLIC quillby_core)
+# The headless host's dump, for the test that compares the two hosts.
+add_library(quillby_app STATIC app/check.cpp app/options.cpp
+  hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
+target_link_libraries(quillby_app PUBLIC quillby_host_common)
 
 set(QUILLBY_WEB_LINK
   -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_web_key_down,_web_screen_dump,_web_check_lessons"
+  "-sEXPORTED_FUNCTIONS=_main,_web_key_down,_web_screen_dump,_web_check_lessons,_web_input_wanted"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,stackSave,stackRestore,stackAlloc"
   --pre-js ${QUILLBY_WEB_DIR}/page.js)
 

@@ -1,7 +1,6 @@
 #include "hosts/web/web_host.h"
 
 #include "hosts/common/render.h"
-#include "hosts/headless/headless_host.h"
 #include "hosts/web/keys.h"
 
 #include <emscripten.h>
@@ -31,7 +30,6 @@ EM_JS(void, js_ended, (int status, const char* message),
 
 namespace {
 
-constexpr uint64_t never = UINT64_MAX;
 constexpr uint64_t ns_per_ms = 1000000;
 // A press that the program has not counted within a second is one it does not look for.
 constexpr uint64_t press_patience = 1000 * ns_per_ms;
@@ -85,7 +83,8 @@ void WebHost::present(const Screen& screen) {
     refresh();
 }
 
-// Gives the browser its turn until the time comes, input arrives or a blink phase turns.
+// Gives the browser its turn until the time comes, input arrives or a blink phase turns; a
+// program waiting for a key alone sleeps until one comes.
 void WebHost::wait(uint64_t until) {
     bool for_key = wants_key_;
     wants_key_ = false;
@@ -94,7 +93,7 @@ void WebHost::wait(uint64_t until) {
         uint64_t t = now();
         if (t >= until) return;
         uint64_t wake = wake_time(until, t);
-        js_sleep(wake == never ? -1.0 : double(wake - t) / double(ns_per_ms), for_key);
+        js_sleep(wake == no_deadline ? -1.0 : double(wake - t) / double(ns_per_ms), for_key);
         if (state_.text_blinks || state_.cursor_blinks) refresh();
     }
 }
@@ -122,10 +121,10 @@ void WebHost::poll(PcInput& input) {
 }
 
 // The page learns when the program waits right after looking for a key with nothing left to
-// read: a test types its next key only then, as a person would.
+// read (web_input_wanted): a test types its next key only then, as a person would.
 void WebHost::wants_key(PcInput& input) {
     poll(input);
-    if (!input.key_waiting() && !input.press_waiting(press_patience)) wants_key_ = true;
+    if (!input.key_waiting()) wants_key_ = true;
 }
 
 // Only changes reach the page; the PC silences a silent speaker once more when it stops.
@@ -173,10 +172,10 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_key_down(const char* key, const char* code, in
            uint32_t(k.key.shift) << 24;
 }
 
-// The screen as the headless host writes it with --dump.
-EMSCRIPTEN_KEEPALIVE const char* web_screen_dump() {
-    static std::string text;
-    text = screen_dump(pc_screen(), pc_interrupts_delivered());
-    return text.c_str();
+// No key is waiting and no press less than a second old is still to be counted: with the
+// program asleep after looking for a key, it is a person's turn to type.
+EMSCRIPTEN_KEEPALIVE int web_input_wanted() {
+    PcInput input;
+    return !input.key_waiting() && !input.press_waiting(press_patience);
 }
 }
