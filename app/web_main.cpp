@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     WebOptions w;
     w.mono = options.mono;
     w.mouse = !options.no_mouse;
+    w.look.no_blink = options.no_blink;
+    w.look.contrast = options.contrast;
     std::unique_ptr<Host> host = make_web_host(w);
     std::string message;
     int status = run(options, *host, message);

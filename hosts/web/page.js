@@ -4,7 +4,7 @@
 
 const lessonsKey = 'quillby.lessons'; // the teacher's files in the browser's storage
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
-const pageOptions = ['quiet', 'mono', 'no-mouse'];
+const pageOptions = ['quiet', 'mono', 'no-mouse', 'no-blink', 'contrast'];
 const inputKey = 0, inputButton = 1, inputPointer = 2;
 
 const $ = (id) => document.getElementById(id);

@@ -6,7 +6,7 @@ set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
 
 
 add_library(quillby_host_common STATIC
-  hosts/common/cp437.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
+  hosts/common/cp437.cpp hosts/common/look.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
 target_link_libraries(quillby_host_common PUBLIC quillby_core)
 
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)

@@ -137,7 +137,7 @@ void WebHost::tone(uint32_t hz) {
 // Draws what changed since the last look and hands that area to the canvas.
 void WebHost::refresh() {
     if (!have_screen_) return;
-    PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_, frame);
+    PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
     if (r.empty()) return;
     uint8_t* out = rgba.data();
     for (int y = r.y; y < r.y + r.h; ++y) {

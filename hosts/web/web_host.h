@@ -4,6 +4,7 @@
 // gives the browser its turn until the time comes or input arrives.
 #pragma once
 
+#include "hosts/common/look.h"
 #include "platform/host.h"
 
 #include <memory>
@@ -11,6 +12,7 @@
 struct WebOptions {
     bool mouse = true;
     bool mono = false; // report a display without colour
+    Look look;
 };
 
 std::unique_ptr<Host> make_web_host(const WebOptions& options);

@@ -22,8 +22,9 @@ const build = arg('--build'), native = arg('--native'), source = arg('--source')
 const scratch = mkdtempSync(join(build, 'test-'));
 const fixtures = join(source, 'tests/fixtures/teacher');
 
-// The key scripts: what each shows. `png` compares the canvas with --png; `file` runs the
-// script on the single file too.
+// The key scripts: what each shows. `png` compares the canvas with --png, on screens without
+// a cursor or blinking cells, whose phase follows the clock; `file` runs the script on the
+// single file too.
 const cases = [
   {name: 'title and main menu', keys: '', png: true, file: true},
   {name: 'Learn: lesson 1', keys: 'l Enter', file: true},
@@ -35,6 +36,9 @@ const cases = [
   {name: 'Alt+letter, F1 and PgDn as natively', keys: 'A-l F1 PgDn Down Enter'},
   {name: 'Esc at the main menu ends the run', keys: 'Esc'},
   {name: 'mono', keys: 'l Enter', query: '?mono', flags: ['--mono']},
+  {name: 'no blink: the correction pass', keys: 'a Enter Enter Space Esc Space Esc', query: '?no-blink', flags: ['--no-blink'], png: true},
+  {name: 'high contrast: the score box', keys: 'p Enter Enter Space', query: '?contrast', flags: ['--contrast']},
+  {name: 'high contrast: the title', keys: '', query: '?contrast', flags: ['--contrast'], png: true},
   {name: 'no mouse: a click does nothing', keys: 'click:2,0', query: '?no-mouse', flags: ['--no-mouse']},
 ];
 
