@@ -220,8 +220,12 @@ Mark read_mark(const std::string& t, size_t at, bool quote_closed) {
     std::string_view word(t.data() + begin, at - begin);
     if (word.find('.') != std::string_view::npos) return Mark::maybe; // a.m., U.S.
     if (word.size() == 1 && is_capital(word[0]) && word[0] != 'I') return Mark::within;
-    if (std::ranges::find(title_forms, word) != std::end(title_forms)) return Mark::within;
-    if (std::ranges::find(other_forms, word) != std::end(other_forms)) return Mark::maybe;
+    // std::find, not std::ranges::find: the browser build's library has no ranges algorithms.
+    auto listed = [word](const auto& forms) {
+        return std::find(std::begin(forms), std::end(forms), word) != std::end(forms);
+    };
+    if (listed(title_forms)) return Mark::within;
+    if (listed(other_forms)) return Mark::maybe;
     return Mark::ends;
 }
 

@@ -2,6 +2,7 @@
 // ones or a teacher's, checked before they were kept), and the run on the web host.
 #include "app/check.h"
 #include "app/options.h"
+#include "hosts/common/look.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/web/web_host.h"
 #include "lessons/store.h"
@@ -17,7 +18,23 @@
 #include <string>
 #include <sys/stat.h>
 
+// The page's address from its "?" on.
+EM_JS(char*, js_page_query, (), {
+    const query = location.search;
+    const size = lengthBytesUTF8(query) + 1;
+    const text = _malloc(size);
+    stringToUTF8(query, text, size);
+    return text;
+});
+
 namespace {
+
+std::string page_query() {
+    char* text = js_page_query();
+    std::string query = text ? text : "";
+    std::free(text);
+    return query;
+}
 
 // The page puts the built-in lessons here, a teacher's kept files in /teacher, and the files a
 // teacher has just chosen in /chosen.
@@ -131,8 +148,7 @@ int main(int argc, char** argv) {
     WebOptions w;
     w.mono = options.mono;
     w.mouse = !options.no_mouse;
-    w.look.no_blink = options.no_blink;
-    w.look.contrast = options.contrast;
+    w.look = look_from_query(page_query());
     std::unique_ptr<Host> host = make_web_host(w);
     std::string message;
     int status = run(options, *host, message);

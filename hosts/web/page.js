@@ -4,7 +4,7 @@
 
 const lessonsKey = 'quillby.lessons'; // the teacher's files in the browser's storage
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
-const pageOptions = ['quiet', 'mono', 'no-mouse', 'no-blink', 'contrast'];
+const pageOptions = ['quiet', 'mono', 'no-mouse']; // the looks are read by the program itself
 const inputKey = 0, inputButton = 1, inputPointer = 2;
 
 const $ = (id) => document.getElementById(id);
@@ -215,7 +215,7 @@ document.addEventListener('fullscreenchange', () => {
 window.addEventListener('resize', fitCanvas);
 
 const soundButton = $('sound');
-if (params.has('quiet')) {
+if (optionOn('quiet')) {
   soundButton.textContent = 'Sound: off (quiet)';
   soundButton.setAttribute('aria-pressed', 'false');
   soundButton.disabled = true;
@@ -341,7 +341,9 @@ Module.host = host;
 Module.makeSpeaker = makeSpeaker;
 // Only the options: the program's own argument rule (one beginning with q is quiet) is not
 // for the address.
-Module.arguments = pageOptions.filter((o) => params.has(o)).map((o) => '--' + o);
+// A name alone or with "=1" turns an option on, as it does a look.
+const optionOn = (name) => params.has(name) && ['', '1'].includes(params.get(name));
+Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);
 Module.preRun = (Module.preRun || []).concat([() => {
   const kept = storedLessons();
   if (!kept) return;

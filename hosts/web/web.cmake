@@ -19,8 +19,8 @@ target_link_libraries(quillby_app PUBLIC quillby_host_common)
 
 set(QUILLBY_WEB_LINK
   -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_web_key_down,_web_screen_dump,_web_check_lessons,_web_input_wanted"
-  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,stackSave,stackRestore,stackAlloc"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_check_lessons,_web_input_wanted"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore,stackAlloc"
   --pre-js ${QUILLBY_WEB_DIR}/page.js)
 
 # For a web server: the lessons in a data file beside the program.
