@@ -12,6 +12,8 @@ const canvas = $('screen');
 const stage = $('stage');
 const context = canvas.getContext('2d', {alpha: false});
 const params = new URLSearchParams(location.search);
+// A name alone or with "=1" turns an option on, as it does a look.
+const optionOn = (name) => params.has(name) && ['', '1'].includes(params.get(name));
 
 // The speaker: a square wave whose frequency the program sets, faded in and out over 2 ms as
 // a speaker switched at full swing clicks. Made on any audio context, so a test can render it
@@ -341,8 +343,6 @@ Module.host = host;
 Module.makeSpeaker = makeSpeaker;
 // Only the options: the program's own argument rule (one beginning with q is quiet) is not
 // for the address.
-// A name alone or with "=1" turns an option on, as it does a look.
-const optionOn = (name) => params.has(name) && ['', '1'].includes(params.get(name));
 Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);
 Module.preRun = (Module.preRun || []).concat([() => {
   const kept = storedLessons();
