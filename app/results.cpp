@@ -397,6 +397,12 @@ bool for_each_line(const std::string& path,
     std::vector<char> buffer(chunk);
     std::string carry; // a line that runs over the end of a chunk
     long number = 0;
+    auto emit = [&](std::string_view text) {
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        // A spreadsheet that saved the file may have put a byte order mark in front.
+        if (number == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        line(++number, text);
+    };
     for (;;) {
         ssize_t n = read(fd, buffer.data(), chunk);
         if (n < 0 && errno == EINTR) continue;
@@ -425,16 +431,13 @@ bool for_each_line(const std::string& path,
                 keep(data.substr(0, end));
                 text = carry;
             }
-            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-            // A spreadsheet that saved the file may have put a byte order mark in front.
-            if (number == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-            line(++number, text);
+            emit(text);
             carry.clear();
             data.remove_prefix(end + 1);
         }
     }
     close(fd);
-    if (!carry.empty()) line(++number, carry);
+    if (!carry.empty()) emit(carry);
     return true;
 }
 

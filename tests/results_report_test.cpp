@@ -159,6 +159,31 @@ TEST(ResultsReport, AFileSavedByASpreadsheetReadsTheSame) {
         << r.out;
 }
 
+// The last line without its line feed is read as every other: its carriage return and, on a
+// file of one line, the byte order mark are not part of the row.
+TEST(ResultsReport, TheLastLineWithoutALineFeedReadsTheSame) {
+    const std::string bom = "\xEF\xBB\xBF", header = results_header;
+    const struct {
+        const char* label;
+        std::string text;
+        const char* rows;
+    } cases[] = {
+        {"a header alone after a byte order mark", bom + header, "0 rows of 0 pupils\n"},
+        {"a last row ended by a carriage return", header + "\r\n" + good + "\r",
+         "1 row of 1 pupil\n"},
+        {"a row alone after a byte order mark", bom + good, "1 row of 1 pupil\n"},
+    };
+    std::string dir = temp_dir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        write_text(dir + "/saved.csv", c.text);
+        RunResult r = run_plain({"--report", dir + "/saved.csv"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.rows), std::string::npos) << r.out;
+    }
+}
+
 // A file that is not a results file (a program, another table) is skipped row by row with a
 // few warnings, not one a line; a line with no end in sight is read no further than the limit.
 TEST(ResultsReport, AFileOfAnotherKindGivesAFewWarningsAndItsRows) {
