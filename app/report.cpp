@@ -137,6 +137,14 @@ std::vector<const Item*> sorted_items(const Pupil& pupil) {
     return out;
 }
 
+// "9 rows of 3 pupils, 3 skipped", at the head of either report.
+std::string summary(const Results& results, size_t pupils) {
+    std::string s = std::to_string(results.rows) + (results.rows == 1 ? " row" : " rows") + " of " +
+                    std::to_string(pupils) + (pupils == 1 ? " pupil" : " pupils");
+    if (results.skipped) s += ", " + std::to_string(results.skipped) + " skipped";
+    return s;
+}
+
 std::string score_text(int score) {
     return score < 0 ? "-" : std::to_string(score);
 }
@@ -174,11 +182,8 @@ std::string right_aligned(const std::string& s, size_t width) {
 
 void write_text(const Results& results, const std::string& path, std::FILE* out) {
     std::vector<const Pupil*> pupils = sorted_pupils(results);
-    std::fprintf(out, "Results in %s: %ld row%s of %zu pupil%s", terminal_safe(path).c_str(),
-                 results.rows, results.rows == 1 ? "" : "s", pupils.size(),
-                 pupils.size() == 1 ? "" : "s");
-    if (results.skipped) std::fprintf(out, ", %ld skipped", results.skipped);
-    std::fprintf(out, "\n");
+    std::fprintf(out, "Results in %s: %s\n", terminal_safe(path).c_str(),
+                 summary(results, pupils.size()).c_str());
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         size_t title_width = 5;
@@ -315,9 +320,7 @@ std::string html_page(const Results& results, const std::string& path) {
     std::vector<const Pupil*> pupils = sorted_pupils(results);
     std::string page = page_head;
     page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
-            std::to_string(results.rows) + " rows of " + std::to_string(pupils.size()) + " pupils";
-    if (results.skipped) page += ", " + std::to_string(results.skipped) + " skipped";
-    page += ".</p>\n";
+            summary(results, pupils.size()) + ".</p>\n";
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";

@@ -159,6 +159,19 @@ TEST(ResultsReport, AFileSavedByASpreadsheetReadsTheSame) {
         << r.out;
 }
 
+// The page opens with the same count of rows and pupils as the table, one row and one pupil
+// in the singular.
+TEST(ResultsReport, ThePageCountsRowsAndPupilsAsTheTableDoes) {
+    std::string dir = temp_dir();
+    write_text(dir + "/one.csv", std::string(results_header) + "\n" + good + "\n");
+    RunResult table = run_plain({"--report", dir + "/one.csv"});
+    RunResult page = run_plain({"--report", dir + "/one.csv", "--html", dir + "/page.html"});
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(table.out.find(": 1 row of 1 pupil\n"), std::string::npos) << table.out;
+    std::string html = read_text(dir + "/page.html");
+    EXPECT_NE(html.find("/one.csv: 1 row of 1 pupil.</p>"), std::string::npos) << html;
+}
+
 // The last line without its line feed is read as every other: its carriage return and, on a
 // file of one line, the byte order mark are not part of the row.
 TEST(ResultsReport, TheLastLineWithoutALineFeedReadsTheSame) {
