@@ -1,0 +1,113 @@
+// Figures of the web build in headless chromium: load to first frame and to the menu waiting
+// for a key, the bytes the served build sends gzipped, the CPU of the page's processes while
+// it waits at the menu, and the time from a key to the changed canvas.
+//
+// Usage: node bench/web_bench.mjs BUILD_WEB [IDLE_SECONDS]   (bench/web_bench.sh runs it)
+import {readFileSync, readdirSync, statSync} from 'node:fs';
+import {join, resolve} from 'node:path';
+import {gzipSync} from 'node:zlib';
+import {launch, run, waitForInput} from '../hosts/web/test/browser.mjs';
+import {serve} from '../hosts/web/test/serve.mjs';
+
+const build = resolve(process.argv[2] || 'build-web');
+const idleSeconds = Number(process.argv[3] || 10);
+const loads = 7, keys = 40;
+const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
+
+// CPU seconds (user + system) of chromium's processes of one type, from /proc.
+function cpuSeconds(browserPid, type) {
+  const ticks = 100; // USER_HZ on Linux
+  let total = 0;
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmdline = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(fields[1]);
+      const ours = Number(entry) === browserPid || ppid === browserPid || cmdline.includes('--user-data-dir=' + build);
+      if (!ours || !cmdline.includes('chromium')) continue;
+      const kind = (/--type=([a-z-]+)/.exec(cmdline) || [null, 'browser'])[1];
+      if (type === 'all' || kind === type) total += (Number(fields[11]) + Number(fields[12])) / ticks;
+    } catch {
+      // the process ended
+    }
+  }
+  return total;
+}
+
+const server = await serve(join(build, 'web'));
+const {browser, close} = await launch(build);
+try {
+  // Loading: each time a new page, nothing cached.
+  const firstFrame = [], menu = [], bytes = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await browser.newPage();
+    const before = server.stats.bytes;
+    await page.goto(server.url);
+    await waitForInput(page);
+    const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now()}));
+    firstFrame.push(t.first);
+    menu.push(t.ready);
+    bytes.push(server.stats.bytes - before);
+    await page.close();
+  }
+  const served = readdirSync(join(build, 'web')).map((f) => join(build, 'web', f));
+  const raw = served.reduce((n, f) => n + statSync(f).size, 0);
+  const single = readFileSync(join(build, 'quillby.html'));
+
+  // Waiting at the menu.
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await waitForInput(page);
+  await new Promise((r) => setTimeout(r, 1000));
+  const pid = browser.process().pid;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const idle = async (where) => {
+    const [r0, a0, t0, w0] = [cpuSeconds(pid, 'renderer'), cpuSeconds(pid, 'all'), await task(), performance.now()];
+    await new Promise((r) => setTimeout(r, idleSeconds * 1000));
+    const [r1, a1, t1, w1] = [cpuSeconds(pid, 'renderer'), cpuSeconds(pid, 'all'), await task(), performance.now()];
+    const wall = (w1 - w0) / 1000;
+    const percent = (x) => (100 * x / wall).toFixed(2) + '%';
+    return `waiting ${where} for ${wall.toFixed(1)} s: renderer process ${percent(r1 - r0)} of a core, all of chromium ${percent(a1 - a0)}, the page's main thread busy ${percent(t1 - t0)}`;
+  };
+  const atMenu = await idle('at the menu');
+
+  // A key to the changed canvas: Right and Left move the menu bar's highlight.
+  await page.focus('#screen');
+  await page.evaluate(() => {
+    window.latencies = [];
+    let pressed = 0;
+    document.getElementById('screen').addEventListener('keydown', (e) => { pressed = e.timeStamp; }, true);
+    const blit = quillby.blit.bind(quillby);
+    quillby.blit = (...args) => {
+      blit(...args);
+      if (!pressed) return;
+      const drawn = performance.now(), from = pressed;
+      pressed = 0;
+      requestAnimationFrame(() => latencies.push([drawn - from, performance.now() - from]));
+    };
+  });
+  for (let i = 0; i < keys; ++i) {
+    await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowRight');
+    await waitForInput(page);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 20))));
+  }
+  const latencies = await page.evaluate(() => latencies);
+  await run(page, 'p Enter'); // a Practice paragraph: the cursor blinks
+  const inPractice = await idle('in Practice, the cursor blinking,');
+
+  console.log(`load to first frame, median of ${loads}: ${median(firstFrame).toFixed(0)} ms; to the menu waiting for a key: ${median(menu).toFixed(0)} ms`);
+  console.log(`served build: ${kb(median(bytes))} sent gzipped (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
+  console.log(`quillby.html: ${kb(single.length)}, ${kb(gzipSync(single, {level: 9}).length)} gzipped`);
+  console.log(atMenu);
+  console.log(inPractice);
+  console.log(`key to changed canvas, median of ${latencies.length}: ${median(latencies.map((l) => l[0])).toFixed(2)} ms drawn, ${median(latencies.map((l) => l[1])).toFixed(2)} ms to the next frame`);
+  await page.close();
+} finally {
+  await close();
+  await server.close();
+}
