@@ -58,6 +58,10 @@ struct Pc {
     int key_head = 0, key_count = 0;
     uint8_t shift_state = 0;
     uint32_t bios_ticks = 0;
+    // The rhythm of the BIOS clock: the interrupt that last advanced it, and how many came
+    // between its last two advances when the two before agreed (0 while not known).
+    uint64_t bios_tick_irq = 0;
+    uint64_t bios_gap = 0, bios_gap_seen = 0;
     Mouse mouse{};
     // timer, interrupt controller, speaker
     Pit pit{};
@@ -80,7 +84,16 @@ Pc pc;
 
 void bios_timer_handler() {
     ++pc.bios_ticks;
+    uint64_t gap = pc.irqs - pc.bios_tick_irq;
+    pc.bios_gap = gap == pc.bios_gap_seen ? gap : 0;
+    pc.bios_gap_seen = gap;
+    pc.bios_tick_irq = pc.irqs;
     port_out(0x20, 0x20);
+}
+
+// A new rate or a new handler on vector 8 may feed the BIOS clock in another rhythm.
+void forget_bios_rhythm() {
+    pc.bios_gap = pc.bios_gap_seen = 0;
 }
 
 uint64_t host_now() {
@@ -178,6 +191,7 @@ void pit_loaded(int channel) {
     if (channel == 0) {
         // The new count takes effect at the end of the running period.
         pc.period_ns = pit_period_ns(pc.pit.count[0]);
+        forget_bios_rhythm();
     } else if (channel == 2) {
         speaker_changed();
     }
@@ -463,6 +477,7 @@ InterruptHandler dos_get_vector(uint8_t n) {
 void dos_set_vector(uint8_t n, InterruptHandler handler) {
     service();
     pc.vectors[n] = handler;
+    if (n == 8) forget_bios_rhythm();
 }
 
 void cpu_cli() {
@@ -529,9 +544,17 @@ void cpu_halt_for_interrupts(uint32_t n) {
 }
 
 void cpu_halt_until_bios_tick(uint32_t count) {
-    // The BIOS clock moves on at most once an interrupt: the count cannot come sooner.
     int32_t left = int32_t(count - pc.bios_ticks);
-    sleep_until(interrupt_time(uint64_t(std::max<int32_t>(left, 1))));
+    if (left <= 0) return sleep_until(interrupt_time(1));
+    // The BIOS clock moves on at most once an interrupt, so the count cannot come sooner than
+    // `left` interrupts from now. While its handler keeps a steady rhythm (the timer's rate and
+    // vector 8 unchanged since it last showed one), the count comes exactly on that rhythm.
+    uint64_t n = uint64_t(left);
+    if (pc.bios_gap) {
+        uint64_t due = pc.bios_tick_irq + pc.bios_gap * uint64_t(left);
+        if (due > pc.irqs) n = std::max(n, due - pc.irqs);
+    }
+    sleep_until(interrupt_time(n));
 }
 
 void cpu_halt_for_press(uint32_t count, LoopTurn turn) {

@@ -135,6 +135,21 @@ TEST(Sleep, ADelaySleepsOnceAndGetsEveryTick) {
     }
 }
 
+// The BIOS clock advances on every fifth tick: a wait for BIOS ticks sleeps to the one it
+// counts to, once the clock has shown its rhythm.
+TEST(Sleep, AWaitForBiosTicksWakesAtTheTickItCountsTo) {
+    CountingMachine m("");
+    delay_ms(200); // two BIOS ticks and more at the fast rate
+    for (uint32_t n : {1u, 4u, 30u}) {
+        m.host.waits.clear();
+        const uint64_t irqs = pc_interrupts_delivered();
+        EXPECT_EQ(wait_ticks(n), n);
+        EXPECT_EQ(m.host.waits.size(), 1u) << n;
+        EXPECT_LE(pc_interrupts_delivered() - irqs, 5u * n) << n;
+        EXPECT_EQ(ticks_since_bios_tick, 0u) << n << ": woken later than the tick itself";
+    }
+}
+
 TEST(Sleep, TicksOfALongSleepAreAllDeliveredBeforeTheHaltReturns) {
     const struct {
         const char* what;
@@ -179,7 +194,8 @@ TEST(Sleep, ClicksAfterAPauseKeepTheThrottleRhythm) {
         EXPECT_EQ(input_event.ev_source, 1) << c.script;
         EXPECT_EQ(input_event.ev_clicks, c.clicks) << c.script;
         EXPECT_EQ((last_mouse_poll - first) % 3, 0u) << c.script;
-        // Some 100 ticks or more passed; the PC woke for a few around the click only.
-        EXPECT_LE(m.host.waits.size(), 25u) << c.script;
+        // Some 100 ticks or more passed. The PC woke at the end of the pause, at the tick the
+        // throttle lets the driver be asked, and at the end of the double-click wait.
+        EXPECT_LE(m.host.waits.size(), 3u) << c.script;
     }
 }
