@@ -9,6 +9,7 @@
 #include "hosts/headless/headless_host.h"
 #include "lessons/store.h"
 #include "shell/program.h"
+#include "tests/run_here.h"
 
 #include <cstdio>
 #include <map>
@@ -56,13 +57,7 @@ std::map<int, int> run(bool mono, const char* lessons) {
     program_reset(); // which puts the lessons folder back to LESSONS
     lessons_set_dir(lessons);
     pc_attach(&host);
-    static char name[] = "quillby";
-    static char quiet[] = "q";
-    char* argv[] = {name, quiet, nullptr};
-    try {
-        quillby_main(2, argv);
-    } catch (const HostExit&) {
-    }
+    run_program_here(true);
     pc_detach();
     return host.attrs;
 }

@@ -9,6 +9,7 @@
 #include "lessons/store.h"
 #include "platform/host.h"
 #include "shell/program.h"
+#include "tests/run_here.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,8 +89,6 @@ class SpinningHost : public HeadlessHost {
 template <typename H> void run_session(benchmark::State& state) {
     size_t count = 0;
     std::vector<ScriptEvent> script = session_script(count);
-    char name[] = "quillby";
-    char* argv[] = {name, nullptr};
     for (auto _ : state) {
         HeadlessOptions options;
         options.script = script;
@@ -97,11 +96,7 @@ template <typename H> void run_session(benchmark::State& state) {
         program_reset();
         lessons_set_dir(source_dir() + "/LESSONS");
         pc_attach(&host);
-        try {
-            quillby_main(1, argv);
-        } catch (const HostExit&) {
-            program_shutdown();
-        }
+        if (!run_program_here(false)) program_shutdown();
         pc_detach();
     }
     state.SetItemsProcessed(int64_t(state.iterations() * count));

@@ -8,6 +8,7 @@
 #include "hosts/common/render.h"
 #include "lessons/store.h"
 #include "shell/program.h"
+#include "tests/run_here.h"
 
 #include <array>
 #include <cstring>
@@ -122,13 +123,7 @@ MeasuringHost run_session(const Session& s, bool mono, Look look) {
     reset_program_state();
     pc_attach(&host);
     lessons_set_dir(source_path(s.lessons));
-    static char name[] = "quillby";
-    static char quiet[] = "q";
-    char* argv[] = {name, quiet, nullptr};
-    try {
-        quillby_main(2, argv);
-    } catch (const HostExit&) {
-    }
+    run_program_here(true);
     pc_detach();
     return host;
 }

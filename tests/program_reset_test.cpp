@@ -5,6 +5,7 @@
 #include "lessons/store.h"
 #include "platform/host.h"
 #include "shell/program.h"
+#include "tests/run_here.h"
 #include "window/window.h"
 
 #include <filesystem>
@@ -54,14 +55,7 @@ void run_whole_session() {
     Machine m(whole_session);
     lessons_set_dir(source_path("LESSONS"));
     for (int i = 0; i < win_state_capacity + 2; ++i) win_state_push(uint16_t(i));
-    static char name[] = "quillby";
-    static char quiet[] = "q";
-    char* argv[] = {name, quiet, nullptr};
-    try {
-        quillby_main(2, argv);
-        ADD_FAILURE() << "the session was to end inside Apply";
-    } catch (const HostExit&) {
-    }
+    if (run_program_here(true)) ADD_FAILURE() << "the session was to end inside Apply";
     EXPECT_EQ(m.attr(0, 2), 0x4E) << "the session was to end on an article in Apply";
 }
 
@@ -74,12 +68,7 @@ struct Outcome {
 Outcome run_after_reset(const std::string& script) {
     Machine m(script);
     pc_set_sound_log(true);
-    static char name[] = "quillby";
-    char* argv[] = {name, nullptr};
-    try {
-        quillby_main(1, argv);
-    } catch (const HostExit&) {
-    }
+    run_program_here(false);
     return {screen_dump(pc_screen(), pc_interrupts_delivered()), pc_sound_log()};
 }
 
