@@ -63,8 +63,26 @@ bool set_host(const std::string& name, Options& o, std::string& error) {
 
 // Choices that cannot all be honoured are an error rather than one of them quietly winning.
 bool check_conflicts(const Options& o, std::string& error) {
-    if (o.check && !o.worksheet.empty()) {
-        error = "--check and --worksheet cannot be given together";
+    // The teachers' tools each do one thing and start no lesson.
+    const char* tools[] = {o.check ? "--check" : nullptr,
+                           o.worksheet.empty() ? nullptr : "--worksheet",
+                           o.report ? "--report" : nullptr};
+    const char* tool = nullptr;
+    for (const char* t : tools) {
+        if (!t) continue;
+        if (tool) {
+            error = std::string(tool) + " and " + t + " cannot be given together";
+            return false;
+        }
+        tool = t;
+    }
+    if (tool && (o.results || o.pupil)) {
+        error = std::string(o.results ? "--results" : "--pupil") +
+                " is for runs of the lessons, not " + tool;
+        return false;
+    }
+    if (o.pupil && !o.results) {
+        error = "option --pupil needs --results";
         return false;
     }
     const char* scripted = o.keys        ? "--keys"

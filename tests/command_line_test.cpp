@@ -88,6 +88,11 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--headless", "--window"}, "--window"},
         // choices that cannot all be honoured
         {{"--check", "--worksheet", "lesson", "1"}, "--check and --worksheet"},
+        {{"--report", "r.csv", "--check"}, "--check and --report cannot be given together"},
+        {{"--report", "r.csv", "--results", "r.csv"},
+         "--results is for runs of the lessons, not --report"},
+        {{"--check", "--pupil", "ann"}, "--pupil is for runs of the lessons, not --check"},
+        {{"--pupil", "ann"}, "option --pupil needs --results"},
         {{"--keys", "a", "--keys", "b"}, "--keys may be given only once"},
         {{"--dump", "a", "--dump=b"}, "--dump may be given only once"},
         {{"--terminal", "--keys", "Enter"}, "--keys is for --headless runs, not --terminal"},
