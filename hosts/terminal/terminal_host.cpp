@@ -261,7 +261,7 @@ bool TerminalHost::too_small() const {
 void TerminalHost::hold_while_too_small() {
     hold_sound(true);
     while (too_small()) {
-        Ready r = sleep_until(no_deadline);
+        Ready r = sleep_until(audio_ ? audio_close_when_silent() : no_deadline);
         if (r.signal) take_signals();
         if (r.input) {
             read_input(nullptr);
