@@ -150,6 +150,11 @@ void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer,
     }
 }
 
+bool letter_wrong(const ParagraphCursor& cursor, const TextBlock& answer) {
+    return working_copy.lines[cursor.line][cursor.column] !=
+           answer.lines[cursor.line][cursor.column];
+}
+
 void draw_cell(const ParagraphCursor& cursor, int16_t top) {
     int16_t row = top + cursor.line;
     if (!row_fits(row)) return;

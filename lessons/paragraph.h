@@ -36,6 +36,8 @@ void draw_paragraph(int16_t top, Attr line_attr);
 // in line_attr.
 void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer, Attr line_attr,
                                 Attr marked_attr);
+// Whether the cell under the cursor differs from the answer's.
+bool letter_wrong(const ParagraphCursor& cursor, const TextBlock& answer);
 // The cell under the cursor with its character, in the current text colour.
 void draw_cell(const ParagraphCursor& cursor, int16_t top);
 // The same in cursor_attr, which stays the text colour.

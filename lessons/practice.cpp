@@ -63,8 +63,12 @@ bool edit_paragraph(int16_t j, int16_t top) {
             show_wrong_letters(j, top);
         else
             draw_paragraph(top, line_attr);
+        // A wrong letter under the cursor (often the one just changed) is marked too, or
+        // the child would take it for right.
+        draw_cursor_cell(cursor, top,
+                         show_me && letter_wrong(cursor, lesson.practice[j]) ? marked_attr
+                                                                             : cursor_attr);
         show_me = false;
-        draw_cursor_cell(cursor, top, cursor_attr);
         KeyCode k = paragraph_wait(cursor, top);
         if (cursor_move(cursor, k)) continue;
         if (k == key::esc) return false;

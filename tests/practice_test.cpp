@@ -304,22 +304,38 @@ TEST(Practice, AClickBesideTheLettersDoesNothing) {
 }
 
 // "Show me": after a score below 100, `?` marks the letters still wrong as the correction pass
-// marks them, until the next key.
+// marks them, until the next key; a wrong letter under the cursor is marked too.
 TEST(Practice, ShowMeMarksTheLettersStillWrongUntilTheNextKey) {
-    // The A of Ann missed, the e of they made a capital by mistake.
-    Bench b("Down Right Right Enter Space x ?");
-    two_paragraphs();
-    EXPECT_FALSE(run());
-    const Machine& m = b.m();
-    EXPECT_EQ(m.row_text(top + 1), padded("thEy went home."));
-    for (int r = top; r < top + 3; ++r) {
-        for (int col = 0; col < 40; ++col) {
-            const bool wrong = (r == top && col == 8) || (r == top + 1 && col == 2);
-            const bool cursor = r == top + 1 && col == 2;
-            EXPECT_EQ(m.attr(col, r), cursor ? 0x8E : wrong ? 0xCE : 0x1E) << col << "," << r;
+    // The A of Ann missed, the e of they made a capital by mistake; the cursor stays on the E,
+    // or moves on to the right h.
+    struct {
+        const char* label;
+        const char* script;
+        int cursor_col;
+        Attr cursor_attr;
+    } cases[] = {
+        {"the cursor on the wrong E", "Down Right Right Enter Space x ?", 2, 0xCE},
+        {"the cursor on a right letter", "Down Right Right Enter Left Space x ?", 1, 0x8E},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bench b(c.script);
+        two_paragraphs();
+        EXPECT_FALSE(run());
+        const Machine& m = b.m();
+        EXPECT_EQ(m.row_text(top + 1), padded("thEy went home."));
+        for (int r = top; r < top + 3; ++r) {
+            for (int col = 0; col < 40; ++col) {
+                const bool wrong = (r == top && col == 8) || (r == top + 1 && col == 2);
+                const bool cursor = r == top + 1 && col == c.cursor_col;
+                EXPECT_EQ(m.attr(col, r), cursor  ? c.cursor_attr
+                                          : wrong ? 0xCE
+                                                  : 0x1E)
+                    << col << "," << r;
+            }
         }
+        EXPECT_EQ(m.row_text(23), prompts[10]) << "the prompt stays";
     }
-    EXPECT_EQ(m.row_text(23), prompts[10]) << "the prompt stays";
 }
 
 TEST(Practice, ShowMeNeedsAScoreBelowAHundredAndGoesWithTheNextKey) {
