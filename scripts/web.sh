@@ -12,8 +12,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 bash scripts/install-deps.sh web
-# emcc's JavaScript tools find their modules (acorn) in Debian's node folder.
+# emcc's JavaScript tools find their modules (acorn) in Debian's node folder; its scratch
+# files, like everything else this makes, stay in the build folder.
 export NODE_PATH=/usr/share/nodejs
+mkdir -p build-web/tmp
+export TMPDIR=$root/build-web/tmp
 
 if [ ! -x build/quillby ]; then
     bash scripts/install-deps.sh
