@@ -159,6 +159,33 @@ TEST_F(WindowHostTest, WaitEndsWhenAKeyArrives) {
     EXPECT_EQ(read_keys(), (std::vector<uint16_t>{0x011B}));
 }
 
+// Any input ends a wait, the pointer moving too: the menu bar follows it while it sleeps.
+TEST_F(WindowHostTest, WaitEndsForAnyInput) {
+    const struct {
+        const char* what;
+        void (*send)();
+    } cases[] = {
+        {"a key", [] { key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0); }},
+        {"a press", [] { button(SDL_BUTTON_LEFT, true, 100, 50); }},
+        {"the pointer moving",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_MOUSEMOTION;
+             e.motion.x = 100;
+             e.motion.y = 60;
+             SDL_PushEvent(&e);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.send();
+        uint64_t until = host_->now() + 60 * 1000000000ull; // beyond the test's own time limit
+        host_->wait(until);
+        EXPECT_LT(host_->now(), until) << c.what;
+        PcInput input;
+        host_->poll(input);
+    }
+}
+
 // Sets an environment variable for one test and puts the old value back.
 class ScopedVariable {
   public:
