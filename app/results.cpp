@@ -215,6 +215,24 @@ std::string lead_for(off_t size) {
     return "";
 }
 
+// Whether a file that is not empty begins with the header (after a byte order mark that a
+// spreadsheet may have put in front), or with the start of one cut short: rows are appended
+// to a results file only, never to a lesson or a page named by mistake.
+bool starts_with_header(int fd) {
+    const std::string header = std::string(results_header) + "\n";
+    char buffer[sizeof results_header + 8];
+    bool locked = lock_file(fd, F_RDLCK);
+    ssize_t n = pread(fd, buffer, sizeof buffer, 0);
+    if (locked) lock_file(fd, F_UNLCK);
+    if (n <= 0) return n == 0;
+    std::string_view start(buffer, size_t(n));
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+    if (start.size() > header.size()) start = start.substr(0, header.size());
+    if (start.size() == header.size() && start.back() == '\r')
+        return start.substr(0, header.size() - 1) == results_header;
+    return header.compare(0, start.size(), start) == 0;
+}
+
 bool append_line(const std::string& row) {
     if (file.fd < 0) return false;
     bool locked = lock_file(file.fd, F_WRLCK);
@@ -445,17 +463,25 @@ bool results_file_open(const std::string& path, const std::string& pupil, std::s
     // Read access too, to see how the last row ended; a file that may only be written to is
     // appended to all the same.
     int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    bool readable = fd >= 0;
     if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open the results file " + path + " for appending: " + std::strerror(errno);
         return false;
     }
     struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && readable && st.st_size > 0 && !starts_with_header(fd)) {
+        close(fd);
+        error = "the results file " + path +
+                " holds something else (its first line is not the header of a results file)";
+        return false;
+    }
     file = ResultsFile{};
     file.fd = fd;
     file.path = path;
     file.pupil = pupil;
-    file.regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    file.regular = regular;
     results_install(keep_result);
     return true;
 }

@@ -327,6 +327,37 @@ TEST(ResultsFile, AFileThatCannotBeOpenedStopsTheStart) {
     }
 }
 
+// Rows go only into a results file: a lesson or a page named by mistake is left as it was.
+TEST(ResultsFile, OnlyAResultsFileIsAppendedTo) {
+    std::string dir = temp_dir();
+    const std::string row = results_row("2026-03-09T14:05:00+01:00", "ann", practice_record(1, 1));
+    struct {
+        const char* label;
+        std::string before;
+        bool taken;
+    } cases[] = {
+        {"a results file", header + row, true},
+        {"one saved by a spreadsheet", "\xEF\xBB\xBF" + std::string(results_header) + "\r\n", true},
+        {"a header cut short", std::string(results_header).substr(0, 9), true},
+        {"a lesson", "Lesson 1\nNames of people begin\n", false},
+        {"a web page", "<!DOCTYPE html>\n<html lang=\"en\">\n", false},
+        {"a longer header", std::string(results_header) + ",note\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string path = dir + "/" + c.label;
+        write_text(path, c.before);
+        RunResult r = run_quillby("p", {"--results", path, "--pupil", "ann"});
+        EXPECT_EQ(r.status, c.taken ? 0 : 2) << r.err;
+        if (c.taken) continue;
+        EXPECT_EQ(r.err, "quillby: the results file " + path +
+                             " holds something else (its first line is not the header of a "
+                             "results file)\n");
+        EXPECT_FALSE(r.dump.valid); // the screen never started
+        EXPECT_EQ(read_text(path), c.before);
+    }
+}
+
 // Practice through both paragraphs, Apply through both tries and the correction pass, and
 // Learn through its two paragraphs; then the Learn picker, where lesson 1 is now marked.
 TEST(ResultsFile, AScriptedSessionWritesARowForEachScoreAndEachFinish) {
