@@ -39,6 +39,7 @@ const cases = [
   {name: 'no blink: the correction pass', keys: 'a Enter Enter Space Esc Space Esc', query: '?no-blink', flags: ['--no-blink'], png: true},
   {name: 'high contrast: the score box', keys: 'p Enter Enter Space', query: '?contrast', flags: ['--contrast']},
   {name: 'high contrast: the title', keys: '', query: '?contrast', flags: ['--contrast'], png: true},
+  {name: 'quiet: no tones', keys: 'p Enter Enter Space', query: '?quiet', flags: ['--quiet']},
   {name: 'no mouse: a click does nothing', keys: 'click:2,0', query: '?no-mouse', flags: ['--no-mouse']},
 ];
 
@@ -195,6 +196,16 @@ async function pageControls(browser, base, errors) {
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
   check('page: Tab reaches the controls from the screen', order.join(' ') === 'fullscreen sound pick-folder pick-files built-in', order.join(' '));
+  // Full screen: the picture scaled by a whole number to the screen, and back.
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 5000});
+  const full = await page.evaluate(() => ({element: document.fullscreenElement.id,
+    width: parseFloat(document.getElementById('screen').style.width), screen: window.innerWidth,
+    label: document.getElementById('fullscreen').textContent}));
+  check('page: full screen shows the stage at a whole scale', full.element === 'stage' &&
+        full.width % 640 === 0 && full.width <= full.screen && /Leave/.test(full.label), JSON.stringify(full));
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000});
   // At 200% zoom a 1280-pixel window is 640 CSS pixels wide: nothing may stick out sideways.
   await page.setViewport({width: 640, height: 400, deviceScaleFactor: 2});
   const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
@@ -212,6 +223,11 @@ async function pageControls(browser, base, errors) {
   await waitForInput(page);
   check('page: Start again shows the title', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('').dump));
   await page.close();
+  const quiet = await open(browser, base + '?quiet', errors);
+  await waitForInput(quiet);
+  const button = await quiet.$eval('#sound', (b) => ({disabled: b.disabled, text: b.textContent}));
+  check('page: ?quiet shows the sound off, and no button undoes it', button.disabled && /off/.test(button.text), JSON.stringify(button));
+  await quiet.close();
 }
 
 // The speaker's square wave, rendered offline: its pitch, and silence when it stops.
