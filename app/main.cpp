@@ -120,12 +120,14 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         TerminalOptions t;
         t.narrow = o.narrow;
         t.mouse = !o.no_mouse;
+        t.mono = o.mono;
         t.look = look_of(o);
         return make_terminal_host(t, error);
     }
     if (kind == HostKind::window) {
         WindowOptions w;
         w.mouse = !o.no_mouse;
+        w.mono = o.mono;
         w.look = look_of(o);
         return make_window_host(w, error);
     }

@@ -273,6 +273,21 @@ case_mono() {
     expect_clean_exit 0
 }
 
+# --mono on a colour terminal shows the screen as a display without colour does.
+case_mono_option() {
+    start_shell 40 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy" --mono
+    local steps=("")
+    follow_headless steps --mono --no-mouse || return
+    shows_attr '(3[0-6]|4[1-7])' && fail "colours other than grey on black with --mono" && return
+    steps=("P" "Enter")
+    follow_headless steps --mono --no-mouse || return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0
+}
+
 # The screen is centred: in one column a cell with --narrow, in two on a larger terminal.
 case_centred() {
     start_shell 80 25 tmux-256color

@@ -221,3 +221,19 @@ TEST(WindowHost, NoDisplayIsAOneLineError) {
     EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
+
+// --mono starts the window as a display without colour: the PC reports mode 7.
+TEST(WindowHost, MonoStartsInModeSeven) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (bool mono : {false, true}) {
+        WindowOptions options;
+        options.mono = mono;
+        std::string error;
+        std::unique_ptr<Host> host = make_window_host(options, error);
+        ASSERT_TRUE(host) << error;
+        pc_attach(host.get());
+        EXPECT_EQ(bios_get_mode(), mono ? 7 : 3) << "mono " << mono;
+        pc_detach();
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}

@@ -208,7 +208,7 @@ void WindowHost::close() {
 HostInfo WindowHost::start() {
     audio_ = true; // the device opens at the first tone
     HostInfo info;
-    info.mono = false; // the window always shows colour
+    info.mono = options_.mono;
     info.mouse = options_.mouse;
     return info;
 }

@@ -9,6 +9,7 @@
 
 struct WindowOptions {
     bool mouse = true;
+    bool mono = false; // start as on a display without colour (mode 7)
     Look look;
 };
 

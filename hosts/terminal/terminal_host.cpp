@@ -107,13 +107,16 @@ HostInfo TerminalHost::start() {
                      error.empty() ? "cannot make the signal pipe" : error.c_str());
         std::exit(2);
     }
+    // --mono asks for the look of a display without colour; the contrast look has its own grey
+    // palette for such a display.
+    if (options_.mono && !options_.look.contrast) session_.model = ColourModel::mono;
     display_begin(session_.model, options_.look.no_blink, session_.unicode, options_.narrow);
     started_ = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(stop_at_exit) == 0;
     active_host = this;
     HostInfo info;
-    info.mono = session_.model == ColourModel::mono;
+    info.mono = options_.mono || session_.model == ColourModel::mono;
     info.mouse = session_.mouse;
     return info;
 }

@@ -10,6 +10,7 @@
 struct TerminalOptions {
     bool narrow = false; // one column per cell
     bool mouse = true;
+    bool mono = false; // show the screen as on a display without colour
     Look look;
 };
 
