@@ -161,14 +161,12 @@ async function teacherLessons(browser, base, errors) {
   findings = await choose('good', ['LEARN.1', 'notes.txt']);
   check('teacher: no errors', /No errors/.test(findings) && /Left out.*notes\.txt/.test(findings), findings);
   check('teacher: the files are kept', (await stored() || '').includes('A sentence begins'));
-  await page.click('#restart');
-  await page.waitForNavigation().catch(() => {});
+  await Promise.all([page.waitForNavigation(), page.click('#restart')]);
   check('teacher: after a reload the new text is used', await lessonOne() === changed, diff(changed, await page.evaluate(() => quillby.screenText())));
   check('teacher: the page says whose lessons are used', /your own lessons \(LEARN\.1\)/.test(await page.$eval('#lessons-state', (e) => e.textContent)));
 
   await page.click('#built-in');
-  await page.click('#restart');
-  await page.waitForNavigation().catch(() => {});
+  await Promise.all([page.waitForNavigation(), page.click('#restart')]);
   check('teacher: back to the built-in lessons', await lessonOne() === builtIn);
   await page.close();
 }
@@ -198,7 +196,7 @@ async function pageControls(browser, base, errors) {
   check('page: Tab reaches the controls from the screen', order.join(' ') === 'fullscreen sound pick-folder pick-files built-in', order.join(' '));
   // Full screen: the picture scaled by a whole number to the screen, and back.
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 5000});
+  await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave full screen', {timeout: 5000});
   const full = await page.evaluate(() => ({element: document.fullscreenElement.id,
     width: parseFloat(document.getElementById('screen').style.width), screen: window.innerWidth,
     label: document.getElementById('fullscreen').textContent}));
@@ -260,22 +258,33 @@ const errors = [];
 try {
   const fileUrl = pathToFileURL(join(build, 'quillby.html')).href;
   // A part that gets stuck fails with what it was doing, and the rest still run.
+  const start = performance.now();
   const part = async (label, f) => {
-    console.log(label);
+    const begun = performance.now();
     try {
       await f();
     } catch (e) {
       check(label, false, '  ' + e.message);
     }
+    const s = (t) => ((t - start) / 1000).toFixed(1);
+    console.log(`${label}: ${s(begun)} s to ${s(performance.now())} s`);
   };
+  // Each part has a page of its own and waits on what its page shows, never on the clock, so
+  // a few run side by side (the program's own pauses are most of the time).
+  const parts = [];
   for (const c of cases) {
-    await part(`served: ${c.name}`, () => scriptCase(browser, server.url, c, errors));
-    if (c.file) await part(`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors));
+    parts.push([`served: ${c.name}`, () => scriptCase(browser, server.url, c, errors)]);
+    if (c.file) parts.push([`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors)]);
   }
+  parts.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
+  parts.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
+  parts.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
+  const worker = async () => {
+    for (let next; (next = parts.shift());) await part(...next);
+  };
+  await Promise.all([worker(), worker(), worker(), worker()]);
+  // The teacher's lessons live in the browser's storage, which every page of an origin shares.
   await part('teacher\'s lessons', () => teacherLessons(browser, server.url, errors));
-  await part('page controls, served', () => pageControls(browser, server.url, errors));
-  await part('page controls, file', () => pageControls(browser, fileUrl, errors));
-  await part('speaker', () => speakerPitch(browser, server.url, errors));
   check('no console errors or warnings, no failed requests', errors.length === 0, errors.join('\n'));
 } finally {
   await close();
