@@ -351,6 +351,12 @@ Module.preRun = (Module.preRun || []).concat([() => {
   $('lessons-state').textContent = 'Quillby uses your own lessons (' + Object.keys(kept).sort()
       .join(', ') + '), kept in this browser, with the built-in ones for the rest.';
 }]);
+// A part of the program that cannot be loaded (a file missing on the server) says so in the
+// page instead of leaving a black screen.
+Module.onAbort = (what) => host.ended(3, 'it could not start (' + what + ')');
+window.addEventListener('error', (e) => {
+  if (!host.frames && host.endedStatus === null) host.ended(3, 'it could not start (' + e.message + ')');
+});
 Module.print = (text) => console.log(text);
 Module.printErr = (text) => console.warn(text);
 window.quillby = host;

@@ -36,5 +36,10 @@ export async function serve(root) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return {url, stats, close: () => new Promise((resolve) => server.close(resolve))};
+  // The browser keeps its connections open: they are cut, or closing would wait for them.
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return {url, stats, close};
 }

@@ -228,6 +228,19 @@ async function pageControls(browser, base, errors) {
   await quiet.close();
 }
 
+// A served folder that lacks its lessons' data file: the page says that it could not start.
+async function missingData(browser) {
+  const dir = mkdtempSync(join(scratch, 'served-'));
+  for (const name of ['index.html', 'quillby.js', 'quillby.wasm']) cpSync(join(build, 'web', name), join(dir, name));
+  const broken = await serve(dir);
+  const page = await open(browser, broken.url, []);
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 10000});
+  const text = await page.$eval('#ended-text', (e) => e.textContent);
+  check('page: a missing data file is said in the page', /could not start.*quillby\.data/.test(text), text);
+  await page.close();
+  await broken.close();
+}
+
 // The speaker's square wave, rendered offline: its pitch, and silence when it stops.
 async function speakerPitch(browser, base, errors) {
   const page = await open(browser, base, errors);
@@ -270,19 +283,23 @@ try {
     console.log(`${label}: ${s(begun)} s to ${s(performance.now())} s`);
   };
   // Each part has a page of its own and waits on what its page shows, never on the clock, so
-  // a few run side by side (the program's own pauses are most of the time).
-  const parts = [];
+  // the key scripts run four pages at a time (the program's own pauses are most of the time).
+  // A picture of a page and full screen need the page in front: those parts run alone.
+  const together = [], alone = [];
   for (const c of cases) {
-    parts.push([`served: ${c.name}`, () => scriptCase(browser, server.url, c, errors)]);
-    if (c.file) parts.push([`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors)]);
+    const list = c.png ? alone : together;
+    list.push([`served: ${c.name}`, () => scriptCase(browser, server.url, c, errors)]);
+    if (c.file) list.push([`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors)]);
   }
-  parts.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
-  parts.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
-  parts.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
+  together.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
+  together.push(['missing data file', () => missingData(browser)]);
+  alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
+  alone.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
   const worker = async () => {
-    for (let next; (next = parts.shift());) await part(...next);
+    for (let next; (next = together.shift());) await part(...next);
   };
   await Promise.all([worker(), worker(), worker(), worker()]);
+  for (const next of alone) await part(...next);
   // The teacher's lessons live in the browser's storage, which every page of an origin shares.
   await part('teacher\'s lessons', () => teacherLessons(browser, server.url, errors));
   check('no console errors or warnings, no failed requests', errors.length === 0, errors.join('\n'));
