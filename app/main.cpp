@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/report.h"
 #include "app/results.h"
+#include "app/run.h"
 #include "app/worksheet.h"
 #include "hosts/common/output_file.h"
 #include "hosts/common/png.h"
@@ -13,13 +14,10 @@
 #include "hosts/terminal/terminal_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
-#include "shell/program.h"
-#include "sound/effects.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -153,22 +151,11 @@ int write_outputs(const Options& o) {
 }
 
 int run(const Options& o, Host& host) {
-    std::vector<char*> argv;
-    for (const std::string& a : o.program_args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     pc_attach(&host);
     pc_set_sound_log(bool(o.sound_log));
-    if (o.quiet) sound_enabled = 0;
-    int status = 0;
-    try {
-        quillby_main(int(argv.size() - 1), argv.data());
-    } catch (const HostExit& e) {
-        if (e.shutdown) program_shutdown();
-        status = e.status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "quillby: %s\n", e.what());
-        status = 3;
-    }
+    std::string fault;
+    int status = run_program(o.program_args, o.quiet, fault);
+    if (!fault.empty()) std::fprintf(stderr, "quillby: %s\n", fault.c_str());
     int written = write_outputs(o);
     pc_detach();
     return status ? status : written;

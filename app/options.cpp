@@ -184,7 +184,7 @@ A single argument that begins with q or Q (for example "quiet") turns the sound 
 Display:
   --terminal          run in this terminal (the default when started from one)
   --window            run in a window of its own (the default with a display and no terminal)
-  --mono              report a display without colour (start-up mode 7)
+  --mono              show the screen as a display without colour does (start-up mode 7)
   --no-mouse          run without a mouse
   --quiet             no sound
   --lessons DIR       read the lessons and articles from DIR

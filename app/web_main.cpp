@@ -2,19 +2,17 @@
 // ones or a teacher's, checked before they were kept), and the run on the web host.
 #include "app/check.h"
 #include "app/options.h"
+#include "app/run.h"
 #include "hosts/common/look.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/web/web_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
-#include "shell/program.h"
-#include "sound/effects.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
 #include <sys/stat.h>
 
@@ -82,21 +80,8 @@ std::string lessons_in_use() {
 }
 
 int run(const Options& o, Host& host, std::string& message) {
-    std::vector<char*> argv;
-    for (const std::string& a : o.program_args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     pc_attach(&host);
-    if (o.quiet) sound_enabled = 0;
-    int status = 0;
-    try {
-        quillby_main(int(argv.size() - 1), argv.data());
-    } catch (const HostExit& e) {
-        if (e.shutdown) program_shutdown();
-        status = e.status;
-    } catch (const std::exception& e) {
-        message = e.what();
-        status = 3;
-    }
+    int status = run_program(o.program_args, o.quiet, message);
     pc_detach();
     return status;
 }

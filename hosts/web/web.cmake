@@ -13,7 +13,7 @@ add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
 # The headless host's dump, for the test that compares the two hosts.
-add_library(quillby_app STATIC app/check.cpp app/options.cpp
+add_library(quillby_app STATIC app/check.cpp app/options.cpp app/run.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
 target_link_libraries(quillby_app PUBLIC quillby_host_common)
 

@@ -1,0 +1,24 @@
+#include "app/run.h"
+
+#include "platform/host.h"
+#include "shell/program.h"
+#include "sound/effects.h"
+
+#include <exception>
+
+int run_program(const std::vector<std::string>& program_args, bool quiet, std::string& fault) {
+    std::vector<char*> argv;
+    for (const std::string& a : program_args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (quiet) sound_enabled = 0;
+    try {
+        quillby_main(int(argv.size() - 1), argv.data());
+    } catch (const HostExit& e) {
+        if (e.shutdown) program_shutdown();
+        return e.status;
+    } catch (const std::exception& e) {
+        fault = e.what();
+        return 3;
+    }
+    return 0;
+}
