@@ -123,11 +123,19 @@ void interrupt() {
 
 // Timer interrupts that fell due are delivered one after another, each through vector 8, as
 // long as interrupts are enabled and the last one was acknowledged: all of them, however long
-// the program slept or worked since.
-void deliver_interrupts() {
+// the program slept or worked since. After each one that came before now, a waiting loop's
+// `turn` runs, as it would have had the PC woken for that interrupt.
+void deliver_interrupts(LoopTurn turn = nullptr) {
     if (!pc.host || pc.in_handler || pc.in_turn) return;
     uint64_t now = host_now();
-    while (interrupts_can_come() && pc.next_irq <= now) interrupt();
+    while (interrupts_can_come() && pc.next_irq <= now) {
+        bool before_now = pc.next_irq < now;
+        interrupt();
+        if (!turn || !before_now) continue;
+        pc.in_turn = true;
+        turn();
+        pc.in_turn = false;
+    }
 }
 
 // Interrupts can come again after they were off, or the last one unacknowledged. The
@@ -139,9 +147,9 @@ void drop_missed_interrupts() {
 }
 
 // Every service of the PC starts here: interrupts that are due come in first.
-void service() {
+void service(LoopTurn turn = nullptr) {
     if (pc.host && !pc.in_handler) pc.host->check_exit();
-    deliver_interrupts();
+    deliver_interrupts(turn);
 }
 
 bool is_text_mode(uint8_t mode) {
@@ -500,27 +508,15 @@ uint64_t interrupt_time(uint64_t n) {
 }
 
 // Shows the changed cells and sleeps until `until` or until input arrives. The interrupts that
-// fell in the sleep are delivered then, in order, and after each one that came before the
-// wake the loop's turn runs, as it would have had the PC woken for that interrupt.
+// fell in the sleep are delivered then, in order, with the loop's turn after each one that
+// came before the wake.
 void sleep_until(uint64_t until, LoopTurn turn = nullptr) {
     if (!pc.host) return;
     pc.host->present(pc_screen());
     pc.host->wait(until);
     PcInput input;
     pc.host->poll(input);
-    if (!turn || pc.in_handler) {
-        service();
-        return;
-    }
-    uint64_t now = host_now();
-    while (interrupts_can_come() && pc.next_irq <= now) {
-        bool before_wake = pc.next_irq < now;
-        interrupt();
-        if (!before_wake) continue;
-        pc.in_turn = true;
-        turn();
-        pc.in_turn = false;
-    }
+    service(turn);
 }
 
 bool press_waiting() {
