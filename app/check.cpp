@@ -67,9 +67,8 @@ struct Report {
     void finish() {
         for (const auto& [place, kind] : kinds)
             if (kind.count > shown_per_kind)
-                std::fprintf(out, "%s:%d: %s: ... and %d more like the one%s above\n", file.c_str(),
-                             kind.first_hidden, kind.severity, kind.count - shown_per_kind,
-                             shown_per_kind > 1 ? "s" : "");
+                std::fprintf(out, "%s:%d: %s: ... and %d more like the ones above\n", file.c_str(),
+                             kind.first_hidden, kind.severity, kind.count - shown_per_kind);
     }
 };
 
@@ -167,15 +166,6 @@ bool read_lines(const std::string& path, Report& report, std::vector<Line>& line
     return true;
 }
 
-int count_capitals(const std::string& s) {
-    return int(std::count_if(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
-}
-
-// Text from a file in a message: in quotes, short, and with nothing that would upset a terminal.
-std::string in_quotes(const std::string& s) {
-    return excerpt(s);
-}
-
 bool is_capital(char c) {
     return c >= 'A' && c <= 'Z';
 }
@@ -187,6 +177,10 @@ bool is_letter(char c) {
 }
 bool is_blank(char c) {
     return c == ' ' || c == '\n';
+}
+
+int count_capitals(const std::string& s) {
+    return int(std::count_if(s.begin(), s.end(), is_capital));
 }
 
 // Short forms whose period leaves the sentence going on. After a title or an initial a name
@@ -264,10 +258,10 @@ int check_sentences(const std::vector<Line>& lines, Report& report) {
             std::string word = word_at(t, at);
             std::string capital = word;
             capital[0] = char(capital[0] - 'a' + 'A');
-            report.warning(line_of[at], in_quotes(word) +
+            report.warning(line_of[at], excerpt(word) +
                                             " starts a sentence but is small: a pupil "
                                             "who writes " +
-                                            in_quotes(capital) + " is marked wrong");
+                                            excerpt(capital) + " is marked wrong");
         }
     };
     size_t first = t.find_first_not_of(" \n");
@@ -310,8 +304,8 @@ void check_example_line(const Line& line, Report& report) {
         if (t[i] != '~') continue;
         if (i + 1 == t.size())
             report.error(line.number, "a tilde at the end of a line marks nothing");
-        else if (t[i + 1] < 'A' || t[i + 1] > 'Z')
-            report.warning(line.number, "a tilde before " + in_quotes(std::string(1, t[i + 1])) +
+        else if (!is_capital(t[i + 1]))
+            report.warning(line.number, "a tilde before " + excerpt(std::string(1, t[i + 1])) +
                                             ", which is not a capital letter");
     }
 }
@@ -350,13 +344,13 @@ Section read_section(const std::vector<Line>& lines, size_t& i, const char* term
 void check_groups(const Section& s, const char* kind, const char* terminator, int last_line_number,
                   Report& report) {
     if (!s.terminated)
-        report.error(last_line_number, std::string("no ") + in_quotes(terminator) + " line");
+        report.error(last_line_number, std::string("no ") + excerpt(terminator) + " line");
     int counted = 0;
     for (const Group& g : s.groups) {
         int first = g.lines.front().number;
         if (!g.closed) {
             report.error(first, std::string("this ") + kind + " has no empty line before " +
-                                    in_quotes(terminator) + ", so it is not shown");
+                                    excerpt(terminator) + ", so it is not shown");
             continue;
         }
         if (++counted > group_capacity)
