@@ -4,9 +4,9 @@
 #include "hosts/common/output_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string_view>
-#include <sys/stat.h>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -337,9 +337,8 @@ std::string html_page(const Results& results, const std::string& path) {
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
                    std::FILE* out, std::FILE* warn) {
     // The page written over the results file would lose every row.
-    struct stat in, page;
-    if (html_path && stat(path.c_str(), &in) == 0 && stat(html_path->c_str(), &page) == 0 &&
-        in.st_dev == page.st_dev && in.st_ino == page.st_ino) {
+    std::error_code ec;
+    if (html_path && std::filesystem::equivalent(path, *html_path, ec)) {
         std::fprintf(warn, "quillby: the page %s would be written over the results file %s\n",
                      html_path->c_str(), path.c_str());
         return 2;
