@@ -564,7 +564,7 @@ std::string meant_name(const std::string& name) {
         ++end;
     if (end == digits || (end < lower.size() && lower[end] != '.')) return "";
     int n = std::stoi(lower.substr(digits, end - digits));
-    if (n < 1 || n > (kind[0] == 'L' ? 20 : 10)) return "";
+    if (n < 1 || n > (kind[0] == 'L' ? lesson_count : article_count)) return "";
     std::string meant = kind + std::to_string(n);
     return meant == name ? "" : meant;
 }

@@ -1,5 +1,7 @@
 #include "app/lessons_dir.h"
 
+#include "lessons/store.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -26,9 +28,10 @@ bool is_directory(const std::string& path) {
 // Any of the names the program reads, LEARN.1 to LEARN.20 and APPLY.1 to APPLY.10.
 bool holds_lessons(const std::string& dir) {
     std::error_code ec;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= lesson_count; ++n) {
         if (fs::exists(fs::path(dir) / ("LEARN." + std::to_string(n)), ec)) return true;
-        if (n <= 10 && fs::exists(fs::path(dir) / ("APPLY." + std::to_string(n)), ec)) return true;
+        if (n <= article_count && fs::exists(fs::path(dir) / ("APPLY." + std::to_string(n)), ec))
+            return true;
     }
     return false;
 }
