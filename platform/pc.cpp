@@ -648,10 +648,7 @@ uint64_t PcInput::press_fresh_until(uint64_t max_age_ns) const {
 }
 
 bool PcInput::press_waiting(uint64_t max_age_ns) const {
-    uint64_t now = host_now();
-    for (const MouseButton& b : pc.mouse.button)
-        if (b.presses && now - b.last_press < max_age_ns) return true;
-    return false;
+    return host_now() < press_fresh_until(max_age_ns);
 }
 
 void pc_reset() {
