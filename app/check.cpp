@@ -89,25 +89,30 @@ bool file_missing(const std::string& path) {
     return !fs::exists(fs::symlink_status(path, ec));
 }
 
-// Reads the file as the program does (a byte-order mark skipped, carriage returns dropped,
-// Ctrl-Z ends it, nothing past the program's limit) and reports what it finds on the way:
-// bytes that are not printable ASCII, line ends of carriage returns alone, a last line
-// without a line end. False when the file cannot be read at all.
-bool read_lines(const std::string& path, Report& report, std::vector<Line>& lines) {
+// The file's first bytes: as many as the program reads, and one more that tells it reads no
+// further. False, and the error reported, when the file cannot be read.
+bool read_bytes(const std::string& path, Report& report, std::string& bytes) {
     const char* why = nullptr;
     std::FILE* file = dos_open_read(path.c_str(), &why);
     if (!file) {
         report.error(0, std::string("cannot read the file: ") + (why ? why : "unknown error"));
         return false;
     }
-    std::string bytes(size_t(file_read_limit) + 1, '\0');
+    bytes.assign(size_t(file_read_limit) + 1, '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) {
-        report.error(0, "cannot read the file: read error");
-        return false;
-    }
+    if (failed) report.error(0, "cannot read the file: read error");
+    return !failed;
+}
+
+// Reads the file as the program does (a byte-order mark skipped, carriage returns dropped,
+// Ctrl-Z ends it, nothing past the program's limit) and reports what it finds on the way:
+// bytes that are not printable ASCII, line ends of carriage returns alone, a last line
+// without a line end. False when the file cannot be read at all.
+bool read_lines(const std::string& path, Report& report, std::vector<Line>& lines) {
+    std::string bytes;
+    if (!read_bytes(path, report, bytes)) return false;
     bool too_long = bytes.size() > size_t(file_read_limit);
     if (too_long) bytes.resize(size_t(file_read_limit));
     size_t start = 0;
