@@ -2,9 +2,7 @@
 // sounds the speaker. Only the PC layer and the program's entry point use this header.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -79,15 +77,7 @@ class Host {
     virtual void present(const Screen& screen) = 0;
     virtual uint64_t now() = 0; // monotonic nanoseconds
     // The local time of day in milliseconds since midnight, for the DOS clock.
-    virtual uint32_t time_of_day_ms() {
-        using namespace std::chrono;
-        const auto t = system_clock::now();
-        const std::time_t seconds = system_clock::to_time_t(t);
-        std::tm local{};
-        if (!localtime_r(&seconds, &local)) return 0;
-        const auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000;
-        return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
-    }
+    virtual uint32_t time_of_day_ms();
     // Sleeps until `until` (a time of now()) or until input arrives, whichever is first; with
     // no_deadline, until input only. `until` is the moment the waiting program could next see a
     // difference, which may be many timer ticks away: the PC delivers the ticks that fell in

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -561,6 +563,16 @@ void cpu_halt_for_press(uint32_t count, LoopTurn turn) {
 }
 
 // ---- host side ----
+
+uint32_t Host::time_of_day_ms() {
+    using namespace std::chrono;
+    const auto t = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(t);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return 0;
+    const auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000;
+    return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+}
 
 uint8_t scan_of_char(uint8_t ch, bool* shifted) {
     static constexpr char plain[] = "\0\0"
