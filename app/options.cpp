@@ -61,6 +61,12 @@ bool set_host(const std::string& name, Options& o, std::string& error) {
     return true;
 }
 
+// A value given twice would leave one of them unused without a word.
+bool given_twice(const std::string& name, std::string& error) {
+    error = "option " + name + " may be given only once";
+    return false;
+}
+
 // Choices that cannot all be honoured are an error rather than one of them quietly winning.
 bool check_conflicts(const Options& o, std::string& error) {
     // The teachers' tools each do one thing and start no lesson.
@@ -134,29 +140,20 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 value = argv[++i];
             }
             std::optional<std::string>& slot = *value_slot(name, o);
-            if (slot) {
-                error = "option " + name + " may be given only once";
-                return false;
-            }
+            if (slot) return given_twice(name, error);
             slot = value;
         } else if (name == "--check") {
             // The directory is optional: take the next argument when it is not an option.
             if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 value = argv[++i];
-            if (o.check) {
-                error = "option --check may be given only once";
-                return false;
-            }
+            if (o.check) return given_twice(name, error);
             o.check = value;
         } else if (name == "--worksheet") {
             if (i + 2 >= argc) {
                 error = "option --worksheet needs a kind (lesson or article) and a number";
                 return false;
             }
-            if (!o.worksheet.empty()) {
-                error = "option --worksheet may be given only once";
-                return false;
-            }
+            if (!o.worksheet.empty()) return given_twice(name, error);
             o.worksheet = {argv[i + 1], argv[i + 2]};
             i += 2;
         } else if (inline_value || !set_flag(name, o)) {

@@ -95,6 +95,9 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--pupil", "ann"}, "option --pupil needs --results"},
         {{"--keys", "a", "--keys", "b"}, "--keys may be given only once"},
         {{"--dump", "a", "--dump=b"}, "--dump may be given only once"},
+        {{"--check", "--check", "LESSONS"}, "--check may be given only once"},
+        {{"--worksheet", "lesson", "1", "--worksheet", "article", "2"},
+         "--worksheet may be given only once"},
         {{"--terminal", "--keys", "Enter"}, "--keys is for --headless runs, not --terminal"},
         {{"--png", "p.png", "--window"}, "--png is for --headless runs, not --window"}};
     for (auto& c : cases) {
