@@ -84,11 +84,6 @@ struct Totals {
 
 namespace fs = std::filesystem;
 
-bool file_missing(const std::string& path) {
-    std::error_code ec;
-    return !fs::exists(fs::symlink_status(path, ec));
-}
-
 // The file's first bytes: as many as the program reads, and one more that tells it reads no
 // further. False, and the error reported, when the file cannot be read.
 bool read_bytes(const std::string& path, Report& report, std::string& bytes) {
@@ -616,7 +611,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
     }
     for (int n = 1; n <= lesson_count; ++n) {
         std::string name = "LEARN." + std::to_string(n), path = dir + "/" + name;
-        if (file_missing(path)) {
+        if (dos_file_missing(path.c_str())) {
             if (report_nearly_named(dir, name, folder, out)) {
                 ++totals.errors;
             } else {
@@ -632,7 +627,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
     const char* gap = "is missing";
     for (int n = 1; n <= article_count; ++n) {
         std::string name = "APPLY." + std::to_string(n), path = dir + "/" + name;
-        if (file_missing(path)) {
+        if (dos_file_missing(path.c_str())) {
             if (report_nearly_named(dir, name, folder, out)) ++totals.errors;
             if (!first_missing) first_missing = n;
             continue;

@@ -9,14 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace {
-
-bool file_missing(const std::string& path) {
-    std::error_code ec;
-    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
 
 // Why a file that is there cannot be read, or null when it can.
 const char* unreadable(const std::string& path) {
@@ -75,7 +69,7 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
     int n = 0;
     std::string path = dir + (is_lesson ? "/LEARN." : "/APPLY.") + number;
     if (!parse_number(number, 1, is_lesson ? lesson_count : article_count, n) ||
-        file_missing(path)) {
+        dos_file_missing(path.c_str())) {
         std::fprintf(err,
                      "quillby: there is no %s %s in %s (lessons are 1 to 20, articles 1 to 10)\n",
                      kind.c_str(), excerpt(number).c_str(), dir.c_str());

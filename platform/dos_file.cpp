@@ -38,3 +38,8 @@ std::FILE* dos_open_read(const char* path, const char** why) {
     if (why) *why = reason;
     return file;
 }
+
+bool dos_file_missing(const char* path) {
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(path, ec));
+}

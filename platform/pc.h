@@ -32,6 +32,9 @@ void desqview_video_buffer(uint16_t& segment, uint16_t& offset); // INT 10h AH=F
 // the writer of a named pipe, say). Otherwise null, and `why` (when given) says what the path
 // is instead: "No such file or directory", "Permission denied", "a named pipe, not a file"...
 std::FILE* dos_open_read(const char* path, const char** why = nullptr);
+// DOS find first (INT 21h AH=4Eh) of one name: true when nothing has it, not even a link that
+// leads nowhere.
+bool dos_file_missing(const char* path);
 
 // Keyboard BIOS (INT 16h), DOS key test and the BIOS clock.
 bool dos_key_waiting();            // INT 21h AH=0Bh
