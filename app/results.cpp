@@ -404,10 +404,15 @@ bool for_each_line(const std::string& path,
     }
     // Only a regular file has an end: a device such as /dev/zero never stops giving bytes.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode)    ? "a directory, not a file"
-                : S_ISFIFO(st.st_mode) ? "a named pipe, not a file"
-                                       : "not a regular file";
+    const char* refused = nullptr;
+    if (fstat(fd, &st) != 0)
+        refused = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        refused = S_ISDIR(st.st_mode)    ? "a directory, not a file"
+                  : S_ISFIFO(st.st_mode) ? "a named pipe, not a file"
+                                         : "not a regular file";
+    if (refused) {
+        error = refused;
         close(fd);
         return false;
     }
