@@ -205,12 +205,11 @@ int main(int argc, char** argv) {
     }
     // The program runs on without lessons (each one shows its notice), but the terminal says
     // where it looked before the screen starts.
-    if (!lookup.found)
-        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n",
-                     lessons_missing_message(lookup).c_str());
-    else if (lookup.empty)
-        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n",
-                     lessons_empty_message(lookup).c_str());
+    if (!lookup.found || lookup.empty) {
+        std::string why =
+            lookup.found ? lessons_empty_message(lookup) : lessons_missing_message(lookup);
+        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n", why.c_str());
+    }
     lessons_set_dir(lookup.dir);
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);
