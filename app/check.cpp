@@ -443,6 +443,15 @@ void check_heading(const Line& heading, int n, Report& report) {
                                            " characters long; the picker's top row shows 40");
 }
 
+// Loads file n as the program does, from the file's own folder, with `load` (lesson_read or
+// article_load). False, and an error, when the file went away after it was checked.
+bool program_loads(const std::string& path, int n, int16_t (*load)(int16_t), Report& report) {
+    lessons_set_dir(path.substr(0, path.rfind('/')));
+    if (load(int16_t(n))) return true;
+    report.error(0, "the file could be checked but not loaded; it changed meanwhile?");
+    return false;
+}
+
 // False when the file could not be read, so the program cannot show it either.
 bool check_lesson_file(const std::string& path, int n, std::FILE* out, Totals& totals) {
     Report report{out, path, 0, 0, {}};
@@ -478,11 +487,9 @@ bool check_lesson_file(const std::string& path, int n, std::FILE* out, Totals& t
     if (practice.terminated && i < lines.size())
         report.warning(lines[i].number, "the lines after \"End\" are not read");
 
-    lessons_set_dir(path.substr(0, path.rfind('/')));
     int capitals = 0;
-    bool loaded = lesson_read(int16_t(n)) != 0;
+    bool loaded = program_loads(path, n, lesson_read, report);
     if (!loaded) {
-        report.error(0, "the file could be checked but not loaded; it changed meanwhile?");
         lesson = Lesson{};
     }
     for (int p = 0; p < lesson.practice_count; ++p)
@@ -539,9 +546,7 @@ bool check_article_file(const std::string& path, int n, std::FILE* out, Totals& 
         }
         if (l < lines.size() && !lines[l].text.empty()) paragraph.push_back(lines[l]);
     }
-    lessons_set_dir(path.substr(0, path.rfind('/')));
-    bool loaded = article_load(int16_t(n)) != 0;
-    if (!loaded) report.error(0, "the file could be checked but not loaded; it changed meanwhile?");
+    bool loaded = program_loads(path, n, article_load, report);
     report.finish();
     std::fprintf(out, "%s: %d lines, %d capitals, %d starting a sentence\n", path.c_str(),
                  loaded ? article_text.line_count : 0, capitals, starts);
