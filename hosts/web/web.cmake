@@ -23,6 +23,10 @@ set(QUILLBY_WEB_LINK
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore,stackAlloc"
   --pre-js ${QUILLBY_WEB_DIR}/page.js)
 
+# A change to the page or to a lesson rebuilds both forms, which copy them in.
+file(GLOB QUILLBY_WEB_LESSONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS/*)
+set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_LESSONS})
+
 # For a web server: the lessons in a data file beside the program.
 set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
@@ -30,7 +34,7 @@ add_executable(quillby_web app/web_main.cpp)
 target_link_libraries(quillby_web PRIVATE quillby_app quillby_web_host)
 set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
-  LINK_DEPENDS "${QUILLBY_WEB_DIR}/page.js")
+  LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK}
   --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
 add_custom_command(TARGET quillby_web POST_BUILD
@@ -40,7 +44,7 @@ add_custom_command(TARGET quillby_web POST_BUILD
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
-  LINK_DEPENDS "${QUILLBY_WEB_DIR}/page.js")
+  LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1
   --embed-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
 add_custom_command(TARGET quillby_single POST_BUILD

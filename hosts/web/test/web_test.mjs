@@ -214,9 +214,10 @@ async function pageControls(browser, base, errors) {
   await run(page, '');
   await page.keyboard.press('q');
   await page.waitForFunction(() => quillby.endedStatus !== null, {timeout: 30000});
-  const ended = await page.evaluate(() => ({canvas: document.getElementById('screen').hidden,
-    shown: !document.getElementById('ended').hidden, focus: document.activeElement.id}));
-  check('page: Quit shows the ended screen with its button focused', ended.canvas && ended.shown && ended.focus === 'again', JSON.stringify(ended));
+  // What is drawn counts, not the attributes: the page's own styles could keep a hidden part shown.
+  const ended = await page.evaluate(() => ({canvas: document.getElementById('screen').checkVisibility(),
+    shown: document.getElementById('ended').checkVisibility(), focus: document.activeElement.id}));
+  check('page: Quit shows the ended screen, not the last picture, with its button focused', !ended.canvas && ended.shown && ended.focus === 'again', JSON.stringify(ended));
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await waitForInput(page);
   check('page: Start again shows the title', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('').dump));
