@@ -452,14 +452,10 @@ bool program_loads(const std::string& path, int n, int16_t (*load)(int16_t), Rep
     return false;
 }
 
-// False when the file could not be read, so the program cannot show it either.
-bool check_lesson_file(const std::string& path, int n, std::FILE* out, Totals& totals) {
-    Report report{out, path, 0, 0, {}};
-    std::vector<Line> lines;
-    if (!read_lines(path, report, lines)) {
-        totals.add(report);
-        return false;
-    }
+// Returns whether the program loads the lesson.
+bool check_lesson(const std::vector<Line>& lines, int n, Report& report) {
+    const std::string& path = report.file;
+    std::FILE* out = report.out;
     size_t i = 1; // the first line is a title the program does not show
     int rule_lines = 0;
     int last = lines.empty() ? 1 : lines.back().number;
@@ -501,17 +497,13 @@ bool check_lesson_file(const std::string& path, int n, std::FILE* out, Totals& t
     report.finish();
     std::fprintf(out, "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence\n",
                  path.c_str(), lesson.example_count, lesson.practice_count, capitals, starts);
-    totals.add(report);
     return loaded;
 }
 
-bool check_article_file(const std::string& path, int n, std::FILE* out, Totals& totals) {
-    Report report{out, path, 0, 0, {}};
-    std::vector<Line> lines;
-    if (!read_lines(path, report, lines)) {
-        totals.add(report);
-        return false;
-    }
+// Returns whether the program loads the article.
+bool check_article(const std::vector<Line>& lines, int n, Report& report) {
+    const std::string& path = report.file;
+    std::FILE* out = report.out;
     int capitals = 0;
     for (const Line& line : lines) {
         check_width(line, int(line.text.size()), "this line", report);
@@ -550,6 +542,16 @@ bool check_article_file(const std::string& path, int n, std::FILE* out, Totals& 
     report.finish();
     std::fprintf(out, "%s: %d lines, %d capitals, %d starting a sentence\n", path.c_str(),
                  loaded ? article_text.line_count : 0, capitals, starts);
+    return loaded;
+}
+
+// Reads the file and checks it as a lesson or an article (check_lesson, check_article). False
+// when the program cannot read it, so it cannot show it either.
+bool check_file(const std::string& path, int n, std::FILE* out, Totals& totals,
+                bool (*check)(const std::vector<Line>&, int, Report&)) {
+    Report report{out, path, 0, 0, {}};
+    std::vector<Line> lines;
+    bool loaded = read_lines(path, report, lines) && check(lines, n, report);
     totals.add(report);
     return loaded;
 }
@@ -626,7 +628,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
             }
             continue;
         }
-        if (check_lesson_file(path, n, out, totals)) ++lessons;
+        if (check_file(path, n, out, totals, check_lesson)) ++lessons;
     }
     int first_missing = 0;
     const char* gap = "is missing";
@@ -644,7 +646,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
             continue;
         }
         // The articles are offered up to the first one that cannot be read.
-        if (check_article_file(path, n, out, totals))
+        if (check_file(path, n, out, totals, check_article))
             ++articles;
         else {
             first_missing = n;
