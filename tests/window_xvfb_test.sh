@@ -3,7 +3,8 @@
 # bring the window to the very picture that the headless host draws (--png) for the same
 # script, step after step. At the end a SIGTERM must end the program through its shutdown order
 # with status 143 (128 + 15, as in the terminal), and nothing may have been printed. Then a
-# second run loses its display: it must say so and end with status 1.
+# run whose window another client destroys, and a run that loses its display, must each say
+# so and end with status 1.
 #
 # Usage: window_xvfb_test.sh QUILLBY_BINARY SOURCE_DIR [LOOK_OPTION]...
 # The look options (--no-blink, --contrast) are given to both runs, the window's and the
@@ -163,6 +164,21 @@ quillby_pid=""
 [ "$status" = 143 ] || fail "SIGTERM ended the program with status $status, not 143"
 [ ! -s "$work/stderr" ] || fail "messages reached standard error: $(cat "$work/stderr")"
 [ ! -s "$work/stdout" ] || fail "messages reached standard output: $(cat "$work/stdout")"
+
+# Another client destroys the window (as a task manager may): the X error ends the run with
+# word of it and status 1, not an abort.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$bin" --window >"$work/stdout" 2>"$work/stderr" &
+quillby_pid=$!
+gone=$(x timeout "$step_timeout" xdotool search --sync --name '^Quillby$' | head -n1) ||
+    fail "no window appeared for the run whose window is destroyed"
+x xdotool windowclose "$gone"
+status=0
+wait "$quillby_pid" || status=$?
+quillby_pid=""
+[ "$status" = 1 ] || fail "a destroyed window ended the program with status $status, not 1"
+grep -q "^quillby: the window went away" "$work/stderr" ||
+    fail "no word that the window went away: $(cat "$work/stderr")"
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$bin" --window >"$work/stdout" 2>"$work/stderr" &

@@ -24,6 +24,7 @@ int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t signalled = 0;
 struct sigaction old_actions[stopping.size()];
 XIOErrorHandler old_io_handler = nullptr;
+XErrorHandler old_error_handler = nullptr;
 std::thread watcher;
 bool installed = false;
 
@@ -62,6 +63,18 @@ void watch() {
     _exit(1);
 }
 
+// An X error that nothing in SDL expected (the window destroyed by another client) would end
+// the process in Xlib's exit() as above, silenced and with the watcher still running; it ends
+// here the same way, saying what the server refused.
+int window_refused(Display* display, XErrorEvent* e) {
+    char what[128] = "";
+    XGetErrorText(display, e->error_code, what, sizeof what);
+    std::string message = std::string("quillby: the window went away (") + what + ")\n";
+    ssize_t ignored = write(quiet_real_stderr(), message.data(), message.size());
+    (void)ignored;
+    _exit(1);
+}
+
 } // namespace
 
 bool window_endings_install() {
@@ -76,6 +89,7 @@ bool window_endings_install() {
         sigaction(stopping[i], &sa, &old_actions[i]);
     }
     old_io_handler = XSetIOErrorHandler(display_gone);
+    old_error_handler = XSetErrorHandler(window_refused);
     watcher = std::thread(watch);
     installed = true;
     return true;
@@ -88,6 +102,7 @@ void window_endings_remove() {
     (void)ignored;
     watcher.join();
     XSetIOErrorHandler(old_io_handler);
+    XSetErrorHandler(old_error_handler);
     for (size_t i = 0; i < stopping.size(); ++i) sigaction(stopping[i], &old_actions[i], nullptr);
     close(wake_pipe[0]);
     close(wake_pipe[1]);
