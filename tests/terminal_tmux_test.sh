@@ -256,6 +256,16 @@ case_colours8() {
     screen | grep -qF "Info  Learn" && fail "the program's screen was left behind"
 }
 
+# Into Practice and back out, each screen as the headless host shows it in mode 7.
+mono_practice_then_quit() {
+    local steps=("P" "Enter")
+    follow_headless steps --mono --no-mouse || return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0
+}
+
 # A terminal without colours: the program starts as on a monochrome display (mode 7) and maps
 # its own attributes; the terminal shows them as normal, bold, reverse and blink.
 case_mono() {
@@ -265,12 +275,7 @@ case_mono() {
     follow_headless steps --mono --no-mouse || return
     shows_attr 7 || fail "the menu bar is not in reverse" || return
     shows_attr '[34][0-7]' && fail "colours on a terminal without them" && return
-    steps=("P" "Enter")
-    follow_headless steps --mono --no-mouse || return
-    tm send-keys -t q Escape
-    wait_for "Info  Learn" || return
-    tm send-keys -t q Escape
-    expect_clean_exit 0
+    mono_practice_then_quit
 }
 
 # --mono on a colour terminal shows the screen as a display without colour does.
@@ -280,12 +285,7 @@ case_mono_option() {
     local steps=("")
     follow_headless steps --mono --no-mouse || return
     shows_attr '(3[0-6]|4[1-7])' && fail "colours other than grey on black with --mono" && return
-    steps=("P" "Enter")
-    follow_headless steps --mono --no-mouse || return
-    tm send-keys -t q Escape
-    wait_for "Info  Learn" || return
-    tm send-keys -t q Escape
-    expect_clean_exit 0
+    mono_practice_then_quit
 }
 
 # The screen is centred: in one column a cell with --narrow, in two on a larger terminal.
