@@ -1,5 +1,6 @@
 #include "app/check.h"
 
+#include "app/readability.h"
 #include "hosts/common/excerpt.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
@@ -495,8 +496,14 @@ bool check_lesson(const std::vector<Line>& lines, int n, Report& report) {
         report.error(practice.terminated ? practice.terminator_line : last,
                      "the lesson has no practice paragraph");
     report.finish();
-    std::fprintf(out, "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence\n",
-                 path.c_str(), lesson.example_count, lesson.practice_count, capitals, starts);
+    std::string rule;
+    for (int l = 0; l < lesson.rule.line_count; ++l)
+        rule += std::string(lesson.rule.lines[l]) + "\n";
+    std::fprintf(out,
+                 "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence, rule at "
+                 "grade %.1f\n",
+                 path.c_str(), lesson.example_count, lesson.practice_count, capitals, starts,
+                 readability_measure(rule).grade);
     return loaded;
 }
 

@@ -1,0 +1,46 @@
+// The reading grade of a lesson's rule.
+#include "app/readability.h"
+
+#include <gtest/gtest.h>
+
+TEST(Readability, SyllablesAreVowelGroupsLessASilentFinalE) {
+    const struct {
+        const char* word;
+        int syllables;
+    } cases[] = {
+        {"cat", 1},      {"make", 1},   {"state", 1},  {"sentence", 2}, {"capital", 3},
+        {"little", 2},   {"people", 2}, {"free", 1},   {"the", 1},      {"yes", 1},
+        {"Monday", 2},   {"every", 3},  {"goes", 1},   {"I'm", 1},      {"T", 1},
+        {"Mrs", 1},      {"Eve", 1},    {"names", 2},  {"queue", 1},    {"table", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readability_syllables(c.word), c.syllables) << c.word;
+}
+
+TEST(Readability, KnownTextsMeasureTheirGrade) {
+    const struct {
+        const char* text;
+        int sentences, words, syllables, longest;
+        double grade;
+    } cases[] = {
+        {"", 0, 0, 0, 0, 0.0},
+        {"The cat sat. It ran.", 2, 5, 5, 3, -2.815},
+        {"Every sentence starts with a\ncapital letter.", 1, 7, 13, 7, 9.054},
+        // Neither an initial nor a title ends a sentence.
+        {"Mrs. Lee met T. J. Ruiz.", 1, 6, 6, 6, -1.45},
+        // A quotation's end ends the sentence it closes; one word, as in I'm.
+        {"Ben said, \"Let's go.\" If words split it, it goes on.", 2, 11, 11, 7, -1.645},
+        // The list after a colon is a part of its own for the longest sentence, not for the
+        // grade; a text with no mark at the end is one sentence all the same.
+        {"A list: one, two, three, four, five, six", 1, 8, 8, 6, -0.67},
+        {"Stop! Is it I? Yes.", 3, 5, 5, 3, -3.14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReadingLevel level = readability_measure(c.text);
+        EXPECT_EQ(level.sentences, c.sentences);
+        EXPECT_EQ(level.words, c.words);
+        EXPECT_EQ(level.syllables, c.syllables);
+        EXPECT_EQ(level.longest, c.longest);
+        EXPECT_NEAR(level.grade, c.grade, 0.005);
+    }
+}
