@@ -98,7 +98,7 @@ inline ReadingLevel readability_measure(std::string_view text) {
     if (in_sentence > 0) ++level.sentences;
     end_part();
     if (level.words > 0)
-        level.grade = 0.39 * level.words / level.sentences +
-                      11.8 * level.syllables / level.words - 15.59;
+        level.grade =
+            0.39 * level.words / level.sentences + 11.8 * level.syllables / level.words - 15.59;
     return level;
 }

@@ -1,17 +1,20 @@
 // The reading grade of a lesson's rule.
 #include "app/readability.h"
 
-#include <gtest/gtest.h>
+#include "lessons/store.h"
+#include "tests/support.h"
+
+#include <string>
 
 TEST(Readability, SyllablesAreVowelGroupsLessASilentFinalE) {
     const struct {
         const char* word;
         int syllables;
     } cases[] = {
-        {"cat", 1},      {"make", 1},   {"state", 1},  {"sentence", 2}, {"capital", 3},
-        {"little", 2},   {"people", 2}, {"free", 1},   {"the", 1},      {"yes", 1},
-        {"Monday", 2},   {"every", 3},  {"goes", 1},   {"I'm", 1},      {"T", 1},
-        {"Mrs", 1},      {"Eve", 1},    {"names", 2},  {"queue", 1},    {"table", 2},
+        {"cat", 1},    {"make", 1},   {"state", 1}, {"sentence", 2}, {"capital", 3},
+        {"little", 2}, {"people", 2}, {"free", 1},  {"the", 1},      {"yes", 1},
+        {"Monday", 2}, {"every", 3},  {"goes", 1},  {"I'm", 1},      {"T", 1},
+        {"Mrs", 1},    {"Eve", 1},    {"names", 2}, {"queue", 1},    {"table", 2},
     };
     for (const auto& c : cases) EXPECT_EQ(readability_syllables(c.word), c.syllables) << c.word;
 }
@@ -43,4 +46,21 @@ TEST(Readability, KnownTextsMeasureTheirGrade) {
         EXPECT_EQ(level.longest, c.longest);
         EXPECT_NEAR(level.grade, c.grade, 0.005);
     }
+}
+
+// The shipped rules are read by children of 7 to 10: lessons 1 to 11 at grade 4.5 at most,
+// the rest at 5.5, and no sentence longer than a child reads in one go.
+TEST(Readability, ShippedRulesStayWithinTheirGrade) {
+    lessons_set_dir(source_path("LESSONS"));
+    for (int n = 1; n <= lesson_count; ++n) {
+        SCOPED_TRACE("LEARN." + std::to_string(n));
+        ASSERT_EQ(lesson_read(int16_t(n)), n);
+        std::string rule;
+        for (int l = 0; l < lesson.rule.line_count; ++l)
+            rule += std::string(lesson.rule.lines[l]) + "\n";
+        ReadingLevel level = readability_measure(rule);
+        EXPECT_LE(level.grade, n <= 11 ? 4.5 : 5.5) << rule;
+        EXPECT_LE(level.longest, 12) << rule;
+    }
+    lessons_reset();
 }
