@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     if (!options.worksheet.empty()) {
         if (!lookup.found) return fail(lessons_missing_message(lookup));
         return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],
-                                             stdout, stderr));
+                                             options.html, stdout, stderr));
     }
     if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
     // The results file is opened before the screen changes, so that a file that cannot be

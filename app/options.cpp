@@ -162,8 +162,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (o.html && !o.report) {
-        error = "option --html needs --report";
+    if (o.html && !o.report && o.worksheet.empty()) {
+        error = "option --html needs --report or --worksheet";
         return false;
     }
     return check_conflicts(o, error);
@@ -200,7 +200,7 @@ Teachers:
   --results F         append a row to the CSV file F for every score and finished lesson
   --pupil NAME        the pupil's name in the results (default: the login name)
   --report F          a table per pupil of the results in F
-  --html OUT          with --report: write it to OUT as a web page with a chart per pupil
+  --html OUT          with --report or --worksheet: write it to OUT as a web page to print
 
 Scripted runs and tests:
   --headless          no display: virtual time, input from a key script

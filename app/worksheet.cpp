@@ -1,6 +1,7 @@
 #include "app/worksheet.h"
 
 #include "hosts/common/excerpt.h"
+#include "hosts/common/output_file.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
@@ -9,8 +10,24 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+// What a worksheet holds, whether it is printed or made a web page.
+struct Sheet {
+    std::string heading;           // "Lesson 4: The days of the week", "Article 2"
+    std::vector<std::string> rule; // a lesson's rule as written
+    bool numbered = false;         // a lesson's paragraphs are numbered; an article is one text
+    std::vector<std::vector<std::string>> parts;
+};
+
+const char instructions[] = "Put in the capital letters. Write each line again on the line "
+                            "under it.";
+// A writing line as wide as a line of text on the screen.
+const std::string writing_line(40, '_');
 
 // Why a file that is there cannot be read, or null when it can.
 const char* unreadable(const std::string& path) {
@@ -26,28 +43,15 @@ std::string lowered(std::string s) {
     return s;
 }
 
-std::string trimmed(const TextBlock& block, int i) {
-    std::string s = block.lines[i];
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-void print_block(const TextBlock& block, bool lower, const char* indent, std::FILE* out) {
+// A stored line without the blanks the loader may have filled it with.
+std::vector<std::string> lines_of(const TextBlock& block) {
+    std::vector<std::string> lines;
     for (int i = 0; i < block.line_count; ++i) {
-        std::string s = trimmed(block, i);
-        std::fprintf(out, "%s%s\n", s.empty() ? "" : indent, (lower ? lowered(s) : s).c_str());
+        std::string s = block.lines[i];
+        s.erase(s.find_last_not_of(' ') + 1);
+        lines.push_back(s);
     }
-}
-
-void print_paragraphs(bool lower, std::FILE* out) {
-    for (int p = 0; p < lesson.practice_count; ++p) {
-        std::fprintf(out, "%2d. ", p + 1);
-        for (int i = 0; i < lesson.practice[p].line_count; ++i) {
-            std::string s = trimmed(lesson.practice[p], i);
-            std::fprintf(out, "%s%s\n", i ? "    " : "", (lower ? lowered(s) : s).c_str());
-        }
-        std::fputs("\n", out);
-    }
+    return lines;
 }
 
 bool parse_number(const std::string& s, int lo, int hi, int& n) {
@@ -56,10 +60,137 @@ bool parse_number(const std::string& s, int lo, int hi, int& n) {
     return n >= lo && n <= hi;
 }
 
+Sheet lesson_sheet(int n) {
+    lesson_captions_load();
+    Sheet sheet;
+    sheet.heading = "Lesson " + std::to_string(n) + ": " + lesson_caption_trimmed(int16_t(n - 1));
+    sheet.rule = lines_of(lesson.rule);
+    sheet.numbered = true;
+    for (int p = 0; p < lesson.practice_count; ++p)
+        sheet.parts.push_back(lines_of(lesson.practice[p]));
+    return sheet;
+}
+
+Sheet article_sheet(int n) {
+    Sheet sheet;
+    sheet.heading = "Article " + std::to_string(n);
+    sheet.parts.push_back(lines_of(article_text));
+    return sheet;
+}
+
+// ---- as text
+
+void print_parts(const Sheet& sheet, bool pupil, std::FILE* out) {
+    for (size_t p = 0; p < sheet.parts.size(); ++p) {
+        const std::vector<std::string>& lines = sheet.parts[p];
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) {
+                std::fputs("\n", out);
+                continue;
+            }
+            if (sheet.numbered && i == 0)
+                std::fprintf(out, "%2d. ", int(p + 1));
+            else
+                std::fputs("    ", out);
+            std::fprintf(out, "%s\n", (pupil ? lowered(lines[i]) : lines[i]).c_str());
+            if (pupil) std::fprintf(out, "    %s\n", writing_line.c_str());
+        }
+        std::fputs("\n", out);
+    }
+}
+
+void print_text(const Sheet& sheet, std::FILE* out) {
+    std::fprintf(out, "%s\n\nName: ______________________________   Date: ______________\n\n",
+                 sheet.heading.c_str());
+    for (const std::string& line : sheet.rule) std::fprintf(out, "%s\n", line.c_str());
+    if (!sheet.rule.empty()) std::fputs("\n", out);
+    std::fprintf(out, "%s\n\n", instructions);
+    print_parts(sheet, true, out);
+    // The key on a page of its own, so the pupil's page can be handed out without it.
+    std::fprintf(out, "\fAnswer key: %s\n\n", sheet.heading.c_str());
+    print_parts(sheet, false, out);
+}
+
+// ---- as a web page
+
+std::string escaped(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+const char page_style[] = R"(<style>
+body { font-family: sans-serif; font-size: 13pt; margin: 2em; }
+h1 { font-size: 16pt; }
+.who { margin: 1.5em 0; }
+.who span { display: inline-block; width: 14em; border-bottom: 1px solid #000; margin-right: 2em; }
+.text { font-family: monospace; white-space: pre; margin: 0.4em 0 0; }
+.write { width: 40ch; height: 1.8em; border-bottom: 1px solid #000; font-family: monospace; }
+ol { padding-left: 2em; }
+li, .part { margin-bottom: 1.2em; break-inside: avoid; page-break-inside: avoid; }
+.key { break-before: page; page-break-before: always; }
+@media screen { .key { border-top: 2px dashed #888; margin-top: 3em; } }
+</style>
+)";
+
+std::string html_parts(const Sheet& sheet, bool pupil) {
+    std::string page = sheet.numbered ? "<ol>\n" : "";
+    for (const std::vector<std::string>& lines : sheet.parts) {
+        page += sheet.numbered ? "<li>" : "<div class=\"part\">";
+        for (const std::string& line : lines) {
+            // An empty line keeps its height on the page.
+            std::string text = line.empty() ? "&#160;" : escaped(pupil ? lowered(line) : line);
+            page += "<p class=\"text\">" + text + "</p>";
+            if (pupil && !line.empty()) page += "<div class=\"write\"></div>";
+        }
+        page += sheet.numbered ? "</li>\n" : "</div>\n";
+    }
+    return page + (sheet.numbered ? "</ol>\n" : "");
+}
+
+std::string html_page(const Sheet& sheet) {
+    std::string heading = escaped(sheet.heading);
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>" +
+                       heading + "</title>\n" + page_style + "</head>\n<body>\n";
+    page += "<section>\n<h1>" + heading + "</h1>\n";
+    page += "<p class=\"who\">Name: <span></span> Date: <span></span></p>\n";
+    if (!sheet.rule.empty()) {
+        page += "<div class=\"rule\">";
+        for (const std::string& line : sheet.rule)
+            page += "<p class=\"text\">" + escaped(line) + "</p>";
+        page += "</div>\n";
+    }
+    page += "<p>" + std::string(instructions) + "</p>\n" + html_parts(sheet, true) + "</section>\n";
+    page += "<section class=\"key\">\n<h2>Answer key: " + heading + "</h2>\n" +
+            html_parts(sheet, false) + "</section>\n</body>\n</html>\n";
+    return page;
+}
+
+// The file among those the worksheet reads (the lessons, for their captions, and the
+// articles) that `path` names, or "" for none.
+std::string input_named(const std::string& dir, const std::string& path) {
+    for (int n = 1; n <= lesson_count + article_count; ++n) {
+        std::string name = n <= lesson_count ? "LEARN." + std::to_string(n)
+                                             : "APPLY." + std::to_string(n - lesson_count);
+        std::error_code ec;
+        if (std::filesystem::equivalent(dir + "/" + name, path, ec)) return name;
+    }
+    return "";
+}
+
 } // namespace
 
 int print_worksheet(const std::string& dir, const std::string& kind, const std::string& number,
-                    std::FILE* out, std::FILE* err) {
+                    const std::optional<std::string>& html_path, std::FILE* out, std::FILE* err) {
     bool is_lesson = kind == "lesson";
     if (!is_lesson && kind != "article") {
         std::fprintf(err, "quillby: --worksheet takes \"lesson N\" or \"article N\", not %s\n",
@@ -74,6 +205,15 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
                      "quillby: there is no %s %s in %s (lessons are 1 to 20, articles 1 to 10)\n",
                      kind.c_str(), excerpt(number).c_str(), dir.c_str());
         return 2;
+    }
+    if (html_path) {
+        if (std::string input = input_named(dir, *html_path); !input.empty()) {
+            std::fprintf(err,
+                         "quillby: the page %s would be written over %s/%s, which the "
+                         "worksheet reads\n",
+                         html_path->c_str(), dir.c_str(), input.c_str());
+            return 2;
+        }
     }
     if (const char* why = unreadable(path)) {
         std::fprintf(err, "quillby: cannot read %s: %s\n", path.c_str(), why);
@@ -90,19 +230,15 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
                      is_lesson ? "no practice paragraph" : "no lines");
         return 2;
     }
-    if (is_lesson) {
-        lesson_captions_load();
-        std::fprintf(out, "Lesson %d: %s\n\n", n, lesson_caption_trimmed(int16_t(n - 1)).c_str());
-        print_block(lesson.rule, false, "", out);
-        std::fputs("\nPut in the capital letters.\n\n", out);
-        print_paragraphs(true, out);
-        std::fputs("Answer key\n\n", out);
-        print_paragraphs(false, out);
-    } else {
-        std::fprintf(out, "Article %d\n\nPut in the capital letters.\n\n", n);
-        print_block(article_text, true, "    ", out);
-        std::fputs("\nAnswer key\n\n", out);
-        print_block(article_text, false, "    ", out);
+    Sheet sheet = is_lesson ? lesson_sheet(n) : article_sheet(n);
+    if (!html_path) {
+        print_text(sheet, out);
+        return 0;
+    }
+    std::string error;
+    if (!write_output_file(*html_path, html_page(sheet), error)) {
+        std::fprintf(err, "quillby: cannot write %s: %s\n", html_path->c_str(), error.c_str());
+        return 1;
     }
     return 0;
 }

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-// Prints lesson or article `n` ("lesson" or "article") with its capitals lowered, then the
-// answer key. Returns 0, or 2 with a message on `err` when there is no such file.
+// Prints lesson or article `n` ("lesson" or "article") with its capitals lowered, a name and
+// date line and a writing line under each line of text, then the answer key on a page of its
+// own (after a form feed). With `html_path`, writes the same to that file as a web page made
+// to print, and prints nothing. Returns 0; 2 with a message on `err` when there is no such
+// file or the page would be written over a lesson or article; 1 when the page cannot be
+// written.
 int print_worksheet(const std::string& dir, const std::string& kind, const std::string& number,
-                    std::FILE* out, std::FILE* err);
+                    const std::optional<std::string>& html_path, std::FILE* out, std::FILE* err);

@@ -141,7 +141,8 @@ TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
     EXPECT_EQ(read_text(dir + "/one.csv"), std::string(results_header) + "\n" + good + "\n");
     RunResult lone = run_plain({"--html", dir + "/page.html"});
     EXPECT_EQ(lone.status, 2);
-    EXPECT_EQ(lone.err.rfind("quillby: option --html needs --report\n", 0), 0u) << lone.err;
+    EXPECT_EQ(lone.err.rfind("quillby: option --html needs --report or --worksheet\n", 0), 0u)
+        << lone.err;
 }
 
 // A spreadsheet that saves the file again may put a byte order mark in front and end the

@@ -1,32 +1,107 @@
 // The teachers' printable worksheets.
 #include "tests/support.h"
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
-TEST(Worksheet, LessonWithItsCapitalsLoweredThenTheAnswers) {
+namespace {
+
+const std::string writing_line = "    " + std::string(40, '_') + "\n";
+
+} // namespace
+
+// The pupil's page: a name and date line, the rule, each line lowered with a line to write it
+// on; the answer key on a page of its own, after the one form feed.
+TEST(Worksheet, LessonWithItsCapitalsLoweredThenTheAnswersOnAPageOfTheirOwn) {
     RunResult r = run_plain({"--lessons", fixture_path("worksheet"), "--worksheet", "lesson", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    size_t key = r.out.find("Answer key");
-    ASSERT_NE(key, std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" 1. the cat naps."), std::string::npos) << r.out;
-    EXPECT_LT(r.out.find(" 1. the cat naps."), key);
-    EXPECT_GT(r.out.find(" 1. The cat naps."), key);
-    EXPECT_NE(r.out.find("Begin every sentence"), std::string::npos); // the rule as written
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\f'), 1) << r.out;
+    const std::string pupil = r.out.substr(0, r.out.find('\f'));
+    const std::string key = r.out.substr(r.out.find('\f'));
+    EXPECT_EQ(pupil.rfind("Lesson 1: The first word of a sentence\n\nName: ___", 0), 0u) << pupil;
+    EXPECT_NE(pupil.find("Date: ___"), std::string::npos) << pupil;
+    EXPECT_NE(pupil.find("Begin every sentence\nwith a capital letter.\n"), std::string::npos);
+    EXPECT_NE(pupil.find(" 1. the cat naps.\n" + writing_line + "    it is warm.\n" + writing_line +
+                         "\n 2. birds sing.\n" + writing_line),
+              std::string::npos)
+        << pupil;
+    EXPECT_EQ(pupil.find("The cat naps."), std::string::npos) << pupil;
+    EXPECT_EQ(key.rfind("\fAnswer key: Lesson 1: The first word of a sentence\n\n", 0), 0u) << key;
+    EXPECT_NE(key.find(" 1. The cat naps.\n    It is warm.\n\n 2. Birds sing.\n"),
+              std::string::npos)
+        << key;
+    EXPECT_EQ(key.find("___"), std::string::npos) << key;
 }
 
-// An article's title keeps its centring, and the empty line below it prints empty.
+// An article's title keeps its centring, and the empty line below it prints empty, with no
+// line to write on.
 TEST(Worksheet, ArticleKeepsItsCentredTitleAndEmptyLine) {
     RunResult r =
         run_plain({"--lessons", fixture_path("worksheet"), "--worksheet", "article", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string title(18, ' ');
-    EXPECT_NE(r.out.find("\n\n" + title + "my pet fish\n\n    i have a fish named bubbles.\n"),
+    EXPECT_NE(r.out.find("\n\n" + title + "my pet fish\n" + writing_line +
+                         "\n    i have a fish named bubbles.\n" + writing_line),
               std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("\f"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n" + title + "My Pet Fish\n\n    I have a fish named Bubbles.\n"),
               std::string::npos)
         << r.out;
+}
+
+// The same worksheet as a page to print: the text escaped, the key after a page break, and
+// nothing on standard output.
+TEST(Worksheet, HtmlPageToPrint) {
+    std::string page = temp_dir() + "/sheet.html";
+    RunResult r = run_plain(
+        {"--lessons", fixture_path("worksheet"), "--worksheet", "lesson", "1", "--html", page});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    std::string html = read_text(page);
+    size_t key = html.find("<section class=\"key\">");
+    ASSERT_NE(key, std::string::npos) << html;
+    EXPECT_NE(html.find(".key { break-before: page; page-break-before: always; }"),
+              std::string::npos);
+    EXPECT_NE(html.find("Name: <span></span> Date: <span></span>"), std::string::npos);
+    size_t question = html.find("jo &amp; max wrote &lt;b&gt; on the board.</p>"
+                                "<div class=\"write\"></div>");
+    EXPECT_LT(question, key) << html;
+    EXPECT_NE(html.find("Jo &amp; Max wrote &lt;b&gt; on the board.", key), std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("<b>"), std::string::npos) << html;
+}
+
+// A page named like a file the worksheet reads would destroy it; one that cannot be written
+// is an error with its reason.
+TEST(Worksheet, HtmlNeverWritesOverALessonAndSaysWhyItCannotWrite) {
+    std::string dir = temp_dir();
+    for (const char* name : {"LEARN.1", "APPLY.1"})
+        write_text(dir + "/" + name, read_text(fixture_path("worksheet") + "/" + name));
+    ASSERT_EQ(symlink((dir + "/LEARN.1").c_str(), (dir + "/link.html").c_str()), 0);
+    const struct {
+        const char* label;
+        std::string out;
+        int status;
+        std::string expected;
+    } cases[] = {
+        {"the lesson printed", dir + "/LEARN.1", 2, "would be written over " + dir + "/LEARN.1"},
+        {"another input", dir + "/./APPLY.1", 2, "would be written over " + dir + "/APPLY.1"},
+        {"a link to the lesson", dir + "/link.html", 2,
+         "would be written over " + dir + "/LEARN.1"},
+        {"a missing folder", dir + "/no/sheet.html", 1,
+         "cannot write " + dir + "/no/sheet.html: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RunResult r = run_plain({"--lessons", dir, "--worksheet", "lesson", "1", "--html", c.out});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(read_text(dir + "/LEARN.1"), read_text(fixture_path("worksheet") + "/LEARN.1"));
+        EXPECT_EQ(read_text(dir + "/APPLY.1"), read_text(fixture_path("worksheet") + "/APPLY.1"));
+    }
 }
 
 TEST(Worksheet, UnknownNumbersAreClearErrors) {
