@@ -31,7 +31,8 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/quillby usr/share/quillby/LESSONS/LEARN.1 usr/share/man/man6/quillby.6.gz \
-    usr/share/applications/quillby.desktop usr/share/icons/hicolor/scalable/apps/quillby.svg; do
+    usr/share/applications/quillby.desktop usr/share/icons/hicolor/scalable/apps/quillby.svg \
+    usr/share/doc/quillby/lessons.md.gz usr/share/doc/quillby/examples/LEARN.4; do
     [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
 done
 (cd "$work" && "$root/usr/bin/quillby" --check) | tail -1

@@ -15,6 +15,9 @@ out=$("$work/prefix/bin/quillby" --check) || fail "installed --check exited $?: 
 grep -qx '20 lessons, 10 articles, 0 errors, 0 warnings' <<<"$out" || fail "installed --check: $out"
 [ -f "$work/prefix/share/man/man6/quillby.6" ] || fail "no manual page"
 [ -f "$work/prefix/share/applications/quillby.desktop" ] || fail "no desktop entry"
+[ -f "$work/prefix/share/doc/quillby/lessons.md" ] || fail "no guide to writing lessons"
+"$work/prefix/bin/quillby" --check "$work/prefix/share/doc/quillby/examples" | grep -q \
+    '^.*/examples/LEARN.4: 2 examples, 2 paragraphs' || fail "no worked example that checks"
 
 mkdir "$work/alone"
 cp "$build/quillby" "$work/alone/"
