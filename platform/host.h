@@ -107,9 +107,4 @@ uint64_t pc_interrupt_at_or_after(uint64_t t);
 uint64_t pc_interrupts_delivered();
 void pc_set_sound_log(bool on);
 const std::vector<std::string>& pc_sound_log();
-void pc_reset(); // back to power-on state (for tests)
 constexpr uint32_t pit_hz = 1193182;
-
-// How the timer interrupt was acknowledged, for tests.
-uint64_t pc_eoi_count();
-uint32_t pc_pit_divisor(int channel); // the count loaded, 0 meaning 65536

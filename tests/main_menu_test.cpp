@@ -2,6 +2,7 @@
 #include "tests/support.h"
 
 #include "platform/pc.h"
+#include "platform/test_hooks.h"
 #include "screen/input.h"
 #include "screen/video.h"
 #include "shell/program.h"
