@@ -2,7 +2,7 @@
 // one line of megabytes, thousands of faults), the report names a handful of findings of each
 // kind and stays short; never a crash, never a hang.
 #include "app/check.h"
-#include "lessons/fuzz_files.h"
+#include "tests/fuzz_files.h"
 
 #include <cstddef>
 #include <cstdint>

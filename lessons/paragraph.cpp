@@ -1,6 +1,6 @@
 #include "lessons/paragraph.h"
 
-#include "shell/program.h"
+#include "shell/main_window.h"
 #include "sound/effects.h"
 #include "window/window.h"
 

@@ -1,9 +1,9 @@
 #include "lessons/picker.h"
 
+#include "lessons/help_topics.h"
 #include "lessons/store.h"
 #include "screen/input.h"
-#include "shell/help.h"
-#include "shell/program.h"
+#include "shell/main_window.h"
 #include "window/window.h"
 
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "lessons/activities.h"
+#include "lessons/help_topics.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
 #include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
-#include "shell/help.h"
-#include "shell/program.h"
+#include "shell/main_window.h"
 #include "window/window.h"
 
 namespace {

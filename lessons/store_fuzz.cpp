@@ -1,9 +1,9 @@
 // Fuzz target for the lesson and article loaders: any file contents (NUL bytes, one line of
 // megabytes, no line end at all) must load within the stores' limits and be read no further
 // than the read limit; never crash and never hang.
-#include "lessons/fuzz_files.h"
 #include "lessons/paragraph.h"
 #include "lessons/store.h"
+#include "tests/fuzz_files.h"
 
 #include <cstddef>
 #include <cstdint>

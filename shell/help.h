@@ -2,21 +2,9 @@
 // colours mean, and how to leave.
 #pragma once
 
-#include <cstdint>
+#include "lessons/help_topics.h"
 
-enum HelpTopic : int16_t {
-    help_none = 0,
-    help_main_menu,
-    help_info,
-    help_lesson_picker,
-    help_article_picker,
-    help_learn_rule,
-    help_learn_practice,
-    help_practice,
-    help_apply,
-    help_corrections,
-    help_topic_count
-};
+#include <cstdint>
 
 // Opens the box over the screen, waits for a key or a click, and puts the screen back.
 void help_show(int16_t topic);

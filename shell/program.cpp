@@ -16,7 +16,6 @@
 
 #include <cstdlib>
 
-TextWindow main_window;
 Menu main_menu;
 
 namespace {

@@ -4,9 +4,8 @@
 #include <cstdint>
 
 #include "menu/menu.h"
-#include "window/window.h"
+#include "shell/main_window.h"
 
-extern TextWindow main_window;
 extern Menu main_menu;
 
 void main_menu_build();
