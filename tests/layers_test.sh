@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # The layer rule, read from the #include lines of every C++ file under ROOT (the source tree):
-#   program code (shell/ lessons/ menu/ window/ screen/ sound/) includes program headers,
-#     platform/pc.h and the C++ standard library, nothing else: no other platform/ header, no
-#     host, no app/, no OS or library header;
+#   program code (sound/ screen/ window/ menu/ lessons/ shell/, in that order, lowest first)
+#     includes headers of its own folder and of the folders below it, platform/pc.h and the C++
+#     standard library, nothing else: no folder above it, no other platform/ header, no host,
+#     no app/, no OS or library header. Two includes go up, and only these two (the list
+#     `upward` below): shell/main_window.h, since the main window belongs to the program's entry
+#     point though every activity draws in it; and window/window.h from screen/video.cpp, since
+#     cursor_to_window, which takes a window, belongs to the screen. A folder's internal.h is
+#     for its own files;
 #   the PC (platform/) includes platform/ headers and the C++ standard library only;
 #   a host (hosts/NAME/) includes, of the project's own headers, only platform/host.h, its own
 #     folder and hosts/common/ (hosts/common/ only itself and platform/host.h); OS and library
 #     headers are the hosts' business;
-#   app/ (the entry point and the teachers' tools) may include every layer.
-# tests/ and bench/ are outside the layers. Each breach is printed as FILE:LINE: the include and
-# the rule it breaks; the exit status is 1 when there is one, 2 when ROOT holds no C++ file.
+#   app/ (the entry point and the teachers' tools) may include every layer, but no folder's
+#     internal.h and not platform/test_hooks.h, which is the tests'.
+# tests/, bench/ and the fuzz targets (*_fuzz.cpp, beside what they exercise) are outside the
+# layers. Each breach is printed as FILE:LINE: the include and the rule it breaks; the exit
+# status is 1 when there is one, 2 when ROOT holds no C++ file.
 # Usage: tests/layers_test.sh ROOT
 #        tests/layers_test.sh --expect FINDINGS TREE   (the check's own test: TREE holds the
 #        files of a source tree, each after a line "=== PATH"; it must break the rule exactly
@@ -46,7 +53,13 @@ fi
 root=${1:?usage: layers_test.sh ROOT}
 cd "$root"
 
-program_dirs="shell lessons menu window screen sound"
+# The program's folders in their order, lowest first: each may include the ones before it.
+program_dirs="sound screen window menu lessons shell"
+# The only includes that go up the order: "FILE (a pattern)|HEADER|why".
+upward=(
+    "*|shell/main_window.h|the main window belongs to the program's entry point"
+    "screen/video.cpp|window/window.h|cursor_to_window, which takes a window, is the screen's"
+)
 
 # The headers of the C++20 standard library, C headers in their <cname> form included.
 std_headers=" algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat
@@ -68,10 +81,31 @@ is_program_header() {
     return 1
 }
 
-# The layer of a file, by its folder: program, platform, host:NAME, app, or none.
+# The place of a program folder in the order, from 0 (the lowest).
+rank_of() {
+    local d i=0
+    for d in $program_dirs; do
+        [ "$d" = "$1" ] && { echo $i; return; }
+        i=$((i + 1))
+    done
+}
+
+# Whether FILE may include HEADER of a folder above its own.
+upward_allowed() {
+    local entry pattern rest
+    for entry in "${upward[@]}"; do
+        pattern=${entry%%|*} rest=${entry#*|}
+        # shellcheck disable=SC2053 # the pattern is a glob
+        [[ $1 == $pattern && $2 == "${rest%%|*}" ]] && return 0
+    done
+    return 1
+}
+
+# The layer of a file, by its folder: program:DIR, platform, host:NAME, app, or none.
 layer_of() {
     local d
-    for d in $program_dirs; do [[ $1 == "$d/"* ]] && { echo program; return; }; done
+    [[ $1 == *_fuzz.cpp ]] && { echo none; return; }
+    for d in $program_dirs; do [[ $1 == "$d/"* ]] && { echo "program:$d"; return; }; done
     case $1 in
     platform/*) echo platform ;;
     hosts/*/*) local rest=${1#hosts/}; echo "host:${rest%%/*}" ;;
@@ -80,11 +114,23 @@ layer_of() {
     esac
 }
 
-# The rule an include breaks, or nothing. $1 layer, $2 '<' or '"', $3 the header's name.
+# The rule a program folder's include of program header $2 breaks, or nothing: $1 the folder,
+# $3 the including file.
+order_breach() {
+    local own=$1 name=$2 file=$3 other=${2%%/*}
+    if [ "$other" != "$own" ] && [ "${name#*/}" = internal.h ]; then
+        echo "$name is $other/'s own; $own/ uses its interface"
+    elif [ "$(rank_of "$other")" -gt "$(rank_of "$own")" ] && ! upward_allowed "$file" "$name"; then
+        echo "$own/ lies below $other/ in the program's order, lowest first: ${program_dirs// /, }"
+    fi
+}
+
+# The rule an include breaks, or nothing. $1 layer, $2 '<' or '"', $3 the header's name, $4
+# the including file.
 breach() {
-    local layer=$1 kind=$2 name=$3
+    local layer=$1 kind=$2 name=$3 file=$4
     case $layer in
-    program)
+    program:*)
         if [ "$kind" = '<' ]; then
             is_std "$name" ||
                 echo "program code uses only the C++ standard library, no OS or library header"
@@ -96,6 +142,15 @@ breach() {
             echo "program code reaches the PC through platform/pc.h only"
         elif ! is_program_header "$name" && [ "$name" != platform/pc.h ]; then
             echo "program code includes only program headers and platform/pc.h"
+        elif is_program_header "$name"; then
+            order_breach "${layer#program:}" "$name" "$file"
+        fi
+        ;;
+    app)
+        if [[ $name == */internal.h ]]; then
+            echo "$name is ${name%internal.h}'s own; the entry point uses its interface"
+        elif [ "$name" = platform/test_hooks.h ]; then
+            echo "platform/test_hooks.h is for tests only"
         fi
         ;;
     platform)
@@ -149,7 +204,7 @@ for f in $files; do
         if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\<\"])([^\>\"]+) ]]; then
             checked=$((checked + 1))
             open=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
-            rule=$(breach "$layer" "$open" "$name")
+            rule=$(breach "$layer" "$open" "$name" "$f")
             if [ -n "$rule" ]; then
                 [ "$open" = '<' ] && close='>' || close='"'
                 echo "$f:$line: #include $open$name$close: $rule"
