@@ -7,7 +7,7 @@ set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
 
 add_library(quillby_host_common STATIC
   hosts/common/cp437.cpp hosts/common/look.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
-target_link_libraries(quillby_host_common PUBLIC quillby_core)
+target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
@@ -15,7 +15,7 @@ target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 # The headless host's dump, for the test that compares the two hosts.
 add_library(quillby_app STATIC app/check.cpp app/options.cpp app/run.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
-target_link_libraries(quillby_app PUBLIC quillby_host_common)
+target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
 
 set(QUILLBY_WEB_LINK
   -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
