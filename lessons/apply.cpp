@@ -60,7 +60,7 @@ KeyCode wait_for_edit(ParagraphCursor& cursor, bool marked) {
 
 void show_prompt(const char* text) {
     main_window.text_attr = prompt_attr;
-    fit_text_at(0, prompt_row, text);
+    paragraph_fit_text_at(0, prompt_row, text);
 }
 
 // The score box for one try; true when the article is perfect.
@@ -91,7 +91,7 @@ void edit_article() {
             first_enter = false;
             toggle_case(cursor);
             main_window.text_attr = line_attr;
-            draw_cell(cursor, top);
+            paragraph_draw_cell(cursor, top);
         }
     }
 }
@@ -122,7 +122,7 @@ void corrections_run() {
         } else {
             toggle_case(cursor);
             --remaining;
-            draw_cell(cursor, top);
+            paragraph_draw_cell(cursor, top);
         }
     }
     results_note_finished(Activity::corrections, to_correct, right_all_along);

@@ -100,7 +100,8 @@ KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
         if (code != key::click) return code;
         const int16_t line = int16_t(input_event.ev_row - top);
         const int16_t column = input_event.ev_col;
-        if (line < 0 || line >= working_copy.line_count || !row_fits(input_event.ev_row)) continue;
+        if (line < 0 || line >= working_copy.line_count || !paragraph_row_fits(input_event.ev_row))
+            continue;
         if (column < 0 || column > last_column) continue;
         const uint8_t c = cell(line, column);
         if (!is_upper(c) && !is_lower(c)) continue;
@@ -121,16 +122,16 @@ void toggle_case(const ParagraphCursor& cursor) {
     }
 }
 
-bool row_fits(int16_t row) {
+bool paragraph_row_fits(int16_t row) {
     return row >= 0 && row < win_inner_height(main_window);
 }
 
-void fit_text_at(int16_t col, int16_t row, const char* str) {
-    if (row_fits(row)) win_text_at(col, row, str, main_window);
+void paragraph_fit_text_at(int16_t col, int16_t row, const char* str) {
+    if (paragraph_row_fits(row)) win_text_at(col, row, str, main_window);
 }
 
 void draw_paragraph_line(int16_t i, int16_t top) {
-    fit_text_at(0, top + i, working_copy.lines[i]);
+    paragraph_fit_text_at(0, top + i, working_copy.lines[i]);
 }
 
 void draw_paragraph(int16_t top, Attr line_attr) {
@@ -140,7 +141,7 @@ void draw_paragraph(int16_t top, Attr line_attr) {
 
 void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer, Attr line_attr,
                                 Attr marked_attr) {
-    if (!row_fits(top + i)) return;
+    if (!paragraph_row_fits(top + i)) return;
     main_window.cur_col = 0;
     main_window.cur_row = top + i;
     for (int16_t c = 0; c < screen_line; ++c) {
@@ -150,14 +151,14 @@ void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer,
     }
 }
 
-bool letter_wrong(const ParagraphCursor& cursor, const TextBlock& answer) {
+bool paragraph_letter_wrong(const ParagraphCursor& cursor, const TextBlock& answer) {
     return working_copy.lines[cursor.line][cursor.column] !=
            answer.lines[cursor.line][cursor.column];
 }
 
-void draw_cell(const ParagraphCursor& cursor, int16_t top) {
+void paragraph_draw_cell(const ParagraphCursor& cursor, int16_t top) {
     int16_t row = top + cursor.line;
-    if (!row_fits(row)) return;
+    if (!paragraph_row_fits(row)) return;
     main_window.cur_col = cursor.column;
     main_window.cur_row = row;
     win_put_char(cell(cursor.line, cursor.column), main_window);
@@ -165,5 +166,5 @@ void draw_cell(const ParagraphCursor& cursor, int16_t top) {
 
 void draw_cursor_cell(const ParagraphCursor& cursor, int16_t top, Attr cursor_attr) {
     main_window.text_attr = cursor_attr;
-    draw_cell(cursor, top);
+    paragraph_draw_cell(cursor, top);
 }

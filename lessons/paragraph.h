@@ -25,9 +25,9 @@ void toggle_case(const ParagraphCursor& cursor);
 
 // Whether a row of main_window lies on the screen. Text meant for a row below the screen (a
 // paragraph too long for it) is not written at all.
-bool row_fits(int16_t row);
+bool paragraph_row_fits(int16_t row);
 // win_text_at on main_window, for a row that fits.
-void fit_text_at(int16_t col, int16_t row, const char* str);
+void paragraph_fit_text_at(int16_t col, int16_t row, const char* str);
 // Line i of the working copy at column 0, row top + i, in the current text colour.
 void draw_paragraph_line(int16_t i, int16_t top);
 // Every line of the working copy in line_attr.
@@ -37,8 +37,8 @@ void draw_paragraph(int16_t top, Attr line_attr);
 void draw_marked_paragraph_line(int16_t i, int16_t top, const TextBlock& answer, Attr line_attr,
                                 Attr marked_attr);
 // Whether the cell under the cursor differs from the answer's.
-bool letter_wrong(const ParagraphCursor& cursor, const TextBlock& answer);
+bool paragraph_letter_wrong(const ParagraphCursor& cursor, const TextBlock& answer);
 // The cell under the cursor with its character, in the current text colour.
-void draw_cell(const ParagraphCursor& cursor, int16_t top);
+void paragraph_draw_cell(const ParagraphCursor& cursor, int16_t top);
 // The same in cursor_attr, which stays the text colour.
 void draw_cursor_cell(const ParagraphCursor& cursor, int16_t top, Attr cursor_attr);

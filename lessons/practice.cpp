@@ -22,26 +22,26 @@ constexpr int16_t cleared_rows = 8;
 void show_rule() {
     main_window.text_attr = title_attr;
     win_clear(main_window);
-    fit_text_at(0, 1, "Rule");
+    paragraph_fit_text_at(0, 1, "Rule");
     main_window.text_attr = text_attr;
     for (int16_t i = 0; i < lesson.rule.line_count; ++i)
-        fit_text_at(0, 2 + i, lesson.rule.lines[i]);
+        paragraph_fit_text_at(0, 2 + i, lesson.rule.lines[i]);
 }
 
 void show_prompt(int16_t n) {
     main_window.text_attr = text_attr;
-    fit_text_at(0, prompt_row, prompts[n]);
+    paragraph_fit_text_at(0, prompt_row, prompts[n]);
 }
 
 // The heading, and the paragraph rows cleared of what the paragraph before left there.
 void show_heading(int16_t j, int16_t top) {
     main_window.text_attr = title_attr;
-    if (row_fits(top - 2)) {
+    if (paragraph_row_fits(top - 2)) {
         main_window.cur_col = 0;
         main_window.cur_row = top - 2;
         win_printf(main_window, "Practice  (%d of %d)", j + 1, lesson.practice_count);
     }
-    for (int16_t r = top; r < top + cleared_rows; ++r) fit_text_at(0, r, blank_line);
+    for (int16_t r = top; r < top + cleared_rows; ++r) paragraph_fit_text_at(0, r, blank_line);
 }
 
 // "Show me": the letters still wrong marked, until the next key redraws the paragraph.
@@ -66,8 +66,9 @@ bool edit_paragraph(int16_t j, int16_t top) {
         // A wrong letter under the cursor (often the one just changed) is marked too, or
         // the child would take it for right.
         draw_cursor_cell(cursor, top,
-                         show_me && letter_wrong(cursor, lesson.practice[j]) ? marked_attr
-                                                                             : cursor_attr);
+                         show_me && paragraph_letter_wrong(cursor, lesson.practice[j])
+                             ? marked_attr
+                             : cursor_attr);
         show_me = false;
         KeyCode k = paragraph_wait(cursor, top);
         if (cursor_move(cursor, k)) continue;
