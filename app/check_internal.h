@@ -1,0 +1,73 @@
+// The parts of the teachers' checker, shared by its files: the report of findings (report),
+// what reading a file finds (read), the checks of text that any file holds (text), of a lesson
+// (lesson) and of an article (article); check.cpp walks the folder.
+//
+// A new finding is one call of report.error or report.warning where the checker meets it, with
+// the line it is about. Each call is a kind of its own: the report shows the first few findings
+// of each kind in a file and then how many more there were.
+#pragma once
+
+#include "lessons/lesson_file.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A paragraph line is 40 columns wide on the screen.
+constexpr int check_max_columns = 40;
+
+struct Report {
+    std::FILE* out;
+    std::string file;
+    int errors = 0;
+    int warnings = 0;
+
+    // A kind of finding is the place in the checker that makes it: the file and line of the
+    // call, which the default arguments take where the call is written.
+    using Place = std::pair<std::string, unsigned>;
+    struct Kind {
+        const char* severity;
+        int count = 0;
+        int first_hidden = 0; // the line of the first finding not shown
+    };
+    std::map<Place, Kind> kinds;
+
+    void error(int line, const std::string& message, const char* in = __builtin_FILE(),
+               unsigned where = __builtin_LINE());
+    void warning(int line, const std::string& message, const char* in = __builtin_FILE(),
+                 unsigned where = __builtin_LINE());
+    // The findings left out, one line per kind.
+    void finish();
+};
+
+// What the whole check found, for its last line.
+struct Totals {
+    int errors = 0;
+    int warnings = 0;
+    void add(const Report& report) {
+        errors += report.errors;
+        warnings += report.warnings;
+    }
+};
+
+// Reads the file as the program does and reports what the reading meets: a byte-order mark,
+// bytes that are not printable ASCII, carriage returns alone, a last line without a line end,
+// a file past the read limit. False, and the error reported, when it cannot be read.
+bool check_read(const std::string& path, Report& report, FileText& text);
+
+// Text in any file.
+int check_count_capitals(std::string_view text);
+// The capitals of a line that the program keeps: its first 50 characters.
+int check_kept_capitals(const FileLine& line);
+void check_width(const FileLine& line, int width, const char* what, Report& report);
+// Where the sentences of a paragraph start (see check_text.cpp); returns how many capitals
+// start a sentence among those the program keeps: in the first `kept_lines` lines.
+int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, Report& report);
+
+// A lesson (file n) and an article: their findings, then the file's summary line, which counts
+// what the program loads of it.
+void check_lesson(const FileText& text, int n, Report& report);
+void check_article(const FileText& text, int n, Report& report);

@@ -1,0 +1,214 @@
+#include "app/check_internal.h"
+#include "app/readability.h"
+
+#include "hosts/common/excerpt.h"
+#include "lessons/store.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// In Learn the examples end above the choice line on row 20, and the rule plus a paragraph end
+// above the count on row 20; in Practice a paragraph has eight rows.
+constexpr int last_example_row = 19;
+constexpr int max_rule_and_paragraph = 14;
+constexpr int max_paragraph_lines = 8;
+
+// The picker's caption comes from a heading "Lesson N: caption" that gives the file's own
+// number; a heading of that form with another number, or with nothing after the colon, leaves
+// the built-in caption, and the top row shows no more than a screen line of a long one.
+void check_heading(const FileLine& heading, int n, Report& report) {
+    const std::string& h = heading.bytes;
+    const std::string word = "Lesson ";
+    if (h.compare(0, word.size(), word) != 0) return;
+    size_t colon = word.size();
+    while (colon < h.size() && h[colon] >= '0' && h[colon] <= '9') ++colon;
+    if (colon == word.size() || colon == h.size() || h[colon] != ':') return;
+    std::string number = h.substr(word.size(), colon - word.size());
+    std::string own = "Lesson " + std::to_string(n) + ":";
+    if (number != std::to_string(n)) {
+        report.warning(heading.number, "the heading reads \"Lesson " + number + ":\" in lesson " +
+                                           std::to_string(n) +
+                                           ", so the picker shows the built-in caption; write \"" +
+                                           own + "\"");
+        return;
+    }
+    size_t first = h.find_first_not_of(' ', colon + 1);
+    size_t length = first == std::string::npos ? 0 : h.find_last_not_of(' ') - first + 1;
+    if (length == 0)
+        report.warning(heading.number,
+                       "nothing follows \"" + own + "\", so the picker shows the built-in caption");
+    else if (int(length) > check_max_columns)
+        report.warning(heading.number, "the caption is " + std::to_string(length) +
+                                           " characters long; the picker's top row shows 40");
+}
+
+void check_rule(const LessonFile& file, int last, Report& report) {
+    for (const FileLine& line : file.rule) {
+        check_width(line, int(line.bytes.size()), "this rule line", report);
+        if (line.bytes.find('~') != std::string::npos)
+            report.warning(line.number, "a tilde in a rule line is shown as it is");
+    }
+    if (!file.rule_closed) report.error(last, "the rule has no empty line after it");
+}
+
+// An example line: tildes mark the capitals and are not shown.
+void check_example_line(const FileLine& line, Report& report) {
+    const std::string& t = line.bytes;
+    int tildes = int(std::count(t.begin(), t.end(), '~'));
+    check_width(line, int(t.size()) - tildes, "this example line", report);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '~') continue;
+        if (i + 1 == t.size())
+            report.error(line.number, "a tilde at the end of a line marks nothing");
+        else if (t[i + 1] < 'A' || t[i + 1] > 'Z')
+            report.warning(line.number, "a tilde before " + excerpt(std::string(1, t[i + 1])) +
+                                            ", which is not a capital letter");
+    }
+}
+
+void check_groups(const GroupSection& s, const char* kind, const char* terminator,
+                  int last_line_number, Report& report) {
+    if (s.terminator_line == 0)
+        report.error(last_line_number, std::string("no ") + excerpt(terminator) + " line");
+    int counted = 0;
+    for (const LineGroup& g : s.groups) {
+        int first = g.lines.front().number;
+        if (!g.closed) {
+            report.error(first, std::string("this ") + kind + " has no empty line before " +
+                                    excerpt(terminator) + ", so it is not shown");
+            continue;
+        }
+        if (++counted > group_capacity)
+            report.error(first, std::string("more than 10 ") + kind + "s: this one is dropped");
+        if (int(g.lines.size()) > block_capacity)
+            report.error(g.lines[block_capacity].number,
+                         std::string(kind[0] == 'e' ? "an " : "a ") + kind +
+                             " holds at most 25 lines");
+        if (g.lines.front().text.empty())
+            report.warning(first, "two empty lines in a row: this " + std::string(kind) +
+                                      " starts with an empty line");
+    }
+}
+
+void check_examples(const GroupSection& s, int rule_lines, Report& report) {
+    int row = rule_lines + 5; // below "Examples"
+    for (const LineGroup& g : s.groups) {
+        if (!g.closed) continue;
+        for (const FileLine& line : g.lines) check_example_line(line, report);
+        int last = row + int(g.lines.size()) - 1;
+        if (last > last_example_row)
+            report.error(g.lines.front().number,
+                         "the examples reach row " + std::to_string(last) +
+                             "; they must end above the choice line on row 20");
+        row = last + 2;
+    }
+}
+
+// The lines of one paragraph, and how many rows it takes beside the rule.
+void check_paragraph_lines(const LineGroup& g, int rule_lines, Report& report) {
+    for (const FileLine& line : g.lines) {
+        check_width(line, int(line.bytes.size()), "this practice line", report);
+        if (line.bytes.find('~') != std::string::npos)
+            report.warning(line.number, "a tilde in a practice line is shown as it is");
+    }
+    int first = g.lines.front().number;
+    int n = int(g.lines.size());
+    if (n > max_paragraph_lines)
+        report.error(first, "a paragraph of " + std::to_string(n) +
+                                " lines; at most 8 fit the practice rows");
+    else if (rule_lines + n > max_rule_and_paragraph)
+        report.error(first, "the rule and this paragraph take " + std::to_string(rule_lines + n) +
+                                " lines; at most 14 fit above the count on row 20");
+}
+
+// Returns how many of the capitals the program keeps start a sentence.
+int check_paragraphs(const GroupSection& s, int rule_lines, Report& report) {
+    std::set<std::string> seen;
+    int starts = 0, counted = 0;
+    for (const LineGroup& g : s.groups) {
+        if (!g.closed) continue;
+        int first = g.lines.front().number;
+        check_paragraph_lines(g, rule_lines, report);
+        std::string whole;
+        for (const FileLine& line : g.lines) whole += line.bytes + "\n";
+        if (check_count_capitals(whole) == 0)
+            report.error(first, "this paragraph has no capital letter to find");
+        if (!seen.insert(whole).second)
+            report.warning(first, "this paragraph repeats an earlier one word for word");
+        size_t kept = ++counted <= group_capacity ? size_t(block_capacity) : 0;
+        starts += check_sentences(g.lines, kept, report);
+    }
+    return starts;
+}
+
+// What the program loads of a lesson: the groups it counts, up to ten, and of each the lines
+// its block holds.
+struct LessonCounts {
+    int examples = 0;
+    int paragraphs = 0;
+    int capitals = 0; // in the paragraphs
+};
+
+int kept_groups(const GroupSection& s) {
+    int closed = int(std::count_if(s.groups.begin(), s.groups.end(),
+                                   [](const LineGroup& g) { return g.closed; }));
+    return std::min(closed, group_capacity);
+}
+
+LessonCounts count_lesson(const LessonFile& file) {
+    LessonCounts c;
+    c.examples = kept_groups(file.examples);
+    c.paragraphs = kept_groups(file.practice);
+    int counted = 0;
+    for (const LineGroup& g : file.practice.groups) {
+        if (!g.closed || ++counted > group_capacity) continue;
+        size_t kept = std::min(g.lines.size(), size_t(block_capacity));
+        for (size_t l = 0; l < kept; ++l) c.capitals += check_kept_capitals(g.lines[l]);
+    }
+    return c;
+}
+
+// The rule as the program shows it: its lines that the block holds, as the block holds them.
+std::string kept_rule(const LessonFile& file) {
+    std::string rule;
+    size_t kept = std::min(file.rule.size(), size_t(block_capacity));
+    for (size_t l = 0; l < kept; ++l)
+        rule += file.rule[l].text.substr(0, size_t(line_capacity)) + "\n";
+    return rule;
+}
+
+} // namespace
+
+void check_lesson(const FileText& text, int n, Report& report) {
+    const std::vector<FileLine>& lines = text.lines;
+    int last = lines.empty() ? 1 : lines.back().number;
+    if (lines.empty())
+        report.error(1, "the file is empty");
+    else
+        check_heading(lines.front(), n, report);
+    LessonFile file = lesson_file_parse(text);
+    if (!lines.empty()) check_rule(file, last, report);
+    int rule_lines = int(file.rule.size());
+    bool has_practice = file.examples.terminator_line != 0;
+    check_groups(file.examples, "example group", "Practice", last, report);
+    check_examples(file.examples, rule_lines, report);
+    int starts = 0;
+    if (has_practice) {
+        check_groups(file.practice, "paragraph", "End", last, report);
+        starts = check_paragraphs(file.practice, rule_lines, report);
+    }
+    if (file.after_end_line != 0)
+        report.warning(file.after_end_line, "the lines after \"End\" are not read");
+    LessonCounts counts = count_lesson(file);
+    if (counts.paragraphs == 0 && has_practice)
+        report.error(file.practice.terminator_line != 0 ? file.practice.terminator_line : last,
+                     "the lesson has no practice paragraph");
+    report.finish();
+    std::fprintf(report.out,
+                 "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence, rule at "
+                 "grade %.1f\n",
+                 report.file.c_str(), counts.examples, counts.paragraphs, counts.capitals, starts,
+                 readability_measure(kept_rule(file)).grade);
+}
