@@ -57,7 +57,8 @@ void check_article(const FileText& text, int, Report& report) {
     const std::vector<FileLine>& lines = text.lines;
     int kept = std::min(int(lines.size()), block_capacity);
     int capitals = 0;
-    for (const FileLine& line : lines) check_width(line, int(line.bytes.size()), "this line", report);
+    for (const FileLine& line : lines)
+        check_width(line, int(line.bytes.size()), "this line", report);
     for (int l = 0; l < kept; ++l) capitals += check_kept_capitals(lines[size_t(l)]);
     if (lines.empty())
         report.error(1, "the file is empty");

@@ -89,7 +89,6 @@ void check_width(const FileLine& line, int width, const char* what, Report& repo
                                       " characters wide; at most 40 fit the screen");
 }
 
-
 namespace {
 
 // A paragraph's lines as one text, each line end a blank, and for each character its line and
@@ -120,7 +119,8 @@ void check_small_i(const Joined& j, Report& report) {
         bool alone_after = i + 1 == t.size() || !is_letter(t[i + 1]);
         bool short_form = i + 2 < t.size() && t[i + 1] == '.' && is_letter(t[i + 2]); // i.e.
         if (alone_before && alone_after && !short_form)
-            report.warning(j.line_of[i], "a small \"i\" on its own: the word I is always a capital");
+            report.warning(j.line_of[i],
+                           "a small \"i\" on its own: the word I is always a capital");
     }
 }
 

@@ -281,6 +281,20 @@ TEST(Check, TextThatWillNotFitTheScreenRows) {
         << a.text;
 }
 
+// Of a long article the program loads 25 lines: the findings and the summary give that one
+// count, and the capitals counted are those of the lines loaded.
+TEST(Check, AnArticlePastItsStoreSaysTheLinesTheProgramLoads) {
+    std::string article = "Title\n";
+    for (int i = 0; i < 201; ++i) article += "A line.\n";
+    Checked a = check(good_lesson, article);
+    for (const char* expected : {"APPLY.1:23: error: the article has 25 lines; at most 22 fit "
+                                 "above the prompt on row 23\n",
+                                 "APPLY.1:26: error: an article holds at most 25 lines\n",
+                                 "APPLY.1: 25 lines, 25 capitals, 25 starting a sentence\n"})
+        EXPECT_NE(a.text.find(expected), std::string::npos) << expected << "\n" << a.text;
+    EXPECT_EQ(a.text.find("202"), std::string::npos) << a.text;
+}
+
 TEST(Check, BlockOverTheLimits) {
     std::string many = "Title\nRule.\n\nExamples\n~A.\n\nPractice\n";
     for (int i = 0; i < 11; ++i) many += "Paragraph " + std::to_string(i) + ".\n\n";
