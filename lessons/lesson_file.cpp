@@ -3,6 +3,7 @@
 #include "lessons/store.h"
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

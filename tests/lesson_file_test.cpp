@@ -44,11 +44,18 @@ TEST(LessonFileRead, LinesKeepTheirBytesAndWhatTheProgramSees) {
         {"two lines", "ab\ncd\n", {"1:ab|ab", "2:cd|cd"}},
         {"empty lines count", "\n\nz\n", {"1:|", "2:|", "3:z|z"}},
         {"carriage returns dropped", "a\r\nb\r\n", {"1:a|a", "2:b|b"}},
-        {"a NUL ends the text, not the line", "Practice\0x\n\0\n"s,
+        {"a NUL ends the text, not the line",
+         "Practice\0x\n\0\n"s,
          {"1:Practice@x|Practice", "2:@|"}},
         {"the text stops at 79", x79 + "yz\n", {"1:" + x79 + "yz|" + x79}},
-        {"Ctrl-Z ends the file", "a\nb\x1A" "c\nd\n", {"1:a|a", "2:b|b"}},
-        {"a byte-order mark is not text", "\xEF\xBB\xBF" "Title\n", {"1:Title|Title"}},
+        {"Ctrl-Z ends the file",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"1:a|a", "2:b|b"}},
+        {"a byte-order mark is not text",
+         "\xEF\xBB\xBF"
+         "Title\n",
+         {"1:Title|Title"}},
         {"nothing", "", {}},
     };
     for (const auto& c : cases) {
@@ -67,7 +74,10 @@ TEST(LessonFileRead, WhatTheReadingMetIsKept) {
         size_t lines;
     } cases[] = {
         {"a plain file", "a\nb\n", false, false, false, 0, 2},
-        {"a byte-order mark", "\xEF\xBB\xBF" "a\n", true, false, false, 0, 1},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "a\n",
+         true, false, false, 0, 1},
         {"no line end at the end", "a\nb", false, true, false, 0, 2},
         {"a carriage return alone", "a\nb\rc\n", false, false, false, 2, 2},
         {"carriage returns after the last line", "a\n\r\r", false, false, false, 2, 1},
@@ -130,8 +140,7 @@ TEST(LessonFileParse, GroupsAreReadAsTheLoaderCountsThem) {
         {"two empty lines start the next group with one", "H\nR\n\nEx\nA\n\n\nB\n\nPractice\nEnd\n",
          "rule 1+ | 5x1+ 7x2+ @10 | @11 after 0"},
         {"a NUL line closes a group; a NUL after Practice ends the examples",
-         "H\nR\n\nEx\nA\n\0z\nB\n\nPractice\0x\nEnd\n"s,
-         "rule 1+ | 5x1+ 7x1+ @9 | @10 after 0"},
+         "H\nR\n\nEx\nA\n\0z\nB\n\nPractice\0x\nEnd\n"s, "rule 1+ | 5x1+ 7x1+ @9 | @10 after 0"},
         {"the file ends in the rule", "H\nR\n", "rule 1 | @0 | @0 after 0"},
         {"no End", "H\nR\n\nEx\nPractice\nP\n\n", "rule 1+ | @5 | 6x1+ @0 after 0"},
         {"lines after End", "H\nR\n\nEx\nPractice\nEnd\nmore\n", "rule 1+ | @5 | @6 after 7"},

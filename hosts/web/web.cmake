@@ -12,8 +12,10 @@ target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
-# The headless host's dump, for the test that compares the two hosts.
-add_library(quillby_app STATIC app/check.cpp app/options.cpp app/run.cpp
+# The checker's files, and the headless host's dump for the test that compares the two hosts.
+file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
+list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
+add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} app/options.cpp app/run.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
 target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
 
