@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -42,17 +43,17 @@ bool more_past_limit(std::FILE* file) {
 
 FileLine make_line(int number, std::string bytes) {
     size_t seen = std::min(std::strlen(bytes.c_str()), size_t(read_buffer_size - 1));
-    std::string text = bytes.substr(0, seen);
+    std::string text = seen == bytes.size() ? bytes : bytes.substr(0, seen);
     return {number, std::move(bytes), std::move(text)};
 }
 
 // Groups of lines, each closed by an empty line, up to the terminator line or the end of the
-// file, from line `i` on; `i` ends past the terminator.
-GroupSection read_groups(const std::vector<FileLine>& lines, size_t& i, const char* terminator) {
+// file, from line `i` on, moved out of `lines`; `i` ends past the terminator.
+GroupSection read_groups(std::vector<FileLine>& lines, size_t& i, const char* terminator) {
     GroupSection s;
     LineGroup group;
     while (i < lines.size() && lines[i].text != terminator) {
-        group.lines.push_back(lines[i++]);
+        group.lines.push_back(std::move(lines[i++]));
         if (i < lines.size() && lines[i].text.empty()) {
             ++i;
             group.closed = true;
@@ -85,8 +86,14 @@ LineEnd lesson_file_line(std::FILE* file, std::string& bytes) {
     long at = std::ftell(file);
     long left = file_read_limit - (at > 0 ? at : 0);
     LineEnd end;
+    char chunk[read_buffer_size]; // collects the characters so that the line grows in steps
+    size_t held = 0;
     int c;
-    while ((c = next_char(file, left, end)) != EOF && c != '\n') bytes += char(c);
+    while ((c = next_char(file, left, end)) != EOF && c != '\n') {
+        if (held == sizeof chunk) bytes.append(chunk, std::exchange(held, 0));
+        chunk[held++] = char(c);
+    }
+    bytes.append(chunk, held);
     end.line_feed = c == '\n';
     end.at_limit = left <= 0 && !end.line_feed && more_past_limit(file);
     return end;
@@ -104,7 +111,7 @@ bool lesson_file_read(const std::string& path, FileText& text, const char** why)
         text.cut_at_limit = end.at_limit;
         if (bytes.empty() && !end.line_feed) break;
         text.last_line_open = !end.line_feed && !end.at_limit;
-        text.lines.push_back(make_line(number, bytes));
+        text.lines.push_back(make_line(number, std::move(bytes)));
     }
     text.read_error = std::ferror(file) != 0;
     std::fclose(file);
@@ -113,11 +120,11 @@ bool lesson_file_read(const std::string& path, FileText& text, const char** why)
 
 // The heading, the rule up to its empty line, the heading of the examples, then the example
 // groups up to "Practice" and the paragraphs up to "End".
-LessonFile lesson_file_parse(const FileText& text) {
-    const std::vector<FileLine>& lines = text.lines;
+LessonFile lesson_file_parse(FileText text) {
+    std::vector<FileLine>& lines = text.lines;
     LessonFile f;
     size_t i = 1;
-    for (; i < lines.size() && !lines[i].text.empty(); ++i) f.rule.push_back(lines[i]);
+    for (; i < lines.size() && !lines[i].text.empty(); ++i) f.rule.push_back(std::move(lines[i]));
     f.rule_closed = i < lines.size();
     i += 2;
     f.examples = read_groups(lines, i, "Practice");

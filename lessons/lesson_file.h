@@ -69,5 +69,6 @@ struct LessonFile {
     int after_end_line = 0;   // the first line after "End", 0 when there is none
 };
 
-// The parts of a lesson file, from its lines (the first line, its heading, is not a part).
-LessonFile lesson_file_parse(const FileText& text);
+// The parts of a lesson file, from its lines (the first line, its heading, is not a part); the
+// lines are moved into the parts, so a caller that needs them after passes a copy.
+LessonFile lesson_file_parse(FileText text);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 Lesson lesson;
 TextBlock article_text;
@@ -111,7 +112,7 @@ int16_t lesson_load(int16_t n) {
 int16_t lesson_read(int16_t n) {
     FileText text;
     if (!lesson_file_read(lesson_path(n), text)) return 0;
-    LessonFile file = lesson_file_parse(text);
+    LessonFile file = lesson_file_parse(std::move(text));
     block_clear(lesson.rule);
     for (const FileLine& line : file.rule) block_append(lesson.rule, line.text.c_str());
     lesson.example_count = fill_groups(file.examples, lesson.examples);
