@@ -11,14 +11,16 @@ int run_program(const std::vector<std::string>& program_args, bool quiet, std::s
     for (const std::string& a : program_args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     if (quiet) sound_enabled = 0;
+    int status = 0;
     try {
         quillby_main(int(argv.size() - 1), argv.data());
     } catch (const HostExit& e) {
         if (e.shutdown) program_shutdown();
-        return e.status;
+        status = e.status;
     } catch (const std::exception& e) {
         fault = e.what();
-        return 3;
+        status = 3;
     }
-    return 0;
+    program_release(); // however the run ended, the program holds nothing after it
+    return status;
 }

@@ -33,18 +33,18 @@ int16_t fill_groups(const GroupSection& section, TextBlock (&blocks)[group_capac
 }
 
 void show_missing_lesson_notice() {
-    TextWindow box{};
-    if (win_create(2, 8, 37, 16, 3, 1, box) != 0) return;
-    box.text_attr = 0x4E;
-    box.frame_attr = 0x40;
-    win_open(box);
-    win_text_at(-1, 1, "Sorry, this lesson", box);
-    win_text_at(-1, 2, "is not available.", box);
-    box.text_attr = 0x40;
-    win_text_at(-1, 5, "Press any key to continue", box);
+    HeldWindow box;
+    if (win_create(2, 8, 37, 16, 3, 1, box.win) != 0) return;
+    box.win.text_attr = 0x4E;
+    box.win.frame_attr = 0x40;
+    win_open(box.win);
+    win_text_at(-1, 1, "Sorry, this lesson", box.win);
+    win_text_at(-1, 2, "is not available.", box.win);
+    box.win.text_attr = 0x40;
+    win_text_at(-1, 5, "Press any key to continue", box.win);
     HelpScope no_help(0); // any key closes the notice, F1 too
     input_wait();
-    win_free(box);
+    win_free(box.win);
 }
 
 } // namespace

@@ -47,14 +47,6 @@ void read_command_line(int argc, char** argv) {
     if (argc == 2 && (argv[1][0] == 'q' || argv[1][0] == 'Q')) sound_enabled = 0;
 }
 
-// A run whose shutdown never came (a test's machine went away in the middle) leaves only
-// memory behind; the machine it changed is gone.
-void release_leftovers() {
-    if (stage >= menu) main_menu_free();
-    if (stage >= window) win_free(main_window);
-    stage = none;
-}
-
 // The full-screen page every activity draws on: it never scrolls.
 void main_window_create() {
     win_create(0, 0, int16_t(screen_cols - 1), int16_t(screen_rows - 1), 0, 0, main_window);
@@ -113,8 +105,17 @@ void main_menu_free() {
     menu_free(main_menu);
 }
 
+// A run whose shutdown never came (the host ended it, or a test's machine went away in the
+// middle) leaves only memory behind; neither the main window nor the bar saves what lies
+// under it, so the screen stays as the run left it.
+void program_release() {
+    if (stage >= menu) main_menu_free();
+    if (stage >= window) win_free(main_window);
+    stage = none;
+}
+
 void program_reset() {
-    release_leftovers();
+    program_release();
     main_window = {};
     main_menu = {};
     win_reset();
@@ -128,7 +129,7 @@ void program_reset() {
 }
 
 void program_start_up(int argc, char** argv) {
-    release_leftovers();
+    program_release();
     read_command_line(argc, argv);
     video_setup(1, 40, 25);
     stage = video;

@@ -19,6 +19,8 @@ int quillby_main(int argc, char** argv);
 // activity on its own; a host that ends the run early calls the shutdown.
 void program_start_up(int argc, char** argv);
 void program_shutdown();
+// Frees what a run that ended without its shutdown still holds, leaving the screen as it is.
+void program_release();
 // The module state of every part as it is before the first start-up, for another run in the
 // same process (tests and benchmarks): what a run left allocated is released, then each module
 // resets its own state. The PC itself starts afresh when a host is attached to it.

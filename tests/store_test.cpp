@@ -404,6 +404,14 @@ TEST_F(MissingLesson, WhatIsNotARegularFileIsNotALesson) {
     }
 }
 
+// A run that ends while the notice waits leaves it on the screen and holds none of its
+// buffers (the sanitizer build reports any left behind).
+TEST_F(MissingLesson, ARunEndingWhileTheNoticeWaitsLeavesItShownAndHoldsNothing) {
+    start("");
+    EXPECT_FALSE(finishes([] { lesson_load(7); }));
+    EXPECT_EQ(text(3, 11, 34), "        is not available.         ");
+}
+
 TEST_F(MissingLesson, ClickAlsoClosesTheBox) {
     start("click:20,12");
     EXPECT_TRUE(finishes([] { EXPECT_EQ(lesson_load(7), 0); }));
