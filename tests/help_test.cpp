@@ -143,6 +143,15 @@ TEST(Help, PracticeHelpNamesShowMe) {
     EXPECT_GE(row_of(open, "?          show me what is wrong"), 0) << open.text;
 }
 
+// On the Info pages F1 opens this help and turns no page, so the help does not say any key
+// turns it.
+TEST(Help, InfoHelpSaysF1IsNotAPageKey) {
+    const Dump open = run_keys("i F1");
+    EXPECT_GE(row_of(open, "F1         this help"), 0) << open.text;
+    EXPECT_GE(row_of(open, "Other keys turn the page"), 0) << open.text;
+    EXPECT_EQ(row_of(open, "Any key"), -1) << open.text;
+}
+
 } // namespace
 
 namespace {
