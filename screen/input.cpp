@@ -3,6 +3,9 @@
 #include "platform/pc.h"
 #include "screen/video.h"
 
+#include <algorithm>
+#include <iterator>
+
 InputEvent input_event = {};
 int16_t mouse_present = 0;
 uint32_t last_mouse_poll = 0;
@@ -17,6 +20,17 @@ constexpr uint16_t units_per_cell = 8;
 
 MouseRegs mouse_in;
 MouseRegs mouse_out;
+
+// Presses of the buttons after the one a wait reported, made by the time it reported it. The
+// buttons were pressed together, so the next polls report them one after the other, even in
+// the next wait, which takes none of the presses the driver counted in between.
+MouseButtonInfo kept_presses[3] = {};
+
+bool press_kept() {
+    for (const MouseButtonInfo& k : kept_presses)
+        if (k.count != 0) return true;
+    return false;
+}
 
 void mouse_call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     mouse_in = {function, bx, cx, dx};
@@ -45,6 +59,8 @@ void throttle_turn() {
 void halt_between_polls() {
     if (idle_hook)
         cpu_halt();
+    else if (mouse_present && press_kept())
+        cpu_halt_until_bios_tick(last_mouse_poll + 3);
     else if (mouse_present)
         cpu_halt_for_press(last_mouse_poll + 3, throttle_turn);
     else
@@ -57,6 +73,36 @@ void button_info(uint16_t function, int16_t button, MouseButtonInfo& info) {
     info.count = mouse_out.bx;
     info.col = int16_t(mouse_out.cx / units_per_cell);
     info.row = int16_t(mouse_out.dx / units_per_cell);
+}
+
+// The presses of a button: those the driver counted, and those kept for it, which came first.
+void press_info_with_kept(int16_t button, MouseButtonInfo& info) {
+    mouse_press_info(button, info);
+    MouseButtonInfo& kept = kept_presses[button];
+    if (kept.count == 0) return;
+    if (info.count == 0) {
+        info.col = kept.col;
+        info.row = kept.row;
+    }
+    info.count = uint16_t(info.count + kept.count);
+    kept = {};
+}
+
+// A wait that reports a click keeps the presses of the buttons after its own.
+void keep_later_presses() {
+    if (input_event.ev_source != 1) return;
+    for (int16_t button = int16_t(input_event.ev_button + 1); button < 3; ++button) {
+        MouseButtonInfo info = {};
+        press_info_with_kept(button, info);
+        if (info.count != 0) kept_presses[button] = info;
+    }
+}
+
+// The driver's presses, made before the wait that drops them began.
+void forget_driver_presses() {
+    if (mouse_present == 0) return;
+    MouseButtonInfo info = {};
+    for (int16_t button = 0; button < 3; ++button) mouse_press_info(button, info);
 }
 
 // F1 where there is help: the help is shown and closed, and the wait goes on as before.
@@ -79,6 +125,7 @@ void input_reset() {
     help_hook = nullptr;
     help_topic = 0;
     mouse_in = mouse_out = {};
+    std::fill(std::begin(kept_presses), std::end(kept_presses), MouseButtonInfo{});
 }
 
 KeyCode kbd_read_key() {
@@ -99,9 +146,8 @@ KeyCode kbd_wait_key() {
 }
 
 void mouse_forget_presses() {
-    if (mouse_present == 0) return;
-    MouseButtonInfo info = {};
-    for (int16_t button = 0; button < 3; ++button) mouse_press_info(button, info);
+    forget_driver_presses();
+    std::fill(std::begin(kept_presses), std::end(kept_presses), MouseButtonInfo{});
 }
 
 KeyCode kbd_peek_key() {
@@ -124,7 +170,7 @@ int16_t input_poll() {
     MouseButtonInfo info = {};
     int16_t button = 0;
     for (; button < 3; ++button) {
-        mouse_press_info(button, info);
+        press_info_with_kept(button, info);
         if (info.count != 0) break;
     }
     if (button == 3) return 0;
@@ -144,20 +190,25 @@ int16_t input_poll() {
 }
 
 int16_t input_wait() {
-    mouse_forget_presses();
+    forget_driver_presses();
     for (;;) {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();
-        if (result && !took_help()) return result;
+        if (result && !took_help()) {
+            keep_later_presses();
+            return result;
+        }
         if (!result) halt_between_polls();
     }
 }
 
 KeyCode wait_key_or_click() {
-    mouse_forget_presses();
+    forget_driver_presses();
     for (;;) {
-        if (input_poll() && !took_help())
+        if (input_poll() && !took_help()) {
+            keep_later_presses();
             return input_event.ev_source == 0 ? input_event.ev_key : key::click;
+        }
         halt_between_polls();
     }
 }

@@ -69,7 +69,7 @@ int16_t input_wait();
 // A key or a click, without the idle hook: the key's code, or key::click with the click in
 // input_event. Keys come exactly as from kbd_wait_key.
 KeyCode wait_key_or_click();
-// Drops the presses the driver has counted and nobody read.
+// Drops the presses the driver has counted and nobody read, and those a wait kept for later.
 void mouse_forget_presses();
 void set_idle_hook(IdleHook fn);
 void set_help_hook(HelpHook fn);

@@ -288,6 +288,55 @@ TEST(Waits, NoWaitTakesAPressMadeBeforeItBegan) {
     }
 }
 
+// A person presses the left and the right button together while the program waits, then
+// nothing more: a second later the run ends.
+class TwoButtonsHost : public HeadlessHost {
+  public:
+    TwoButtonsHost() : HeadlessHost(HeadlessOptions{}) { set_end_at_script_end(false); }
+    void wants_key(PcInput& input) override {
+        if (pressed_at_ == 0) {
+            input.button(0, true, 1, 1);
+            input.button(1, true, 9, 9);
+            pressed_at_ = now() + 1;
+        } else if (now() > pressed_at_ + 1000000000u) {
+            throw HostExit{1, false};
+        }
+    }
+
+  private:
+    uint64_t pressed_at_ = 0;
+};
+
+// Both are reported, as input_poll reports them: the left one by this wait, the right one by
+// the next wait's poll at least 3 ticks later, though that wait takes no press made before it.
+TEST(Waits, ButtonsPressedTogetherAreReportedByOneWaitAfterTheOther) {
+    struct {
+        const char* name;
+        KeyCode (*wait)();
+    } waits[] = {
+        {"input_wait", [] { return input_wait() ? input_event.ev_key : KeyCode(0); }},
+        {"wait_key_or_click", wait_key_or_click},
+    };
+    for (auto w : waits) {
+        SCOPED_TRACE(w.name);
+        TwoButtonsHost host;
+        Machine m;
+        pc_attach(&host);
+        start(m);
+        let_ticks_pass(3);
+        ASSERT_NO_THROW(w.wait());
+        EXPECT_EQ(input_event.ev_source, 1);
+        EXPECT_EQ(input_event.ev_button, 0);
+        const uint32_t first = last_mouse_poll;
+        ASSERT_NO_THROW(w.wait()) << "the right button was not reported";
+        EXPECT_EQ(input_event.ev_source, 1);
+        EXPECT_EQ(input_event.ev_button, 1);
+        EXPECT_EQ(input_event.ev_col, 9);
+        EXPECT_EQ(input_event.ev_row, 9);
+        EXPECT_GE(last_mouse_poll, first + 3);
+    }
+}
+
 TEST(Waits, AKeyboardOnlyWaitLeavesNoPressBehind) {
     Machine m("click:5,5 a");
     start(m);
