@@ -5,14 +5,21 @@
 #include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
+#include "screen/video.h"
 #include "shell/main_window.h"
 #include "sound/effects.h"
 #include "window/window.h"
 
 namespace {
 
-constexpr Attr line_attr = 0x4E;
-constexpr Attr marked_attr = 0xCE;
+// The article and its marks; on a display without colour they show reversed, so that the
+// cursors stand apart from them.
+Attr line_attr() {
+    return attr_reversed_on_mono(0x4E);
+}
+Attr marked_attr() {
+    return attr_reversed_on_mono(0xCE);
+}
 constexpr Attr prompt_attr = 0x4F;
 constexpr Attr cursor_attr = 0x8F;
 constexpr Attr correction_cursor_attr = 0x0F;
@@ -76,7 +83,7 @@ void edit_article() {
     bool second_try = false;
     for (;;) {
         draw_cursor_cell(cursor, top, cursor_attr);
-        main_window.text_attr = line_attr;
+        main_window.text_attr = line_attr();
         KeyCode k = wait_for_edit(cursor, false);
         if (move_and_redraw(cursor, k, false)) continue;
         if (k == key::esc) return;
@@ -90,7 +97,7 @@ void edit_article() {
             if (first_enter) show_prompt(prompts[10]);
             first_enter = false;
             toggle_case(cursor);
-            main_window.text_attr = line_attr;
+            main_window.text_attr = line_attr();
             paragraph_draw_cell(cursor, top);
         }
     }
@@ -99,7 +106,7 @@ void edit_article() {
 } // namespace
 
 void draw_marked_line(int16_t i) {
-    draw_marked_paragraph_line(i, top, article_text, line_attr, marked_attr);
+    draw_marked_paragraph_line(i, top, article_text, line_attr(), marked_attr());
 }
 
 void corrections_run() {
@@ -112,7 +119,7 @@ void corrections_run() {
     ParagraphCursor cursor{0, 0};
     while (remaining > 0) {
         draw_cursor_cell(cursor, top, correction_cursor_attr);
-        main_window.text_attr = line_attr;
+        main_window.text_attr = line_attr();
         KeyCode k = wait_for_edit(cursor, true);
         if (k != key::enter) {
             move_and_redraw(cursor, k, true);
@@ -136,10 +143,10 @@ void apply_run() {
 }
 
 void apply_article() {
-    main_window.text_attr = line_attr;
+    main_window.text_attr = line_attr();
     win_clear(main_window);
     working_copy_fill(article_text);
-    draw_paragraph(top, line_attr);
+    draw_paragraph(top, line_attr());
     show_prompt(prompts[9]);
     HelpScope help(help_apply);
     edit_article();

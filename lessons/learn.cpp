@@ -6,6 +6,7 @@
 #include "lessons/results.h"
 #include "lessons/store.h"
 #include "screen/input.h"
+#include "screen/video.h"
 #include "shell/main_window.h"
 #include "sound/effects.h"
 #include "sound/timer.h"
@@ -22,12 +23,17 @@ constexpr Attr heading_attr = 0x2E; // yellow: headings and row clears
 constexpr Attr bright_attr = 0x2F;  // bright white: rule, choices, prompts, the count
 constexpr Attr dim_bar_attr = 0x27; // light grey: the bar of the choice not selected
 constexpr Attr example_attr = 0x20; // black: example and paragraph text
-constexpr Attr marked_attr = 0x24;  // red: the capitals the examples are about
 constexpr Attr cursor_attr = 0x8F;  // blinking bright white on black
 constexpr int16_t choice_row = 20;  // the choice line, later the count of capitals left
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8; // rows cleared for each paragraph
 constexpr char tilde = '~';
+
+// Red: the capitals the examples are about; reversed on a display without colour, where
+// red would look like the black beside it.
+Attr marked_attr() {
+    return attr_reversed_on_mono(0x24);
+}
 
 // What guided practice counts for the lesson's result: capitals put back, and ENTERs on a
 // letter that was right already.
@@ -69,7 +75,7 @@ void draw_example_line(const char* line, int16_t row) {
     for (const char* p = line; *p != '\0'; ++p) {
         bool marked = *p == tilde;
         if (marked && *++p == '\0') return;
-        set_colour(marked ? marked_attr : example_attr);
+        set_colour(marked ? marked_attr() : example_attr);
         win_put_char(uint8_t(*p), main_window);
     }
 }

@@ -5,6 +5,7 @@
 #include "lessons/results.h"
 #include "lessons/score.h"
 #include "lessons/store.h"
+#include "screen/video.h"
 #include "shell/main_window.h"
 #include "window/window.h"
 
@@ -12,9 +13,15 @@ namespace {
 
 constexpr Attr title_attr = 0x1B;
 constexpr Attr text_attr = 0x1F;
-constexpr Attr line_attr = 0x1E;
 constexpr Attr cursor_attr = 0x8E;
-constexpr Attr marked_attr = 0xCE; // as the correction pass marks a letter still wrong
+// The paragraph and its marks; on a display without colour they show reversed, so that the
+// cursor stands apart from them.
+Attr line_attr() {
+    return attr_reversed_on_mono(0x1E);
+}
+Attr marked_attr() {
+    return attr_reversed_on_mono(0xCE); // as the correction pass marks a letter still wrong
+}
 constexpr int16_t main_menu_entry = lesson_count; // "Main Menu", after the lessons
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
@@ -47,7 +54,7 @@ void show_heading(int16_t j, int16_t top) {
 // "Show me": the letters still wrong marked, until the next key redraws the paragraph.
 void show_wrong_letters(int16_t j, int16_t top) {
     for (int16_t i = 0; i < working_copy.line_count; ++i)
-        draw_marked_paragraph_line(i, top, lesson.practice[j], line_attr, marked_attr);
+        draw_marked_paragraph_line(i, top, lesson.practice[j], line_attr(), marked_attr());
 }
 
 // Edits the working copy until it scores perfect (true) or ESC ends Practice (false). After a
@@ -62,12 +69,12 @@ bool edit_paragraph(int16_t j, int16_t top) {
         if (show_me)
             show_wrong_letters(j, top);
         else
-            draw_paragraph(top, line_attr);
+            draw_paragraph(top, line_attr());
         // A wrong letter under the cursor (often the one just changed) is marked too, or
         // the child would take it for right.
         draw_cursor_cell(cursor, top,
                          show_me && paragraph_letter_wrong(cursor, lesson.practice[j])
-                             ? marked_attr
+                             ? marked_attr()
                              : cursor_attr);
         show_me = false;
         KeyCode k = paragraph_wait(cursor, top);

@@ -98,24 +98,21 @@ void video_restore() {
     bios_set_mode(uint8_t(startup_mode));
 }
 
-// A monochrome display has two grounds (black and light) and two intensities. The colour
-// screens set apart by colour alone what must stay apart here too: Practice and Apply draw
-// their paragraph in yellow on blue or red and their cursor on black, so that paragraph shows
-// reversed; Learn marks the capitals of its examples by a dark colour other than black on its
-// coloured ground, so those show reversed as well.
+// On a monochrome start-up every colour becomes normal, bright, reverse or bright-reverse.
 Attr attr_for_display(Attr attr) {
     if (startup_mode == 3) return attr;
-    uint8_t background = (attr >> 4) & 7;
-    uint8_t foreground = attr & 0x0F;
-    bool paragraph = foreground == 0x0E && (background == 1 || background == 4);
-    bool marked = foreground >= 1 && foreground <= 6 && background >= 1 && background <= 6;
-    Attr result = background < 7 ? 0x07 : 0x70;
-    if (paragraph || marked)
-        result = 0x70; // black on light grey: bright on the light ground would be hard to read
-    else if (foreground >= 8)
-        result |= 0x08;
+    Attr result = ((attr >> 4) & 7) < 7 ? 0x07 : 0x70;
+    if ((attr & 0x0F) >= 8) result |= 0x08;
     if (attr & 0x80) result |= 0x80;
     return result;
+}
+
+// What the colour screen sets apart by colour alone shows reversed on a display without
+// colour: there the paragraph of Practice and Apply would look like its cursor, and Learn's
+// marked capitals like the letters beside them.
+Attr attr_reversed_on_mono(Attr attr) {
+    if (startup_mode == 3) return attr;
+    return Attr((attr & 0x80) | 0x70); // black on light grey: bright on it would be hard to read
 }
 
 Attr attr_swap(Attr attr) {

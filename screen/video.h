@@ -32,6 +32,9 @@ void video_load_font8x8();
 void video_load_font8x16();
 
 Attr attr_for_display(Attr attr);
+// The colour unchanged on a colour display, and black on light grey (blinking where it
+// blinks) on one without colour: for what stands apart from its surroundings by colour alone.
+Attr attr_reversed_on_mono(Attr attr);
 Attr attr_swap(Attr attr);
 
 void cursor_get(int16_t& col, int16_t& row);

@@ -14,7 +14,10 @@ TEST(Video, ColourStartUpUsesB800AndKeepsAttributes) {
     EXPECT_EQ(bios_get_mode(), 1);
     EXPECT_EQ(screen_cols, 40);
     EXPECT_EQ(screen_rows, 25);
-    for (int a : {0x1F, 0x74, 0x8E, 0x01}) EXPECT_EQ(attr_for_display(Attr(a)), a);
+    for (int a : {0x1F, 0x74, 0x8E, 0x01}) {
+        EXPECT_EQ(attr_for_display(Attr(a)), a);
+        EXPECT_EQ(attr_reversed_on_mono(Attr(a)), a);
+    }
     video_restore();
     EXPECT_EQ(bios_get_mode(), 3);
 }
@@ -26,27 +29,17 @@ TEST(Video, MonochromeStartUpMapsEveryAttribute) {
     EXPECT_EQ(video_segment, 0xB000);
     struct {
         int in, out;
-    } cases[] = {{0x70, 0x70},
-                 {0x1F, 0x0F},
-                 {0x74, 0x70},
-                 {0x8E, 0x8F},
-                 {0x01, 0x07},
-                 {0x7F, 0x78},
-                 {0xF0, 0xF0},
-                 {0x00, 0x07},
-                 {0x2F, 0x0F},
-                 {0x5E, 0x0F},
-                 // Practice and Apply: the paragraph reversed, the cursor and the marks apart
-                 {0x1E, 0x70},
-                 {0x4E, 0x70},
-                 {0xCE, 0xF0},
-                 {0x0F, 0x0F},
-                 {0x8F, 0x8F},
-                 // Learn: the marked capitals apart from the example text and the headings
-                 {0x24, 0x70},
-                 {0x20, 0x07},
-                 {0x2E, 0x0F}};
+    } cases[] = {{0x70, 0x70}, {0x1F, 0x0F}, {0x74, 0x70}, {0x8E, 0x8F}, {0x01, 0x07}, {0x7F, 0x78},
+                 {0xF0, 0xF0}, {0x00, 0x07}, {0x2F, 0x0F}, {0x5E, 0x0F}, {0x1E, 0x0F}, {0x4E, 0x0F},
+                 {0xCE, 0x8F}, {0x8F, 0x8F}, {0x24, 0x07}, {0x2E, 0x0F}};
     for (auto c : cases) EXPECT_EQ(attr_for_display(Attr(c.in)), c.out) << std::hex << c.in;
+    // What stands apart by colour alone: the paragraphs, their marks, Learn's marked capitals.
+    struct {
+        int in, out;
+    } reversed[] = {{0x1E, 0x70}, {0x4E, 0x70}, {0xCE, 0xF0}, {0x24, 0x70}};
+    for (auto c : reversed) {
+        EXPECT_EQ(attr_for_display(attr_reversed_on_mono(Attr(c.in))), c.out) << std::hex << c.in;
+    }
     video_restore();
     EXPECT_EQ(bios_get_mode(), 7);
 }
@@ -80,6 +73,27 @@ TEST(Video, MonochromeScreensKeepCursorMarksAndTextApart) {
             bool steady_apart = (mark & 0x7F) != (text & 0x7F);
             EXPECT_TRUE(steady_apart || !c.steady) << c.what << (mono ? " in mono" : " in colour");
         }
+    }
+}
+
+// The boxes show as every colour maps on a display without colour, whatever colour the
+// paragraph under them has: the score line and the notice's text as bright as the rest.
+TEST(Video, MonochromeBoxesKeepTheMappedLook) {
+    struct {
+        const char* what;
+        const char* lessons;
+        const char* keys;
+        int row; // a row of text inside the box
+    } cases[] = {
+        {"Practice's score line", "practice", "p Enter Space", 7},
+        {"Apply's score line", "apply", "a Enter Space", 7},
+        {"the notice of a missing lesson", "lesson_set", "l End Up Enter", 10},
+    };
+    for (auto c : cases) {
+        RunResult r = run_quillby(c.keys, {"--lessons", fixture_path(c.lessons), "--mono"});
+        ASSERT_TRUE(r.dump.valid) << c.what << r.err;
+        for (int col = 3; col <= 36; ++col)
+            EXPECT_EQ(r.dump.attr(col, c.row), 0x0F) << c.what << ", column " << col;
     }
 }
 

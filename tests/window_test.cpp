@@ -563,11 +563,11 @@ TEST(WindowColours, AttributesAreMappedForDisplay) {
     video_setup(1, 40, 25);
     TextWindow w;
     win_create(0, 0, 39, 24, 0, 0, w);
-    win_open(w); // text_attr 0x4E shows as 0x70
+    win_open(w); // text_attr 0x4E shows as 0x0F
     win_put_char('m', w);
-    EXPECT_EQ(screen_attr(0, 0), 0x70);
-    EXPECT_EQ(w.cells[1], 0x70);
-    EXPECT_EQ(screen_attr(5, 5), 0x70) << "cleared in the mapped colour";
+    EXPECT_EQ(screen_attr(0, 0), 0x0F);
+    EXPECT_EQ(w.cells[1], 0x0F);
+    EXPECT_EQ(screen_attr(5, 5), 0x0F) << "cleared in the mapped colour";
     win_free(w);
 }
 
