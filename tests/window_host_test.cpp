@@ -6,7 +6,7 @@
 #include "platform/pc.h"
 #include "tests/support.h"
 
-#include <SDL.h>
+#include "hosts/common/sdl_library.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -36,13 +36,13 @@ class WindowHostTest : public testing::Test {
         e.key.keysym.sym = sym;
         e.key.keysym.scancode = code;
         e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
+        sdl().PushEvent(&e);
     }
     static void text(const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
+        sdl().PushEvent(&e);
     }
     static void button(uint8_t which, bool down, int x, int y) {
         SDL_Event e{};
@@ -50,7 +50,7 @@ class WindowHostTest : public testing::Test {
         e.button.button = which;
         e.button.x = x;
         e.button.y = y;
-        SDL_PushEvent(&e);
+        sdl().PushEvent(&e);
     }
     // What the PC's buffer holds now, as scan << 8 | character.
     std::vector<uint16_t> read_keys() {
@@ -113,7 +113,7 @@ TEST_F(WindowHostTest, PressesLandOnTheCellUnderThePointer) {
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunOnceWithShutdown) {
     SDL_Event e{};
     e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
+    sdl().PushEvent(&e);
     PcInput input;
     try {
         host_->poll(input);
@@ -173,7 +173,7 @@ TEST_F(WindowHostTest, WaitEndsForAnyInput) {
              e.type = SDL_MOUSEMOTION;
              e.motion.x = 100;
              e.motion.y = 60;
-             SDL_PushEvent(&e);
+             sdl().PushEvent(&e);
          }},
     };
     for (const auto& c : cases) {

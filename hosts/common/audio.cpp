@@ -2,7 +2,7 @@
 // Here an SDL audio callback renders that wave; the tone only changes the frequency it reads.
 #include "hosts/common/audio.h"
 
-#include <SDL.h>
+#include "hosts/common/sdl_library.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,23 +129,23 @@ bool audio_open() {
     if (device) return true;
     Quiet quiet;
     silence_alsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!sdl_library() || sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want = {};
     want.freq = sample_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = buffer_samples;
     want.callback = render;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0); // SDL converts if need be
+    device = sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0); // SDL converts if need be
     if (!device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         unavailable = true;
         return false;
     }
     voice.played = 0;
     unavailable = false;
     silent_since = steady_ns();
-    SDL_PauseAudioDevice(device, 0);
+    sdl().PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -182,11 +182,11 @@ void audio_close() {
     unavailable = false; // the next tone tries again
     if (!device) return;
     voice.hz = 0; // a tone that comes later opens the device again
-    if (voice.sounding) SDL_Delay(3 * buffer_samples * 1000 / sample_rate); // let it fade out
+    if (voice.sounding) sdl().Delay(3 * buffer_samples * 1000 / sample_rate); // let it fade out
     Quiet quiet;
-    SDL_CloseAudioDevice(device);
+    sdl().CloseAudioDevice(device);
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     voice.playing_hz = 0;
     voice.phase = 0;
     voice.gain = 0;

@@ -1,8 +1,8 @@
 #include "hosts/sdl/endings.h"
 
+#include "hosts/common/sdl_library.h"
 #include "hosts/sdl/quiet.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -25,6 +26,27 @@ volatile sig_atomic_t signalled = 0;
 struct sigaction old_actions[stopping.size()];
 XIOErrorHandler old_io_handler = nullptr;
 XErrorHandler old_error_handler = nullptr;
+
+// The Xlib that SDL loaded for its X11 driver, if it did: its handlers are the ones to set.
+struct Xlib {
+    decltype(&XSetIOErrorHandler) set_io_error_handler = nullptr;
+    decltype(&XSetErrorHandler) set_error_handler = nullptr;
+    decltype(&XGetErrorText) get_error_text = nullptr;
+};
+Xlib xlib;
+
+Xlib find_xlib() {
+    void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!handle) return {};
+    Xlib x;
+    x.set_io_error_handler =
+        reinterpret_cast<decltype(x.set_io_error_handler)>(dlsym(handle, "XSetIOErrorHandler"));
+    x.set_error_handler =
+        reinterpret_cast<decltype(x.set_error_handler)>(dlsym(handle, "XSetErrorHandler"));
+    x.get_error_text = reinterpret_cast<decltype(x.get_error_text)>(dlsym(handle, "XGetErrorText"));
+    if (!x.set_io_error_handler || !x.set_error_handler || !x.get_error_text) return {};
+    return x;
+}
 std::thread watcher;
 bool installed = false;
 
@@ -46,7 +68,7 @@ void watch() {
         if (n <= 0 || byte == stop_watching) return;
         SDL_Event e{};
         e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
+        sdl().PushEvent(&e);
     }
 }
 
@@ -68,7 +90,7 @@ void watch() {
 // here the same way, saying what the server refused.
 int window_refused(Display* display, XErrorEvent* e) {
     char what[128] = "";
-    XGetErrorText(display, e->error_code, what, sizeof what);
+    xlib.get_error_text(display, e->error_code, what, sizeof what);
     std::string message = std::string("quillby: the window went away (") + what + ")\n";
     ssize_t ignored = write(quiet_real_stderr(), message.data(), message.size());
     (void)ignored;
@@ -88,8 +110,11 @@ bool window_endings_install() {
         sa.sa_flags = SA_RESTART;
         sigaction(stopping[i], &sa, &old_actions[i]);
     }
-    old_io_handler = XSetIOErrorHandler(display_gone);
-    old_error_handler = XSetErrorHandler(window_refused);
+    xlib = find_xlib();
+    if (xlib.set_error_handler) {
+        old_io_handler = xlib.set_io_error_handler(display_gone);
+        old_error_handler = xlib.set_error_handler(window_refused);
+    }
     watcher = std::thread(watch);
     installed = true;
     return true;
@@ -101,8 +126,10 @@ void window_endings_remove() {
     ssize_t ignored = write(wake_pipe[1], &byte, 1);
     (void)ignored;
     watcher.join();
-    XSetIOErrorHandler(old_io_handler);
-    XSetErrorHandler(old_error_handler);
+    if (xlib.set_error_handler) {
+        xlib.set_io_error_handler(old_io_handler);
+        xlib.set_error_handler(old_error_handler);
+    }
     for (size_t i = 0; i < stopping.size(); ++i) sigaction(stopping[i], &old_actions[i], nullptr);
     close(wake_pipe[0]);
     close(wake_pipe[1]);

@@ -2,12 +2,11 @@
 
 #include "hosts/common/audio.h"
 #include "hosts/common/render.h"
+#include "hosts/common/sdl_library.h"
 #include "hosts/sdl/endings.h"
 #include "hosts/sdl/keys.h"
 #include "hosts/sdl/quiet.h"
 #include "hosts/sdl/view.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -118,14 +117,14 @@ class WindowHost final : public Host {
 };
 
 bool WindowHost::open(std::string& error) {
-    SDL_LogSetOutputFunction(no_log, nullptr);
+    sdl().LogSetOutputFunction(no_log, nullptr);
     QuietStderr quiet;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // sharp pixels when scaled
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Quillby");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // a program left at its menu is idle
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ours tell which signal it was
+    sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // sharp pixels when scaled
+    sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl().SetHint(SDL_HINT_APP_NAME, "Quillby");
+    sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // a program left at its menu is idle
+    sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ours tell which signal it was
     if (!connect_display(error)) return false;
     video_ = true;
     endings_ = window_endings_install();
@@ -134,7 +133,7 @@ bool WindowHost::open(std::string& error) {
         return false;
     }
     if (!create_window(error)) return false;
-    SDL_StartTextInput();
+    sdl().StartTextInput();
     epoch_ = now();
     needs_show_ = true;
     show();
@@ -145,21 +144,21 @@ bool WindowHost::open(std::string& error) {
 // (Xvfb does), so a refusal is tried again a few times before it counts.
 bool WindowHost::connect_display(std::string& error) {
     for (int attempt = 1;; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            error = "cannot open a window: " + one_line(SDL_GetError());
+        if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+            error = "cannot open a window: " + one_line(sdl().GetError());
         else if (on_a_display(error))
             return true;
         else
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdl().QuitSubSystem(SDL_INIT_VIDEO);
         if (attempt == connect_attempts) return false;
-        SDL_Delay(connect_retry_ms);
+        sdl().Delay(connect_retry_ms);
     }
 }
 
 // When no display answers, SDL falls back to drawing off the screen, where no one would see
 // the window; that is only wanted when asked for by name.
 bool WindowHost::on_a_display(std::string& error) {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl().GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if (name != "offscreen" && name != "dummy") return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -172,19 +171,20 @@ bool WindowHost::on_a_display(std::string& error) {
 
 bool WindowHost::create_window(std::string& error) {
     SDL_Rect usable{};
-    int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? initial_scale(usable.w, usable.h) : 1;
-    window_ = SDL_CreateWindow("Quillby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               frame_width * scale, frame_height * scale, SDL_WINDOW_RESIZABLE);
+    int scale =
+        sdl().GetDisplayUsableBounds(0, &usable) == 0 ? initial_scale(usable.w, usable.h) : 1;
+    window_ = sdl().CreateWindow("Quillby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 frame_width * scale, frame_height * scale, SDL_WINDOW_RESIZABLE);
     if (window_) {
-        SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        sdl().SetWindowMinimumSize(window_, frame_width, frame_height);
+        renderer_ = sdl().CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     frame_width, frame_height);
+        texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
     if (texture_) return true;
-    error = "cannot open a window: " + one_line(SDL_GetError());
+    error = "cannot open a window: " + one_line(sdl().GetError());
     return false;
 }
 
@@ -192,16 +192,16 @@ void WindowHost::close() {
     QuietStderr quiet;
     if (audio_) audio_close();
     audio_ = false;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (texture_) sdl().DestroyTexture(texture_);
+    if (renderer_) sdl().DestroyRenderer(renderer_);
+    if (window_) sdl().DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     if (endings_) window_endings_remove();
     endings_ = false;
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (video_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    if (video_) sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_ && sdl().WasInit(SDL_INIT_EVERYTHING) == 0) sdl().Quit();
     video_ = false;
 }
 
@@ -236,8 +236,8 @@ void WindowHost::wait(uint64_t until) {
         uint64_t wake = wake_time(std::min(until, audio_due), t);
         QuietStderr quiet;
         SDL_Event e;
-        bool got = wake == no_deadline ? SDL_WaitEvent(&e)
-                                       : SDL_WaitEventTimeout(&e, timeout_ms(wake - t));
+        bool got = wake == no_deadline ? sdl().WaitEvent(&e)
+                                       : sdl().WaitEventTimeout(&e, timeout_ms(wake - t));
         last_pump_ = now();
         if (got) {
             handle(e);
@@ -289,10 +289,10 @@ void WindowHost::tone(uint32_t hz) {
 
 void WindowHost::pump() {
     QuietStderr quiet;
-    SDL_PumpEvents();
+    sdl().PumpEvents();
     last_pump_ = now();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    while (sdl().PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 // The PC looks for input several times on each turn of a waiting loop; one look at the window
@@ -397,8 +397,8 @@ void WindowHost::refresh() {
         if (!r.empty()) {
             QuietStderr quiet;
             SDL_Rect rect{r.x, r.y, r.w, r.h};
-            SDL_UpdateTexture(texture_, &rect, &frame[size_t(r.y * frame_width + r.x)],
-                              int(frame_width * sizeof(Pixel)));
+            sdl().UpdateTexture(texture_, &rect, &frame[size_t(r.y * frame_width + r.x)],
+                                int(frame_width * sizeof(Pixel)));
             needs_show_ = true;
         }
     }
@@ -408,25 +408,25 @@ void WindowHost::refresh() {
 void WindowHost::show() {
     QuietStderr quiet;
     needs_show_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl().RenderClear(renderer_);
     if (have_screen_) {
         Viewport v = viewport();
         SDL_Rect dst{v.x, v.y, frame_width * v.scale, frame_height * v.scale};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        sdl().RenderCopy(renderer_, texture_, nullptr, &dst);
     }
-    SDL_RenderPresent(renderer_);
+    sdl().RenderPresent(renderer_);
 }
 
 void WindowHost::toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     needs_show_ = true;
 }
 
 Viewport WindowHost::viewport() const {
     int w = frame_width, h = frame_height;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl().GetRendererOutputSize(renderer_, &w, &h);
     return fit_picture(w, h);
 }
 
@@ -434,8 +434,8 @@ Viewport WindowHost::viewport() const {
 // display.
 void WindowHost::window_to_output(int& x, int& y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    sdl().GetWindowSize(window_, &ww, &wh);
+    sdl().GetRendererOutputSize(renderer_, &ow, &oh);
     if (ww > 0 && wh > 0) {
         x = x * ow / ww;
         y = y * oh / wh;
@@ -455,6 +455,11 @@ bool window_display_available() {
 }
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {
+    std::string why;
+    if (!sdl_library(&why)) {
+        error = "cannot open a window: " + why;
+        return nullptr;
+    }
     auto host = std::make_unique<WindowHost>(options);
     if (!host->open(error)) return nullptr;
     return host;
