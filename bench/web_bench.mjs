@@ -38,7 +38,7 @@ function cpuSeconds(browserPid, type) {
 }
 
 const server = await serve(join(build, 'web'));
-const {browser, close} = await launch(build);
+const {browser, close} = await launch();
 try {
   // Loading: each time a new page, nothing cached.
   const firstFrame = [], menu = [], bytes = [];

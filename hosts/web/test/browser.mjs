@@ -19,15 +19,19 @@ function chromiumPath() {
   throw new Error('chromium not found on PATH (bash scripts/install-deps.sh web)');
 }
 
-export async function launch(scratch) {
-  const profile = mkdtempSync(join(scratch, 'chromium-'));
+// Chromium makes sockets in its profile and in TMPDIR and refuses a path longer than the
+// system allows, which a build folder deep in the file system gives: both lie in a short
+// folder of /tmp instead, wherever the checkout is.
+export async function launch() {
+  const profile = mkdtempSync('/tmp/quillby-chromium-');
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--no-first-run', '--disable-crash-reporter',
                 '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox'); // chromium refuses root otherwise
   const browser = await puppeteer.launch({
     executablePath: chromiumPath(), headless: true, args,
-    env: {...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile, HOME: profile},
+    env: {...process.env, TMPDIR: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile,
+          HOME: profile},
   });
   return {
     browser,

@@ -267,7 +267,7 @@ async function speakerPitch(browser, base, errors) {
 }
 
 const server = await serve(join(build, 'web'));
-const {browser, close} = await launch(scratch);
+const {browser, close} = await launch();
 const errors = [];
 try {
   const fileUrl = pathToFileURL(join(build, 'quillby.html')).href;
