@@ -17,12 +17,12 @@ Loaded load() {
         loaded.failure = error ? error : "libSDL2-2.0.so.0 cannot be loaded";
         return loaded;
     }
-#define QUILLBY_SDL_FIND(name)                                                                 \
-    loaded.library.name =                                                                      \
-        reinterpret_cast<decltype(loaded.library.name)>(dlsym(handle, "SDL_" #name));          \
-    if (!loaded.library.name) {                                                                \
-        loaded.failure = "libSDL2-2.0.so.0 has no SDL_" #name;                                 \
-        return loaded;                                                                         \
+#define QUILLBY_SDL_FIND(name)                                                                     \
+    loaded.library.name =                                                                          \
+        reinterpret_cast<decltype(loaded.library.name)>(dlsym(handle, "SDL_" #name));              \
+    if (!loaded.library.name) {                                                                    \
+        loaded.failure = "libSDL2-2.0.so.0 has no SDL_" #name;                                     \
+        return loaded;                                                                             \
     }
     QUILLBY_SDL_FUNCTIONS(QUILLBY_SDL_FIND)
 #undef QUILLBY_SDL_FIND
