@@ -2,8 +2,9 @@
 # How the terminal host does in a real terminal (tmux):
 #   - CPU used while the program waits at the main menu for 10 seconds (target: under 0.5% of
 #     one core), without an audio device and with SDL's dummy one (its thread renders silence);
-#   - bytes sent to the terminal for one cursor move in Practice (target: under 100) and for
-#     one full page (the lesson picker giving way to the Practice page), and while idle;
+#   - bytes sent to the terminal for one cursor move in Practice (target: at most 32), for a
+#     letter changed, for one full page (the lesson picker giving way to the Practice page),
+#     and while idle;
 #   - the time from start to the first frame, and to the main menu.
 #
 #   bench/terminal_bench.sh [QUILLBY_BINARY]     (default: build/quillby)
@@ -136,7 +137,13 @@ bytes_and_start() {
     tm pipe-pane -t q -o "cat >> $work/out"
     tm send-keys -t q Enter
     wait_for "t H e"
-    echo "bytes sent for one ENTER in Practice (a letter changed): $(settled_size "$work/out")"
+    echo "bytes sent for the first ENTER in Practice (a letter and the prompt changed):" \
+        "$(settled_size "$work/out")"
+    tm pipe-pane -t q
+    : > "$work/out"
+    tm pipe-pane -t q -o "cat >> $work/out"
+    tm send-keys -t q Enter
+    echo "bytes sent for the next ENTER (the letter alone): $(settled_size "$work/out")"
     tm pipe-pane -t q
     tm send-keys -t q Escape
     tm send-keys -t q Escape

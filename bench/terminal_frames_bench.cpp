@@ -29,7 +29,7 @@ struct Terminal {
             pair_colours(pair, model, fg, bg);
             init_pair(pair, fg, bg);
         }
-        display_begin(model, false, true, false);
+        display_begin(out, model, false, true, false);
     }
     ~Terminal() {
         endwin();

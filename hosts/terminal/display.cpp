@@ -1,5 +1,7 @@
 #include "hosts/terminal/display.h"
 
+#include "hosts/terminal/paint.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,7 +13,13 @@ namespace {
 
 constexpr int max_cols = 80, max_rows = 50;
 
+// The cells go out as this host's own bytes (hosts/terminal/paint.h): curses would end every
+// frame with 22 bytes of attribute resets and send each colour apart. Curses keeps the
+// terminal's modes, its input and the cursor's visibility, and draws nothing.
 struct Display {
+    std::FILE* out = nullptr;
+    TermStrings strings;
+    Painter painter;
     ColourModel model = ColourModel::mono;
     bool no_blink = false;
     bool narrow = false;
@@ -38,34 +46,54 @@ void build_glyphs(bool unicode) {
     }
 }
 
-void put(int y, int x, char32_t glyph, attr_t attrs, short pair) {
-    wchar_t text[2] = {wchar_t(glyph), 0};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, pair, nullptr);
-    mvadd_wch(y, x, &cc);
+Pen pen_of(const CellLook& look) {
+    Pen pen;
+    pen.bold = look.bold;
+    pen.blink = look.blink;
+    pen.reverse = look.reverse;
+    pen.underline = look.underline;
+    if (look.pair > 0) pair_colours(look.pair, d.model, pen.fg, pen.bg);
+    return pen;
 }
 
 void draw_cell(const Screen& s, int col, int row) {
     const uint8_t* cell = s.cells + 2 * (row * s.cols + col);
     CellLook look = look_of(cell[1], d.model, d.no_blink);
-    attr_t attrs = (look.bold ? A_BOLD : 0) | (look.blink ? A_BLINK : 0) |
-                   (look.reverse ? A_REVERSE : 0) | (look.underline ? A_UNDERLINE : 0);
     int y = d.layout.top + row, x = d.layout.left + col * d.layout.cell_width;
-    put(y, x, look.blank ? U' ' : d.glyphs[cell[0]], attrs, look.pair);
+    paint_move(d.painter, d.strings, y, x);
+    paint_pen(d.painter, d.strings, pen_of(look));
+    paint_glyph(d.painter, d.strings, look.blank ? U' ' : d.glyphs[cell[0]]);
     if (d.layout.cell_width == 2)
-        put(y, x + 1, look.blank ? U' ' : d.glyphs[second_column(cell[0])], attrs, look.pair);
+        paint_glyph(d.painter, d.strings, look.blank ? U' ' : d.glyphs[second_column(cell[0])]);
+}
+
+// What was painted goes to the terminal now, ending in the terminal's own attributes: what
+// else may write to it (a shell, after the program is stopped from outside) writes plainly.
+void send() {
+    if (d.painter.out.empty()) return;
+    paint_pen(d.painter, d.strings, Pen{});
+    std::fwrite(d.painter.out.data(), 1, d.painter.out.size(), d.out);
+    std::fflush(d.out);
+    d.painter.out.clear();
+}
+
+void clear_screen() {
+    d.strings.cols = COLS;
+    paint_clear(d.painter, d.strings);
 }
 
 void show_notice(const Screen& s) {
     char size[40];
     std::snprintf(size, sizeof size, "at least %d x %d.", s.cols, s.rows);
     const char* lines[] = {"Please make this window larger:", size};
-    erase();
+    clear_screen();
     int top = std::max(0, (LINES - 2) / 2);
     for (int i = 0; i < 2 && top + i < LINES; ++i) {
         int length = int(std::strlen(lines[i]));
         int x = std::max(0, (COLS - length) / 2);
-        mvaddnstr(top + i, x, lines[i], COLS - x);
+        paint_move(d.painter, d.strings, top + i, x);
+        for (int c = 0; c < length && x + c < COLS; ++c)
+            paint_glyph(d.painter, d.strings, char32_t(uint8_t(lines[i][c])));
     }
 }
 
@@ -73,7 +101,6 @@ void set_cursor(int visibility) {
     if (visibility == d.cursor) return;
     d.cursor = visibility;
     curs_set(visibility);
-    leaveok(stdscr, visibility == 0); // a hidden cursor need not be moved at all
 }
 
 // The hardware cursor where the PC shows it: an underline, or a block for a tall shape.
@@ -89,7 +116,7 @@ bool place_cursor(const Screen& s) {
     set_cursor(visibility);
     d.cursor_x = x;
     d.cursor_y = y;
-    if (visibility) move(y, x); // after the cells, so that drawing them leaves it here
+    if (visibility) paint_move(d.painter, d.strings, y, x); // after the cells
     return changed;
 }
 
@@ -97,18 +124,46 @@ bool same_geometry(const Screen& a, const Screen& b) {
     return a.cols == b.cols && a.rows == b.rows && a.mode == b.mode;
 }
 
-// Draws the cells that differ from what is shown; true when any did.
-bool draw_changes(const Screen& s) {
-    bool any = false;
+bool cell_changed(const Screen& s, int col, int row) {
+    size_t i = size_t(2 * (row * s.cols + col));
+    return !d.drawn || d.shown[i] != s.cells[i] || d.shown[i + 1] != s.cells[i + 1];
+}
+
+int utf8_length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Unchanged cells between two changes on a row are written again when that is shorter than
+// moving the cursor over them, and needs no other attributes.
+bool rewrite_gap(const Screen& s, int row, int from, int to) {
+    if (from < 0 || from >= to) return false;
+    int bytes = 0;
+    for (int col = from; col < to; ++col) {
+        const uint8_t* cell = s.cells + 2 * (row * s.cols + col);
+        CellLook look = look_of(cell[1], d.model, d.no_blink);
+        if (!(pen_of(look) == d.painter.pen)) return false;
+        bytes += look.blank
+                     ? d.layout.cell_width
+                     : utf8_length(d.glyphs[cell[0]]) +
+                           (d.layout.cell_width == 2 ? utf8_length(d.glyphs[second_column(cell[0])])
+                                                     : 0);
+    }
+    int y = d.layout.top + row, x = d.layout.left + to * d.layout.cell_width;
+    return size_t(bytes) < d.strings.cup(y, x).size();
+}
+
+// Draws the cells that differ from what is shown.
+void draw_changes(const Screen& s) {
     for (int row = 0; row < s.rows; ++row) {
+        int next = -1; // the column after the last one drawn on this row
         for (int col = 0; col < s.cols; ++col) {
-            size_t i = size_t(2 * (row * s.cols + col));
-            if (d.drawn && d.shown[i] == s.cells[i] && d.shown[i + 1] == s.cells[i + 1]) continue;
+            if (!cell_changed(s, col, row)) continue;
+            if (rewrite_gap(s, row, next, col))
+                for (int gap = next; gap < col; ++gap) draw_cell(s, gap, row);
             draw_cell(s, col, row);
-            any = true;
+            next = col + 1;
         }
     }
-    return any;
 }
 
 void remember(const Screen& s) {
@@ -120,8 +175,10 @@ void remember(const Screen& s) {
 
 } // namespace
 
-void display_begin(ColourModel model, bool no_blink, bool unicode, bool narrow) {
+void display_begin(std::FILE* out, ColourModel model, bool no_blink, bool unicode, bool narrow) {
     d = Display{};
+    d.out = out;
+    d.strings = term_strings_from_terminfo(COLS);
     d.model = model;
     d.no_blink = no_blink;
     d.narrow = narrow;
@@ -140,7 +197,7 @@ void display_present(const Screen& screen) {
         if (d.notice_up) return;
         show_notice(s);
         set_cursor(0);
-        refresh();
+        send();
         d.notice_up = true;
         return;
     }
@@ -148,15 +205,17 @@ void display_present(const Screen& screen) {
         d.last.cursor_col = s.cursor_col; // nothing else changed: the usual case while waiting
         d.last.cursor_row = s.cursor_row;
         d.last.cursor_visible = s.cursor_visible;
-        if (place_cursor(s)) refresh();
+        place_cursor(s);
+        send();
         return;
     }
-    if (!d.drawn) erase();
+    if (!d.drawn) clear_screen();
     d.notice_up = false;
-    bool changed = draw_changes(s);
+    draw_changes(s);
     d.drawn = true;
     remember(s);
-    if (place_cursor(s) || changed) refresh();
+    place_cursor(s);
+    send();
 }
 
 void display_invalidate() {
@@ -164,7 +223,7 @@ void display_invalidate() {
     d.notice_up = false;
     d.cursor = -1;
     d.cursor_x = d.cursor_y = -1;
-    clearok(curscr, TRUE);
+    paint_forget(d.painter); // curses may have drawn meanwhile
 }
 
 void display_redraw() {

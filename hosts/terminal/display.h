@@ -6,7 +6,10 @@
 #include "hosts/terminal/look.h"
 #include "platform/host.h"
 
-void display_begin(ColourModel model, bool no_blink, bool unicode, bool narrow);
+#include <cstdio>
+
+// Cells go to `out`, the terminal that curses was started on.
+void display_begin(std::FILE* out, ColourModel model, bool no_blink, bool unicode, bool narrow);
 // Draws what changed since the last call, or all of it after display_invalidate.
 void display_present(const Screen& screen);
 // Forget what the terminal shows (after a resize, or when it was given back for a while).
