@@ -88,8 +88,8 @@ TEST(TerminalPaint, TheCursorGoesTheShortestWay) {
     const TermStrings t = xterm();
     const struct {
         const char* label;
-        int row, col;         // where the cursor is (-1: not known)
-        int to_row, to_col;   // where the next cell is
+        int row, col;       // where the cursor is (-1: not known)
+        int to_row, to_col; // where the next cell is
         const char* bytes;
     } cases[] = {
         {"already there", 9, 4, 9, 4, ""},
@@ -135,7 +135,8 @@ TEST(TerminalPaint, GlyphsGoAsUtf8AndAClearLeavesAKnownPen) {
     p.out.clear();
     paint_glyph(p, t, U'\u2580');
     paint_glyph(p, t, U'e');
-    EXPECT_EQ(p.out, "\xE2\x96\x80" "e");
+    EXPECT_EQ(p.out, "\xE2\x96\x80"
+                     "e");
     EXPECT_EQ(p.col, 2);
 }
 

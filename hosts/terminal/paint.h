@@ -39,8 +39,8 @@ struct Painter {
     std::string out;        // bytes not yet sent
 };
 
-void paint_forget(Painter& p);                                // after output from elsewhere
-void paint_clear(Painter& p, const TermStrings& t);           // the whole screen blank
+void paint_forget(Painter& p);                      // after output from elsewhere
+void paint_clear(Painter& p, const TermStrings& t); // the whole screen blank
 void paint_move(Painter& p, const TermStrings& t, int row, int col);
 void paint_pen(Painter& p, const TermStrings& t, const Pen& pen);
 void paint_glyph(Painter& p, const TermStrings& t, char32_t glyph); // one column
