@@ -1,3 +1,4 @@
+#include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/help_topics.h"
 #include "lessons/paragraph.h"
@@ -25,6 +26,11 @@ constexpr Attr cursor_attr = 0x8F;
 constexpr Attr correction_cursor_attr = 0x0F;
 constexpr int16_t top = 1;
 constexpr int16_t prompt_row = 23;
+constexpr int16_t background = 4;
+
+void show_actions(const char* try_note) {
+    action_row_show({{Action::help, Action::score, Action::back}, 3, try_note, background});
+}
 
 bool cell_differs(int16_t line, int16_t column) {
     return working_copy.lines[line][column] != article_text.lines[line][column];
@@ -81,6 +87,7 @@ void edit_article() {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
     bool second_try = false;
+    show_actions("Try 1 of 2");
     for (;;) {
         draw_cursor_cell(cursor, top, cursor_attr);
         main_window.text_attr = line_attr();
@@ -90,6 +97,7 @@ void edit_article() {
         if (k == key::space && !second_try) {
             if (score_try(1, "Press any key for a second try!")) return;
             second_try = true;
+            show_actions("Try 2 of 2");
         } else if (k == key::space) {
             if (!score_try(2, "Press any key for corrections")) corrections_run();
             return;
@@ -111,6 +119,7 @@ void draw_marked_line(int16_t i) {
 
 void corrections_run() {
     HelpScope help(help_corrections);
+    ActionRowScope actions({{Action::help}, 1, nullptr, background});
     int16_t remaining = count_differences();
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction
@@ -149,5 +158,7 @@ void apply_article() {
     draw_paragraph(top, line_attr());
     show_prompt(prompts[9]);
     HelpScope help(help_apply);
+    mouse_forget_presses(); // clicks made before the page showed were not on it
     edit_article();
+    action_row_hide();
 }

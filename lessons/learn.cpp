@@ -1,5 +1,6 @@
 #include "lessons/activities.h"
 
+#include "lessons/action_row.h"
 #include "lessons/help_topics.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
@@ -28,6 +29,10 @@ constexpr int16_t choice_row = 20;  // the choice line, later the count of capit
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8; // rows cleared for each paragraph
 constexpr char tilde = '~';
+constexpr int16_t background = 2;
+// Each choice from its bar to the end of its label, for clicks.
+constexpr int16_t practice_first = 3, practice_end = 16;
+constexpr int16_t menu_first = 23, menu_end = 37;
 
 // Red: the capitals the examples are about; reversed on a display without colour, where
 // red would look like the black beside it.
@@ -93,6 +98,28 @@ void draw_rule_and_examples() {
     text_at(28, choice_row, "Main Menu", bright_attr);
 }
 
+// The choice a click falls on: 0 Practice, 1 Main Menu, -1 neither.
+int16_t choice_hit(int16_t col, int16_t row) {
+    if (row != choice_row) return -1;
+    if (col >= practice_first && col < practice_end) return 0;
+    if (col >= menu_first && col < menu_end) return 1;
+    return -1;
+}
+
+// The key a click stands for on the choice line: ENTER on a choice (which it selects first),
+// an action's key on the action row, 0 for nothing. Help is shown at once.
+KeyCode choice_click(int16_t& choice) {
+    if (input_event.ev_button != 0) return 0; // only the left button (or a tap) chooses
+    const int16_t hit = choice_hit(input_event.ev_col, input_event.ev_row);
+    if (hit >= 0) {
+        choice = hit;
+        return key::enter;
+    }
+    const KeyCode action = action_row_hit(input_event.ev_col, input_event.ev_row);
+    if (action == key::f1) input_show_help();
+    return action == key::f1 ? 0 : action;
+}
+
 // Left and Right move between "Practice" and "Main Menu"; true when Practice is taken.
 bool choose_practice() {
     int16_t choice = 0;
@@ -101,7 +128,7 @@ bool choose_practice() {
         text_at(23, choice_row, select_bar, choice == 1 ? bright_attr : dim_bar_attr);
         text_at(0, prompt_row, prompts[choice], bright_attr);
         KeyCode code = wait_key_or_click();
-        while (code == key::click) code = wait_key_or_click(); // the mouse has nothing here
+        if (code == key::click) code = choice_click(choice);
         switch (code) {
         case key::left: choice = 0; break;
         case key::right: choice = 1; break;
@@ -179,6 +206,7 @@ bool practise_paragraph(int16_t p, int16_t top) {
 
 int16_t guided_practice() {
     draw_rule();
+    action_row_show({{Action::help, Action::back}, 2, nullptr, background});
     const int16_t top = int16_t(lesson.rule.line_count + 6);
     restored = already_right = 0;
     for (int16_t p = 0; p < lesson.practice_count; ++p)
@@ -194,6 +222,8 @@ int16_t learn_run() {
     if (entry == back_to_menu) return 0;
     results_begin(entry + 1, lesson_caption(entry));
     draw_rule_and_examples();
+    mouse_forget_presses(); // clicks made before the page showed were not on it
+    ActionRowScope row({{Action::help, Action::back}, 2, nullptr, background});
     {
         HelpScope help(help_learn_rule);
         if (!choose_practice()) return 0;

@@ -1,5 +1,6 @@
 #include "lessons/paragraph.h"
 
+#include "lessons/action_row.h"
 #include "shell/main_window.h"
 #include "sound/effects.h"
 #include "window/window.h"
@@ -98,16 +99,23 @@ KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
     for (;;) {
         KeyCode code = wait_key_or_click();
         if (code != key::click) return code;
-        const int16_t line = int16_t(input_event.ev_row - top);
+        if (input_event.ev_button != 0) continue; // only the left button (or a tap) acts
+        const int16_t row = input_event.ev_row;
         const int16_t column = input_event.ev_col;
-        if (line < 0 || line >= working_copy.line_count || !paragraph_row_fits(input_event.ev_row))
-            continue;
+        if (KeyCode action = action_row_hit(column, row); action != 0) {
+            if (action == key::f1) {
+                input_show_help();
+                continue;
+            }
+            return action;
+        }
+        const int16_t line = int16_t(row - top);
+        if (line < 0 || line >= working_copy.line_count || !paragraph_row_fits(row)) continue;
         if (column < 0 || column > last_column) continue;
         const uint8_t c = cell(line, column);
         if (!is_upper(c) && !is_lower(c)) continue;
-        const bool on_cursor = line == cursor.line && column == cursor.column;
         cursor = {column, line};
-        return on_cursor || input_event.ev_clicks > 1 ? key::enter : key::click;
+        return key::enter; // a double click is one click: its presses came as one
     }
 }
 

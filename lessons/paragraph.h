@@ -17,9 +17,10 @@ void working_copy_reset(); // empty, as before the first paragraph
 
 int16_t working_copy_fill(TextBlock& source);
 bool cursor_move(ParagraphCursor& cursor, KeyCode key);
-// The next key of an editing loop, with the paragraph's first line on row top. A click on a
-// letter of the paragraph moves the cursor there; on the letter already under the cursor, or
-// as a double click, it is ENTER on that letter. Clicks anywhere else are taken and do nothing.
+// The next key of an editing loop, with the paragraph's first line on row top. A left click on
+// a letter of the paragraph moves the cursor there and is ENTER on it (a double click is one
+// ENTER); on an action of the action row it is that action's key, Help showing the help at
+// once. Clicks anywhere else are taken and do nothing.
 KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top);
 void toggle_case(const ParagraphCursor& cursor);
 

@@ -222,14 +222,16 @@ int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
     draw_lesson_labels(fg, bg, marks);
     HelpScope help(help_lesson_picker);
     int16_t current = 0;
+    mouse_forget_presses(); // clicks made before the page showed were not on it
     for (;;) {
         draw_lesson_bars(current, fg, bg);
-        KeyCode code = wait_key_or_click();
-        if (code == key::click) {
-            // A click on an entry takes it, as the bar and ENTER would.
+        KeyCode code = wait_key_click_or_point();
+        if (code == key::click || code == key::point) {
+            // Pointing at an entry moves the bar there; a left click takes it, as ENTER would.
             int16_t hit = lesson_hit(input_event.ev_col, input_event.ev_row);
-            if (hit < 0) continue;
+            if (hit < 0 || (code == key::click && input_event.ev_button != 0)) continue;
             current = hit;
+            if (code == key::point) continue;
             draw_lesson_bars(current, fg, bg);
             code = key::enter;
         }
@@ -245,17 +247,19 @@ int16_t pick_article(int16_t fg, int16_t bg) {
     draw_article_labels(count, fg, bg);
     HelpScope help(help_article_picker);
     int16_t current = 0;
+    mouse_forget_presses(); // clicks made before the page showed were not on it
     auto draw_bars = [&] {
         for (int16_t entry = 0; entry <= count; ++entry)
             draw_bar(2, article_row(entry), entry == current, bg);
     };
     for (;;) {
         draw_bars();
-        KeyCode code = wait_key_or_click();
-        if (code == key::click) {
+        KeyCode code = wait_key_click_or_point();
+        if (code == key::click || code == key::point) {
             int16_t hit = article_hit(count, input_event.ev_col, input_event.ev_row);
-            if (hit < 0) continue;
+            if (hit < 0 || (code == key::click && input_event.ev_button != 0)) continue;
             current = hit;
+            if (code == key::point) continue;
             draw_bars();
             code = key::enter;
         }

@@ -1,3 +1,4 @@
+#include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/help_topics.h"
 #include "lessons/paragraph.h"
@@ -25,6 +26,16 @@ Attr marked_attr() {
 constexpr int16_t main_menu_entry = lesson_count; // "Main Menu", after the lessons
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
+constexpr int16_t background = 1;
+
+// `?` can show something only once the paragraph has a score.
+void show_actions(bool scored) {
+    if (scored)
+        action_row_show(
+            {{Action::help, Action::show_me, Action::score, Action::back}, 4, nullptr, background});
+    else
+        action_row_show({{Action::help, Action::score, Action::back}, 3, nullptr, background});
+}
 
 void show_rule() {
     main_window.text_attr = title_attr;
@@ -65,6 +76,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
     int16_t attempt = 0;
     bool scored = false;
     bool show_me = false;
+    show_actions(false);
     for (;;) {
         if (show_me)
             show_wrong_letters(j, top);
@@ -87,6 +99,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
                                score_count(working_copy, lesson.practice[j]));
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))
                 return true;
+            if (!scored) show_actions(true);
             scored = true;
         } else if (k == key::enter) {
             if (first_enter) show_prompt(10);
@@ -109,6 +122,10 @@ void practice_run() {
 void practice_lesson() {
     HelpScope help(help_practice);
     show_rule();
+    mouse_forget_presses(); // clicks made before the page showed were not on it
+    struct Hide {
+        ~Hide() { action_row_hide(); }
+    } hide;
     int16_t top = lesson.rule.line_count + 6;
     for (int16_t j = 0; j < lesson.practice_count; ++j) {
         show_prompt(9);

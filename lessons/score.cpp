@@ -111,6 +111,7 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
     if (!shown) return result;
     HelpScope no_help(0); // any key closes the box, F1 too
     input_wait();
+    mouse_forget_presses(); // the other clicks on the box were the box's too
     win_free(box.win);
     return result;
 }

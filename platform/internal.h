@@ -21,10 +21,19 @@ struct Key {
     uint8_t scan, character, shift;
 };
 
+// A press kept with its place and the BIOS tick it came at, oldest first.
+struct PressPlace {
+    uint16_t x = 0, y = 0;
+    uint32_t tick = 0;
+};
+constexpr int press_queue_size = 16;
+
 struct MouseButton {
     uint16_t presses = 0, releases = 0;
     uint16_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
     uint64_t last_press = 0; // host time of the newest press, read or not
+    std::array<PressPlace, press_queue_size> queue{};
+    int queued = 0; // the newest presses not yet taken, at most the queue's size
 };
 
 struct Mouse {

@@ -65,6 +65,11 @@ constexpr uint16_t motion = 11;      // CX, DX counted since the last call
 constexpr uint16_t pen_on = 13;      // light pen emulation
 constexpr uint16_t pen_off = 14;
 constexpr uint16_t set_ratio = 15; // CX, DX units per 8 pixels
+// Not a standard function: the oldest press of button BX kept with its own place, so that
+// presses made while the program was busy each keep theirs. BX 1 and CX, DX the place, AX the
+// low word of the BIOS tick it came at; BX 0 when none is kept. With CX 1 it stays kept.
+// Function 5 takes every kept press with the count.
+constexpr uint16_t next_press = 0x50;
 } // namespace mouse_fn
 void mouse_driver(const MouseRegs& in, MouseRegs& out);
 

@@ -35,12 +35,28 @@ void mouse_info(bool press, const MouseRegs& in, MouseRegs& out) {
         out.cx = b.press_x;
         out.dx = b.press_y;
         b.presses = 0;
+        b.queued = 0;
     } else {
         out.bx = b.releases;
         out.cx = b.release_x;
         out.dx = b.release_y;
         b.releases = 0;
     }
+}
+
+// The oldest press of button BX not yet taken: BX 1 and its place in CX, DX, with the low
+// word of its BIOS tick in AX; BX 0 when none. CX 1 looks without taking it.
+void mouse_next_press(const MouseRegs& in, MouseRegs& out) {
+    out = {0, 0, 0, 0};
+    if (in.bx > 2) return;
+    MouseButton& b = pc.mouse.button[in.bx];
+    if (b.queued == 0) return;
+    const PressPlace& p = b.queue[0];
+    out = {uint16_t(p.tick), 1, p.x, p.y};
+    if (in.cx == 1) return;
+    std::copy(b.queue.begin() + 1, b.queue.end(), b.queue.begin());
+    --b.queued;
+    if (b.presses > 0) --b.presses;
 }
 
 } // namespace
@@ -81,6 +97,7 @@ void mouse_driver(const MouseRegs& in, MouseRegs& out) {
         break;
     case mouse_fn::press_info: mouse_info(true, in, out); break;
     case mouse_fn::release_info: mouse_info(false, in, out); break;
+    case mouse_fn::next_press: mouse_next_press(in, out); break;
     case mouse_fn::set_x_range:
         m.min_x = std::min(in.cx, in.dx);
         m.max_x = std::max(in.cx, in.dx);
@@ -132,6 +149,11 @@ void PcInput::button(int button, bool down, int col, int row) {
         ++b.presses;
         b.press_x = m.x;
         b.press_y = m.y;
+        if (b.queued == press_queue_size) { // full: the oldest goes
+            std::copy(b.queue.begin() + 1, b.queue.end(), b.queue.begin());
+            --b.queued;
+        }
+        b.queue[size_t(b.queued++)] = {m.x, m.y, pc.bios_ticks};
         m.buttons |= bit;
     } else {
         ++b.releases;

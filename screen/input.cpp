@@ -8,6 +8,7 @@
 
 InputEvent input_event = {};
 int16_t mouse_present = 0;
+uint16_t input_press_tick = 0;
 uint32_t last_mouse_poll = 0;
 IdleHook idle_hook = nullptr;
 HelpHook help_hook = nullptr;
@@ -98,6 +99,56 @@ void keep_later_presses() {
     }
 }
 
+// A press the driver kept with its own place, and the low word of the tick it came at.
+struct KeptPress {
+    int16_t col = 0, row = 0;
+    uint16_t tick = 0;
+};
+
+bool next_press(int16_t button, KeptPress& p, bool take) {
+    mouse_call(mouse_fn::next_press, uint16_t(button), take ? 0 : 1);
+    if (mouse_out.bx == 0) return false;
+    p = {int16_t(mouse_out.cx / units_per_cell), int16_t(mouse_out.dx / units_per_cell),
+         mouse_out.ax};
+    return true;
+}
+
+bool take_press(int16_t button, KeptPress& p) {
+    return next_press(button, p, true);
+}
+
+bool press_queued(int16_t button) {
+    KeptPress p;
+    return next_press(button, p, false);
+}
+
+// The presses kept after `first` on its cell, each within 4 ticks of the one before: with it
+// they make one double click. A press elsewhere, or later, is a click of its own and stays.
+int16_t take_presses_on(int16_t button, KeptPress& first) {
+    int16_t n = 0;
+    KeptPress p;
+    while (next_press(button, p, false) && p.col == first.col && p.row == first.row &&
+           uint16_t(p.tick - first.tick) <= 4) {
+        take_press(button, first);
+        ++n;
+    }
+    return n;
+}
+
+// The first press of a button not yet reported: one a wait kept for it (with their count),
+// else the oldest the driver keeps.
+bool first_press(int16_t button, KeptPress& first, uint8_t& clicks) {
+    MouseButtonInfo& kept = kept_presses[button];
+    if (kept.count != 0) {
+        first = {kept.col, kept.row, uint16_t(bios_tick_count())};
+        clicks = uint8_t(kept.count);
+        kept = {};
+        return true;
+    }
+    clicks = 1;
+    return take_press(button, first);
+}
+
 // The driver's presses, made before the wait that drops them began.
 void forget_driver_presses() {
     if (mouse_present == 0) return;
@@ -108,17 +159,14 @@ void forget_driver_presses() {
 // F1 where there is help: the help is shown and closed, and the wait goes on as before.
 bool took_help() {
     if (input_event.ev_source != 0 || input_event.ev_key != key::f1) return false;
-    if (!help_hook || help_topic == 0) return false;
-    const int16_t topic = help_topic;
-    HelpScope inside_help(0); // F1 in the help closes it like any other key
-    help_hook(topic);
-    return true;
+    return input_show_help();
 }
 
 } // namespace
 
 void input_reset() {
     input_event = {};
+    input_press_tick = 0;
     mouse_present = 0;
     last_mouse_poll = 0;
     idle_hook = nullptr;
@@ -167,24 +215,22 @@ int16_t input_poll() {
     if (!mouse_poll_due(now)) return 0;
     last_mouse_poll = now;
 
-    MouseButtonInfo info = {};
     int16_t button = 0;
-    for (; button < 3; ++button) {
-        press_info_with_kept(button, info);
-        if (info.count != 0) break;
-    }
+    KeptPress first = {};
+    uint8_t clicks = 0;
+    for (; button < 3; ++button)
+        if (first_press(button, first, clicks)) break;
     if (button == 3) return 0;
-    input_event.ev_col = info.col;
-    input_event.ev_row = info.row;
+    input_event.ev_col = first.col;
+    input_event.ev_row = first.row;
+    input_press_tick = first.tick;
     input_event.ev_button = uint8_t(button);
-    if (info.count == 1) {
+    clicks = uint8_t(clicks + take_presses_on(button, first));
+    if (clicks == 1 && !press_queued(button)) {
         wait_ticks(4); // a second press within 4 ticks makes a double click
-        MouseButtonInfo again = {};
-        mouse_press_info(button, again);
-        input_event.ev_clicks = uint8_t(again.count + 1);
-    } else {
-        input_event.ev_clicks = uint8_t(info.count);
+        clicks = uint8_t(clicks + take_presses_on(button, first));
     }
+    input_event.ev_clicks = clicks;
     input_event.ev_source = 1;
     return 1;
 }
@@ -202,12 +248,38 @@ int16_t input_wait() {
     }
 }
 
+bool input_show_help() {
+    if (!help_hook || help_topic == 0) return false;
+    const int16_t topic = help_topic;
+    HelpScope inside_help(0); // F1 in the help closes it like any other key
+    help_hook(topic);
+    return true;
+}
+
+// Presses made while the program was busy (a sound, a pause) are the screen's, as typed keys
+// are: the screen that replaces another drops them itself.
 KeyCode wait_key_or_click() {
-    forget_driver_presses();
     for (;;) {
-        if (input_poll() && !took_help()) {
-            keep_later_presses();
+        if (input_poll() && !took_help())
             return input_event.ev_source == 0 ? input_event.ev_key : key::click;
+        halt_between_polls();
+    }
+}
+
+KeyCode wait_key_click_or_point() {
+    MouseButtonInfo was = {};
+    if (mouse_present) mouse_get_state(was);
+    for (;;) {
+        if (input_poll() && !took_help())
+            return input_event.ev_source == 0 ? input_event.ev_key : key::click;
+        if (mouse_present) {
+            MouseButtonInfo now = {};
+            mouse_get_state(now);
+            if (now.col != was.col || now.row != was.row) {
+                input_event.ev_col = now.col;
+                input_event.ev_row = now.row;
+                return key::point;
+            }
         }
         halt_between_polls();
     }

@@ -13,6 +13,8 @@ constexpr KeyCode down = 0x150, ctrl_left = 0x173, ctrl_right = 0x174;
 constexpr KeyCode f1 = 0x13B;
 // What wait_key_or_click gives for a mouse click: no key has this code.
 constexpr KeyCode click = 0;
+// What wait_key_click_or_point gives when the pointer moved to another cell.
+constexpr KeyCode point = 0xFFFF;
 } // namespace key
 
 // The last input, overwritten by each new one.
@@ -67,8 +69,15 @@ KeyCode kbd_peek_key();
 int16_t input_poll();
 int16_t input_wait();
 // A key or a click, without the idle hook: the key's code, or key::click with the click in
-// input_event. Keys come exactly as from kbd_wait_key.
+// input_event. Keys come exactly as from kbd_wait_key. Clicks made before the wait began are
+// taken too, each with its own place: a screen that replaces another drops the old ones with
+// mouse_forget_presses.
 KeyCode wait_key_or_click();
+// The same, and key::point with the pointer's cell in ev_col and ev_row when the pointer moved
+// to another cell (for a host that reports motion).
+KeyCode wait_key_click_or_point();
+// The help on the current topic, as F1 brings it; false where there is none.
+bool input_show_help();
 // Drops the presses the driver has counted and nobody read, and those a wait kept for later.
 void mouse_forget_presses();
 void set_idle_hook(IdleHook fn);

@@ -203,5 +203,6 @@ void help_show(int16_t topic) {
     box.win.text_attr = text_attr;
     win_text_at(-1, int16_t(row + 1), closing, box.win);
     input_wait();
+    mouse_forget_presses(); // the other clicks on the box were the box's too
     win_free(box.win);
 }

@@ -2,6 +2,7 @@
 // the reverse order, undoing only what start-up did.
 #include "shell/program.h"
 
+#include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/paragraph.h"
 #include "lessons/results.h"
@@ -126,6 +127,7 @@ void program_reset() {
     timer_reset();
     snd_reset();
     results_reset();
+    action_row_reset();
 }
 
 void program_start_up(int argc, char** argv) {

@@ -1,0 +1,120 @@
+#include "lessons/action_row.h"
+
+#include "lessons/store.h"
+#include "screen/video.h"
+#include "shell/main_window.h"
+#include "window/window.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr ActionWord words[] = {
+    {Action::help, "F1", "Help", key::f1},
+    {Action::show_me, "?", "Show me", '?'},
+    {Action::score, "SPACE", "Score", key::space},
+    {Action::back, "ESC", "Back", key::esc},
+};
+
+// The key as a key cap, black on light grey: a colour no page uses for its text, and one the
+// monochrome display and every look show as a reverse cell. The words are bright on the page.
+constexpr Attr key_attr = 0x70;
+constexpr Attr word_fg = 0x0F;
+constexpr Attr note_fg = 0x07;
+
+ActionRow shown = {};
+bool showing = false;
+
+int16_t length(const char* s) {
+    return int16_t(std::strlen(s));
+}
+
+// An action's width: its key, a blank and its word.
+int16_t width_of(Action a) {
+    const ActionWord& w = action_word(a);
+    return int16_t(length(w.key_name) + 1 + length(w.word));
+}
+
+// Two blanks between the parts while the row has room for them, else one; a blank before the
+// first.
+int16_t gap_for(const ActionRow& row) {
+    int16_t total = row.note ? length(row.note) : 0;
+    int16_t parts = row.note ? 1 : 0;
+    for (int16_t i = 0; i < row.count; ++i, ++parts)
+        total = int16_t(total + width_of(row.actions[i]));
+    return 1 + total + 2 * (parts - 1) <= screen_line - 1 ? 2 : 1;
+}
+
+// The note ends at the last column when the row is tight, one before it otherwise.
+int16_t note_col(const ActionRow& row, int16_t gap) {
+    return int16_t(screen_line - length(row.note) - (gap - 1));
+}
+
+} // namespace
+
+const ActionWord& action_word(Action action) {
+    for (const ActionWord& w : words)
+        if (w.action == action) return w;
+    return words[0];
+}
+
+int16_t action_row_screen_row() {
+    return int16_t(screen_rows - 1);
+}
+
+int16_t action_row_layout(const ActionRow& row, ActionSpan* spans) {
+    const int16_t gap = gap_for(row);
+    // Where the actions must end, a gap before the note or at the row's end.
+    const int16_t limit = row.note ? int16_t(note_col(row, gap) - gap) : int16_t(screen_line);
+    int16_t col = 1;
+    int16_t n = 0;
+    for (; n < row.count && n < action_row_max; ++n) {
+        const int16_t end = int16_t(col + width_of(row.actions[n]));
+        if (end > limit) break; // no room left: the key still works
+        spans[n] = {col, end, action_word(row.actions[n]).key};
+        col = int16_t(end + gap);
+    }
+    return n;
+}
+
+void action_row_show(const ActionRow& row) {
+    shown = row;
+    showing = true;
+    const int16_t r = action_row_screen_row();
+    const Attr saved = main_window.text_attr;
+    const Attr ground = Attr((row.bg & 7) << 4);
+    main_window.text_attr = ground;
+    win_text_at(0, r, "                                        ", main_window);
+    ActionSpan spans[action_row_max];
+    const int16_t n = action_row_layout(row, spans);
+    for (int16_t i = 0; i < n; ++i) {
+        const ActionWord& w = action_word(row.actions[i]);
+        main_window.text_attr = key_attr;
+        win_text_at(spans[i].first, r, w.key_name, main_window);
+        main_window.text_attr = Attr(ground | word_fg);
+        win_text_at(int16_t(spans[i].first + length(w.key_name) + 1), r, w.word, main_window);
+    }
+    if (row.note) {
+        main_window.text_attr = Attr(ground | note_fg);
+        win_text_at(note_col(row, gap_for(row)), r, row.note, main_window);
+    }
+    main_window.text_attr = saved;
+}
+
+void action_row_hide() {
+    showing = false;
+}
+
+KeyCode action_row_hit(int16_t col, int16_t row) {
+    if (!showing || row != action_row_screen_row()) return 0;
+    ActionSpan spans[action_row_max];
+    const int16_t n = action_row_layout(shown, spans);
+    for (int16_t i = 0; i < n; ++i)
+        if (col >= spans[i].first && col < spans[i].end) return spans[i].key;
+    return 0;
+}
+
+void action_row_reset() {
+    shown = {};
+    showing = false;
+}

@@ -1,0 +1,57 @@
+// The action row on the last row of the activities' screens: each action as its key and a
+// word, taken by a click or a tap as by the key.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/input.h"
+
+// Every action a screen may offer; the words and keys are in one table, so every screen names
+// an action the same way.
+enum class Action : uint8_t { help, show_me, score, back };
+
+struct ActionWord {
+    Action action;
+    const char* key_name; // as the key is written on the row
+    const char* word;
+    KeyCode key;
+};
+const ActionWord& action_word(Action action);
+
+constexpr int16_t action_row_max = 8;
+
+// What one screen offers, left to right, and a note at the right end that is not an action
+// (which try it is); the colours are on the screen's background, bg (0 to 7).
+struct ActionRow {
+    Action actions[action_row_max];
+    int16_t count;
+    const char* note;
+    int16_t bg;
+};
+
+// The row of the screen that holds the action row.
+int16_t action_row_screen_row();
+// Draws the row and keeps it as the one that clicks are looked up in.
+void action_row_show(const ActionRow& row);
+// The row is gone with its screen: clicks on the last row do nothing again.
+void action_row_hide();
+// The key of the action a click on (col, row) falls on, or 0 for none.
+KeyCode action_row_hit(int16_t col, int16_t row);
+void action_row_reset();
+
+// The first and one-past-last column of each action on a drawn row, for tests and the layout.
+struct ActionSpan {
+    int16_t first, end;
+    KeyCode key;
+};
+// The spans of the row as it is drawn; returns how many actions fit.
+int16_t action_row_layout(const ActionRow& row, ActionSpan* spans);
+
+// The row that stays drawn while it lives, and none after it.
+class ActionRowScope {
+  public:
+    explicit ActionRowScope(const ActionRow& row) { action_row_show(row); }
+    ~ActionRowScope() { action_row_hide(); }
+    ActionRowScope(const ActionRowScope&) = delete;
+    ActionRowScope& operator=(const ActionRowScope&) = delete;
+};
