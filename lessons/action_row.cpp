@@ -77,10 +77,11 @@ int16_t action_row_layout(const ActionRow& row, ActionSpan* spans) {
     return n;
 }
 
-void action_row_show(const ActionRow& row) {
-    shown = row;
-    showing = true;
+void action_row_show(const ActionRow& row, int16_t last_text_row) {
     const int16_t r = action_row_screen_row();
+    shown = row;
+    showing = last_text_row < r;
+    if (!showing) return;
     const Attr saved = main_window.text_attr;
     const Attr ground = Attr((row.bg & 7) << 4);
     main_window.text_attr = ground;

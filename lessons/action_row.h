@@ -31,8 +31,10 @@ struct ActionRow {
 
 // The row of the screen that holds the action row.
 int16_t action_row_screen_row();
-// Draws the row and keeps it as the one that clicks are looked up in.
-void action_row_show(const ActionRow& row);
+// Draws the row and keeps it as the one that clicks are looked up in, unless the screen's text
+// reaches down to its row (last_text_row, the lowest row the screen writes): then the text
+// stays whole and there is no row, its keys working as ever.
+void action_row_show(const ActionRow& row, int16_t last_text_row);
 // The row is gone with its screen: clicks on the last row do nothing again.
 void action_row_hide();
 // The key of the action a click on (col, row) falls on, or 0 for none.
@@ -50,7 +52,9 @@ int16_t action_row_layout(const ActionRow& row, ActionSpan* spans);
 // The row that stays drawn while it lives, and none after it.
 class ActionRowScope {
   public:
-    explicit ActionRowScope(const ActionRow& row) { action_row_show(row); }
+    ActionRowScope(const ActionRow& row, int16_t last_text_row) {
+        action_row_show(row, last_text_row);
+    }
     ~ActionRowScope() { action_row_hide(); }
     ActionRowScope(const ActionRowScope&) = delete;
     ActionRowScope& operator=(const ActionRowScope&) = delete;

@@ -11,6 +11,8 @@
 #include "sound/effects.h"
 #include "window/window.h"
 
+#include <algorithm>
+
 namespace {
 
 // The article and its marks; on a display without colour they show reversed, so that the
@@ -28,8 +30,14 @@ constexpr int16_t top = 1;
 constexpr int16_t prompt_row = 23;
 constexpr int16_t background = 4;
 
+// The lowest row the page writes: the article or the prompt.
+int16_t last_text_row() {
+    return std::max<int16_t>(int16_t(top + working_copy.line_count - 1), prompt_row);
+}
+
 void show_actions(const char* try_note) {
-    action_row_show({{Action::help, Action::score, Action::back}, 3, try_note, background});
+    action_row_show({{Action::help, Action::score, Action::back}, 3, try_note, background},
+                    last_text_row());
 }
 
 bool cell_differs(int16_t line, int16_t column) {
@@ -119,7 +127,7 @@ void draw_marked_line(int16_t i) {
 
 void corrections_run() {
     HelpScope help(help_corrections);
-    ActionRowScope actions({{Action::help}, 1, nullptr, background});
+    ActionRowScope actions({{Action::help}, 1, nullptr, background}, last_text_row());
     int16_t remaining = count_differences();
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction

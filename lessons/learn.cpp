@@ -13,6 +13,7 @@
 #include "sound/timer.h"
 #include "window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -85,7 +86,8 @@ void draw_example_line(const char* line, int16_t row) {
     }
 }
 
-void draw_rule_and_examples() {
+// Returns the lowest row it wrote.
+int16_t draw_rule_and_examples() {
     draw_rule();
     int16_t row = int16_t(lesson.rule.line_count + 4);
     text_at(0, row++, "Examples", heading_attr);
@@ -96,6 +98,7 @@ void draw_rule_and_examples() {
     }
     text_at(8, choice_row, "Practice", bright_attr);
     text_at(28, choice_row, "Main Menu", bright_attr);
+    return std::max<int16_t>(int16_t(row - 2), prompt_row);
 }
 
 // The choice a click falls on: 0 Practice, 1 Main Menu, -1 neither.
@@ -206,8 +209,14 @@ bool practise_paragraph(int16_t p, int16_t top) {
 
 int16_t guided_practice() {
     draw_rule();
-    action_row_show({{Action::help, Action::back}, 2, nullptr, background});
     const int16_t top = int16_t(lesson.rule.line_count + 6);
+    // The paragraph rows, cleared for each paragraph, are the same for all.
+    int16_t longest = cleared_rows;
+    for (int16_t p = 0; p < lesson.practice_count; ++p)
+        longest = std::max(longest, lesson.practice[p].line_count);
+    action_row_show({{Action::help, Action::back}, 2, nullptr, background},
+                    std::max<int16_t>({int16_t(lesson.rule.line_count + 1),
+                                       int16_t(top + longest - 1), prompt_row}));
     restored = already_right = 0;
     for (int16_t p = 0; p < lesson.practice_count; ++p)
         if (!practise_paragraph(p, top)) return 0;
@@ -221,9 +230,9 @@ int16_t learn_run() {
     int16_t entry = pick_lesson(15, 2, Activity::learn);
     if (entry == back_to_menu) return 0;
     results_begin(entry + 1, lesson_caption(entry));
-    draw_rule_and_examples();
+    const int16_t last_row = draw_rule_and_examples();
     mouse_forget_presses(); // clicks made before the page showed were not on it
-    ActionRowScope row({{Action::help, Action::back}, 2, nullptr, background});
+    ActionRowScope row({{Action::help, Action::back}, 2, nullptr, background}, last_row);
     {
         HelpScope help(help_learn_rule);
         if (!choose_practice()) return 0;

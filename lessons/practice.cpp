@@ -10,6 +10,8 @@
 #include "shell/main_window.h"
 #include "window/window.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Attr title_attr = 0x1B;
@@ -28,13 +30,20 @@ constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
 constexpr int16_t background = 1;
 
+// The lowest row the page writes: the rule, the paragraph rows or the prompt.
+int16_t last_text_row(int16_t top) {
+    const int16_t rule_end = int16_t(lesson.rule.line_count + 1);
+    const int16_t paragraph_end =
+        int16_t(top + std::max(working_copy.line_count, cleared_rows) - 1);
+    return std::max({rule_end, paragraph_end, prompt_row});
+}
+
 // `?` can show something only once the paragraph has a score.
-void show_actions(bool scored) {
-    if (scored)
-        action_row_show(
-            {{Action::help, Action::show_me, Action::score, Action::back}, 4, nullptr, background});
-    else
-        action_row_show({{Action::help, Action::score, Action::back}, 3, nullptr, background});
+void show_actions(bool scored, int16_t top) {
+    const ActionRow before = {{Action::help, Action::score, Action::back}, 3, nullptr, background};
+    const ActionRow after = {
+        {Action::help, Action::show_me, Action::score, Action::back}, 4, nullptr, background};
+    action_row_show(scored ? after : before, last_text_row(top));
 }
 
 void show_rule() {
@@ -76,7 +85,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
     int16_t attempt = 0;
     bool scored = false;
     bool show_me = false;
-    show_actions(false);
+    show_actions(false, top);
     for (;;) {
         if (show_me)
             show_wrong_letters(j, top);
@@ -99,7 +108,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
                                score_count(working_copy, lesson.practice[j]));
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))
                 return true;
-            if (!scored) show_actions(true);
+            if (!scored) show_actions(true, top);
             scored = true;
         } else if (k == key::enter) {
             if (first_enter) show_prompt(10);

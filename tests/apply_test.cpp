@@ -53,12 +53,13 @@ TEST(Apply, LaysOutTheArticleAndThePrompt) {
     EXPECT_EQ(m.row_text(3), padded("it was fun."));
     EXPECT_EQ(m.row_text(23), prompts[9]);
     EXPECT_EQ(m.attr(0, 1), 0x8F); // the cursor cell
-    for (int r = 0; r < 25; ++r) {
+    for (int r = 0; r < 24; ++r) { // row 24 is the action row
         for (int c = 0; c < 40; ++c) {
             if (r == 1 && c == 0) continue;
             EXPECT_EQ(m.attr(c, r), r == 23 ? 0x4F : 0x4E) << c << "," << r;
         }
     }
+    EXPECT_EQ(m.row_text(24), " F1 Help SPACE Score ESC Back Try 1 of 2");
     EXPECT_EQ(m.row_text(0), padded(""));
     EXPECT_EQ(m.row_text(4), padded(""));
 }
@@ -306,8 +307,8 @@ TEST(Apply, TheMainMenuRunsItUpToTheCorrectionPass) {
     EXPECT_EQ(r.dump.attr(1, 1), 0x4E);
 }
 
-// A click on a letter moves the cursor, and the line it left is drawn again; on the cursor's
-// letter, or as a double click, it is ENTER there. Clicks beside the letters do nothing.
+// A click on a letter moves the cursor there, the line it left drawn again, and is ENTER there;
+// a double click is one ENTER. Clicks beside the letters do nothing.
 TEST(Apply, AClickOnALetterMovesTheCursorOrActsAsEnter) {
     const struct {
         const char* script;
@@ -315,8 +316,9 @@ TEST(Apply, AClickOnALetterMovesTheCursorOrActsAsEnter) {
         const char* line;
         bool entered;
     } cases[] = {
-        {"Right Right click:3,2", 3, 2, "we went to rome in may.", false},
-        {"click:3,2 click:3,2", 3, 2, "we Went to rome in may.", true},
+        {"Right Right click:3,2", 3, 2, "we Went to rome in may.", true},
+        {"click:3,2 click:3,2", 3, 2, "we went to rome in may.", true},
+        {"click:0,2 click:11,2", 11, 2, "We went to Rome in may.", true},
         {"Down dclick:2,1", 2, 1, "  My trip", true},
         {"Right Right click:0,1", 2, 1, "  my trip", false},
         {"Right Right click:9,1 click:30,2 click:5,4", 2, 1, "  my trip", false},
@@ -335,30 +337,25 @@ TEST(Apply, AClickOnALetterMovesTheCursorOrActsAsEnter) {
     }
 }
 
-TEST(CorrectionPass, AClickMovesTheCursorAndASecondOneCorrects) {
-    Bench b(std::string(to_corrections) + " click:6,1");
-    short_one();
-    EXPECT_FALSE(run());
-    EXPECT_EQ(b.m().attr(6, 1), 0x0F);
-    EXPECT_EQ(b.m().attr(0, 1), 0x4E) << "the old cursor cell, drawn again";
-    EXPECT_EQ(b.m().attr(0, 2), 0xCE) << "the marks stay";
-    EXPECT_EQ(cells_in(b.m(), 0x0F), 1);
-
-    Bench c(std::string(to_corrections) + " click:6,1 click:6,1");
+TEST(CorrectionPass, AClickOnAMarkedLetterCorrectsIt) {
+    Bench c(std::string(to_corrections) + " click:6,1");
     short_one();
     EXPECT_FALSE(run());
     EXPECT_EQ(c.m().row_text(1), padded("Go to Rome."));
     EXPECT_EQ(c.m().attr(6, 1), 0x0F);
+    EXPECT_EQ(c.m().attr(0, 1), 0x4E) << "the old cursor cell, drawn again";
+    EXPECT_EQ(c.m().attr(0, 2), 0xCE) << "the marks stay";
     EXPECT_EQ(cells_in(c.m(), 0xCE), 1);
+    EXPECT_EQ(cells_in(c.m(), 0x0F), 1);
 
-    Bench d(std::string(to_corrections) + " click:6,1 click:6,1 dclick:0,2");
+    Bench d(std::string(to_corrections) + " click:6,1 dclick:0,2");
     short_one();
     EXPECT_TRUE(run()) << "the last correction ends the pass";
     EXPECT_EQ(d.m().row_text(2), padded("Yes."));
 }
 
 TEST(CorrectionPass, AClickOnARightLetterUnderTheCursorBuzzes) {
-    Bench b(std::string(to_corrections) + " click:1,1 click:1,1");
+    Bench b(std::string(to_corrections) + " click:1,1");
     short_one();
     const auto buzz = sound_of(snd_buzz);
     const size_t mark = pc_sound_log().size();

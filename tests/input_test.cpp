@@ -266,15 +266,14 @@ TEST(Waits, InputWaitCallsTheHookBeforeTheFirstPoll) {
     set_idle_hook(nullptr);
 }
 
-// A press counts only on the screen where it was made: a wait that reads the mouse takes none
-// made before it began, and a keyboard-only wait leaves none behind it.
+// The box's wait takes no press made before it opened, and a keyboard-only wait leaves none
+// behind it; the editing wait keeps them (below).
 TEST(Waits, NoWaitTakesAPressMadeBeforeItBegan) {
     struct {
         const char* name;
         KeyCode (*wait)();
     } waits[] = {
         {"input_wait", [] { return input_wait() ? input_event.ev_key : KeyCode(0); }},
-        {"wait_key_or_click", wait_key_or_click},
     };
     for (auto w : waits) {
         Machine m("x");
@@ -389,4 +388,41 @@ TEST(Waits, F1ShowsTheHelpOfTheTopicAndTheWaitGoesOn) {
     EXPECT_EQ(wait_key_or_click(), key::f1) << "no topic: F1 is a key like any other";
     EXPECT_EQ(shown.size(), 2u);
     set_help_hook(nullptr);
+}
+
+// Presses made while the program was busy (a sound, a pause) are kept for the next editing
+// wait, each with its own place: two on two cells are two clicks, however close, and two on
+// one cell within the double-click time are one double click; later, they are two.
+TEST(Waits, PressesMadeWhileBusyKeepTheirPlaces) {
+    const struct {
+        const char* label;
+        int gap_ticks; // BIOS ticks between the two presses
+        int col2;
+        std::vector<std::pair<int, int>> clicks; // column and click count of each report
+    } cases[] = {
+        {"two cells at once", 0, 9, {{4, 1}, {9, 1}}},
+        {"two cells apart", 6, 9, {{4, 1}, {9, 1}}},
+        {"one cell, double click", 2, 4, {{4, 2}}},
+        {"one cell, slow", 8, 4, {{4, 1}, {4, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Machine m("");
+        start(m);
+        let_ticks_pass(3);
+        PcInput in;
+        in.button(0, true, 4, 4);
+        in.button(0, false, 4, 4);
+        wait_ticks(uint32_t(c.gap_ticks));
+        in.button(0, true, c.col2, 4);
+        in.button(0, false, c.col2, 4);
+        m.keys("x");
+        for (auto [col, clicks] : c.clicks) {
+            EXPECT_EQ(wait_key_or_click(), key::click);
+            EXPECT_EQ(input_event.ev_col, col);
+            EXPECT_EQ(input_event.ev_row, 4);
+            EXPECT_EQ(input_event.ev_clicks, clicks);
+        }
+        EXPECT_EQ(wait_key_or_click(), 'x') << "no press left over";
+    }
 }

@@ -352,8 +352,8 @@ TEST(LearnProgram, EscGoesBackToTheMainMenu) {
 
 namespace {
 
-// In guided practice a click on a letter moves the cursor there; on the cursor's letter, or as
-// a double click, it is ENTER: a lowered capital comes back, a right letter buzzes.
+// In guided practice a click on a letter moves the cursor there and is ENTER on it, a double
+// click one ENTER: a lowered capital comes back, a right letter buzzes.
 TEST_F(Learn, AClickOnALetterMovesTheCursorOrActsAsEnter) {
     const struct {
         const char* clicks;
@@ -361,11 +361,11 @@ TEST_F(Learn, AClickOnALetterMovesTheCursorOrActsAsEnter) {
         const char* paragraph;
         const char* count;
     } cases[] = {
-        {"click:8,8", 8, "sam and i met tom.", " 3 Left "},
-        {"click:8,8 click:8,8", 8, "sam and I met tom.", " 2 Left "},
+        {"click:8,8", 8, "sam and I met tom.", " 2 Left "},
+        {"click:8,8 click:14,8", 14, "sam and I met Tom.", " 1 Left "},
         {"dclick:14,8", 14, "sam and i met Tom.", " 2 Left "},
         {"click:0,8", 0, "Sam and i met tom.", " 2 Left "},
-        {"click:8,8 click:3,8 click:30,8 click:0,20", 8, "sam and i met tom.", " 3 Left "},
+        {"Right click:3,8 click:30,8 click:0,20 rclick:8,8", 1, "sam and i met tom.", " 3 Left "},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.clicks);
@@ -374,16 +374,17 @@ TEST_F(Learn, AClickOnALetterMovesTheCursorOrActsAsEnter) {
         EXPECT_EQ(m->attr(c.col, 8), 0x8F);
         EXPECT_EQ(text(0, 20, 8), c.count);
     }
-    EXPECT_FALSE(run(practice_keys(1) + " click:2,8 click:2,8"));
+    EXPECT_FALSE(run(practice_keys(1) + " click:2,8"));
     EXPECT_TRUE(sounded("256")) << "the m of sam is right: the buzz";
     EXPECT_EQ(text(0, 20, 8), " 3 Left ");
 }
 
-// The mouse has nothing to do on the rule page, and its clicks do not wait for a later one.
-TEST_F(Learn, ClicksOnTheChoiceLineDoNothing) {
+// Clicks on the rule page beside the choices and the action row's words change nothing.
+TEST_F(Learn, ClicksBesideTheChoicesDoNothing) {
     EXPECT_FALSE(run(lesson_keys(1) + " Right"));
     const std::vector<uint8_t> before = cells();
-    EXPECT_FALSE(run(lesson_keys(1) + " Right click:8,20 click:3,20 click:10,2"));
+    EXPECT_FALSE(run(lesson_keys(1) + " Right click:2,20 click:18,20 click:10,2 click:20,24 " +
+                     "rclick:8,20 mclick:4,24"));
     EXPECT_EQ(cells(), before);
 }
 

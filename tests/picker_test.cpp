@@ -365,13 +365,13 @@ TEST_F(LessonPicker, AClickOnAnEntryTakesIt) {
         const char* keys;
         int result;
     } cases[] = {
-        {"click:7,5", 1},       // the first letter of "Lesson 2"
-        {"click:14,5", 1},      // its last
-        {"click:2,3", 0},       // the bar of Lesson 1
-        {"click:35,7", 12},     // the last digit of "Lesson 13"
-        {"End click:22,3", 10}, // wherever the bar was
-        {"dclick:27,23", 20},   // "Main Menu"
-        {"rclick:10,9", 3},     // any button
+        {"click:7,5", 1},              // the first letter of "Lesson 2"
+        {"click:14,5", 1},             // its last
+        {"click:2,3", 0},              // the bar of Lesson 1
+        {"click:35,7", 12},            // the last digit of "Lesson 13"
+        {"End click:22,3", 10},        // wherever the bar was
+        {"dclick:27,23", 20},          // "Main Menu"
+        {"rclick:10,9 click:10,9", 3}, // only the left button takes it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);

@@ -59,7 +59,8 @@ TEST(Practice, LaysOutTheRuleTheHeadingTheParagraphAndThePrompt) {
     EXPECT_EQ(m.attr(0, top), 0x8E); // the cursor cell
     EXPECT_EQ(m.ch(0, top), 't');
     EXPECT_EQ(m.attr(39, top), 0x1E);
-    for (int r : {0, 4, 5, 7, top + 3, top + 7, 22, 24}) expect_row(m, r, "", 0x1B);
+    for (int r : {0, 4, 5, 7, top + 3, top + 7, 22}) expect_row(m, r, "", 0x1B);
+    EXPECT_EQ(m.row_text(24), padded(" F1 Help  SPACE Score  ESC Back"));
     EXPECT_EQ(m.attr(39, top + 7), 0x1B);
 }
 
@@ -261,6 +262,8 @@ std::vector<uint8_t> practice_screen(const std::string& script) {
 
 // A click on a letter moves the cursor there; on the cursor's letter, or as a double click,
 // it is ENTER on that letter.
+// A left click on a letter moves the cursor there and changes it, as ENTER does: one click, one
+// change. A double click is one change; the right button does nothing to a letter.
 TEST(Practice, AClickOnALetterMovesTheCursorOrActsAsEnter) {
     const struct {
         const char* script;
@@ -268,12 +271,13 @@ TEST(Practice, AClickOnALetterMovesTheCursorOrActsAsEnter) {
         const char* line; // the row it ends on
         bool entered;
     } cases[] = {
-        {"click:4,8", 4, 8, "tom met ann.", false},
-        {"click:4,8 click:4,8", 4, 8, "tom Met ann.", true},
-        {"click:0,8", 0, 8, "Tom met ann.", true}, // the cursor starts there
+        {"click:4,8", 4, 8, "tom Met ann.", true},
+        {"click:4,8 click:4,8", 4, 8, "tom met ann.", true}, // changed and changed back
+        {"click:0,8", 0, 8, "Tom met ann.", true},           // the cursor starts there
+        {"click:0,8 click:4,8", 4, 8, "Tom Met ann.", true},
         {"dclick:5,10", 5, 10, "it waS late.", true},
-        {"Down click:13,9", 13, 9, "they went home.", false},
-        {"rclick:2,9 rclick:2,9", 2, 9, "thEy went home.", true},
+        {"Down click:14,9", 0, 9, "they went home.", false}, // the full stop: no letter
+        {"Down rclick:2,9 rclick:2,9", 0, 9, "they went home.", false},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.script);
