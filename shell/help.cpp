@@ -17,6 +17,8 @@ struct HelpLine {
 
 constexpr HelpLine blank = {nullptr, ""};
 constexpr HelpLine leave = {"ESC", "back to the main menu"};
+// The action row on the screen's last row.
+constexpr HelpLine bottom_row = {"Last row", "click a word to do it"};
 
 constexpr HelpLine main_menu_lines[] = {
     {"Left Right", "pick on the bar"},
@@ -78,6 +80,8 @@ constexpr HelpLine learn_rule_lines[] = {
     blank,
     {"Left Right", "Practice or Main Menu"},
     {"ENTER", "take it"},
+    {"Click", "take the one you click"},
+    bottom_row,
     leave,
 };
 
@@ -89,8 +93,8 @@ constexpr HelpLine learn_practice_lines[] = {
     {"Home End", "start or end of a line"},
     {"Ctrl+Arrow", "jump a word"},
     {"ENTER", "make it a capital"},
-    {nullptr, "Click a letter to go there, click"},
-    {nullptr, "it again to make it a capital."},
+    {"Click", "make that a capital"},
+    bottom_row,
     blank,
     {nullptr, "Left: how many are still to find."},
     {nullptr, "A buzz: that letter was right."},
@@ -108,8 +112,8 @@ constexpr HelpLine practice_lines[] = {
     {"SPACE", "see your score"},
     {"?", "show me what is wrong"},
     {"", "(after a score)"},
-    {nullptr, "Click a letter to go there, click"},
-    {nullptr, "it again to switch it."},
+    {"Click", "switch that letter"},
+    bottom_row,
     leave,
 };
 
@@ -122,8 +126,8 @@ constexpr HelpLine apply_lines[] = {
     {"Ctrl+Arrow", "jump a word"},
     {"ENTER", "switch small and big"},
     {"SPACE", "see your score"},
-    {nullptr, "Click a letter to go there, click"},
-    {nullptr, "it again to switch it."},
+    {"Click", "switch that letter"},
+    bottom_row,
     blank,
     {nullptr, "You have two tries. Then the"},
     {nullptr, "wrong letters are marked for you."},
@@ -138,8 +142,8 @@ constexpr HelpLine corrections_lines[] = {
     {"Home End", "start or end of a line"},
     {"Ctrl+Arrow", "jump a word"},
     {"ENTER", "fix the letter"},
-    {nullptr, "Click a letter to go there, click"},
-    {nullptr, "it again to fix it."},
+    {"Click", "fix that letter"},
+    bottom_row,
     blank,
     {nullptr, "A buzz: that letter was right."},
     {nullptr, "When all are fixed, you are done."},

@@ -25,8 +25,7 @@ const Screen screens[] = {
     {"Learn, rule and examples", "l Enter", " F1 Help  ESC Back", 2, ""},
     {"Learn, guided practice", "l Enter Enter", " F1 Help  ESC Back", 2, ""},
     {"Practice", "p Enter", " F1 Help  SPACE Score  ESC Back", 1, ""},
-    {"Practice after a score", "p Enter Space x", " F1 Help ? Show me SPACE Score ESC Back", 1,
-     ""},
+    {"Practice after a score", "p Enter Space x", " F1 Help ? Show me SPACE Score ESC Back", 1, ""},
     {"Apply, first try", "a Enter", " F1 Help SPACE Score ESC Back Try 1 of 2", 4, "Try 1 of 2"},
     {"Apply, second try", "a Enter Space x", " F1 Help SPACE Score ESC Back Try 2 of 2", 4,
      "Try 2 of 2"},
@@ -127,8 +126,7 @@ int column_of(const Dump& d, const std::string& word) {
 }
 
 std::string click_on(const Dump& d, const std::string& word, int offset = 0) {
-    return "click:" + std::to_string(column_of(d, word) + offset) + "," +
-           std::to_string(last_row);
+    return "click:" + std::to_string(column_of(d, word) + offset) + "," + std::to_string(last_row);
 }
 
 bool shows(const Dump& d, const std::string& text) {

@@ -193,3 +193,31 @@ TEST(Help, LeavesTheWindowsAndTheCursorAsTheyWere) {
 }
 
 } // namespace
+
+namespace {
+
+// On the screens with an action row the help names it and says that a click changes a letter
+// (or, on the rule page, takes a choice); the other screens have no such row.
+TEST(Help, NamesTheActionRowWhereThereIsOne) {
+    const struct {
+        const char* keys;
+        bool row;
+        const char* click; // the help's line for a click
+    } cases[] = {
+        {"l Enter", true, "Click      take the one you click"},
+        {"l Enter Enter", true, "Click      make that a capital"},
+        {"p Enter", true, "Click      switch that letter"},
+        {"a Enter", true, "Click      switch that letter"},
+        {"a Enter Space x Space x", true, "Click      fix that letter"},
+        {"l", false, "Click      take the one you click"},
+        {"", false, "Click      start the one clicked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const Dump open = run_keys(with(c.keys, "F1"));
+        EXPECT_EQ(row_of(open, "Last row   click a word to do it") >= 0, c.row) << open.text;
+        EXPECT_GE(row_of(open, c.click), 0) << open.text;
+    }
+}
+
+} // namespace
