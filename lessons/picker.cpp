@@ -229,7 +229,8 @@ int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
         if (code == key::click || code == key::point) {
             // Pointing at an entry moves the bar there; a left click takes it, as ENTER would.
             int16_t hit = lesson_hit(input_event.ev_col, input_event.ev_row);
-            if (hit < 0 || (code == key::click && input_event.ev_button != 0)) continue;
+            if (hit < 0) continue;
+            if (input_event.ev_button != 0) code = key::point; // another button only points
             current = hit;
             if (code == key::point) continue;
             draw_lesson_bars(current, fg, bg);
@@ -257,7 +258,8 @@ int16_t pick_article(int16_t fg, int16_t bg) {
         KeyCode code = wait_key_click_or_point();
         if (code == key::click || code == key::point) {
             int16_t hit = article_hit(count, input_event.ev_col, input_event.ev_row);
-            if (hit < 0 || (code == key::click && input_event.ev_button != 0)) continue;
+            if (hit < 0) continue;
+            if (input_event.ev_button != 0) code = key::point; // another button only points
             current = hit;
             if (code == key::point) continue;
             draw_bars();

@@ -354,6 +354,26 @@ TEST(CorrectionPass, AClickOnAMarkedLetterCorrectsIt) {
     EXPECT_EQ(d.m().row_text(2), padded("Yes."));
 }
 
+// A click made during the buzz is kept for the pass and corrects the letter it was made on.
+TEST(CorrectionPass, AClickDuringTheBuzzIsKept) {
+    Bench b(std::string(to_corrections) + " click:1,1");
+    short_one();
+    bool clicked = false;
+    int buzzes = 0;
+    // Near the buzz's end: the host gives up on a press left unread for a second.
+    b.host().on_tone = [&](uint32_t hz) {
+        if (hz != 256 || ++buzzes != 10) return;
+        clicked = true;
+        PcInput in;
+        in.button(0, true, 6, 1);
+        in.button(0, false, 6, 1);
+    };
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(b.m().row_text(1), padded("Go to Rome."));
+    EXPECT_EQ(cells_in(b.m(), 0xCE), 1);
+}
+
 TEST(CorrectionPass, AClickOnARightLetterUnderTheCursorBuzzes) {
     Bench b(std::string(to_corrections) + " click:1,1");
     short_one();

@@ -379,6 +379,28 @@ TEST_F(Learn, AClickOnALetterMovesTheCursorOrActsAsEnter) {
     EXPECT_EQ(text(0, 20, 8), " 3 Left ");
 }
 
+// A left click on a choice, its bar or its label, takes it as the bar and ENTER do.
+TEST_F(Learn, AClickOnAChoiceTakesIt) {
+    const struct {
+        const char* clicks;
+        bool practice;
+    } cases[] = {
+        {"click:8,20", true},
+        {"click:3,20", true},
+        {"Right click:15,20", true},
+        {"click:28,20", false},
+        {"click:36,20", false},
+        {"click:23,20", false},
+        {"rclick:8,20 click:28,20", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicks);
+        const bool ended = run(lesson_keys(1) + " " + c.clicks);
+        EXPECT_EQ(ended, !c.practice);
+        EXPECT_EQ(text(0, 6, 25) == "Guided Practice  (1 of 2)", c.practice) << text(0, 6, 25);
+    }
+}
+
 // Clicks on the rule page beside the choices and the action row's words change nothing.
 TEST_F(Learn, ClicksBesideTheChoicesDoNothing) {
     EXPECT_FALSE(run(lesson_keys(1) + " Right"));

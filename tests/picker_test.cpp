@@ -359,6 +359,33 @@ TEST_F(ArticlePicker, NoArticlesOnlyMainMenu) {
 
 namespace {
 
+// Pointing at an entry moves the bar there and shows its subject; only a left click, or
+// ENTER, takes it: a click of another button points. Pointing beside the entries leaves the bar
+// where it was.
+TEST_F(LessonPicker, PointingMovesTheBarAndOnlyTheLeftButtonTakes) {
+    const struct {
+        const char* keys;
+        int bright; // the bar left bright, while the picker still waits
+    } waiting[] = {
+        {"move:7,5", 1},
+        {"move:30,7", 12},
+        {"move:30,7 move:20,12", 12},
+        {"rclick:7,5", 1},
+        {"move:7,5 rclick:30,9 mclick:2,3", 0}, // another button points, as a move does
+    };
+    for (const auto& c : waiting) {
+        SCOPED_TRACE(c.keys);
+        start(c.keys);
+        EXPECT_FALSE(finishes([&] { pick_lesson(15, 2); }));
+        EXPECT_EQ(bright_entry(2), c.bright);
+        EXPECT_EQ(m->row_text(0), lesson_caption(int16_t(c.bright)));
+    }
+    start("move:7,5 Enter");
+    int16_t result = -1;
+    EXPECT_TRUE(finishes([&] { result = pick_lesson(15, 2); }));
+    EXPECT_EQ(result, 1);
+}
+
 // A click on an entry, from its bar to the end of its label, takes it as ENTER does.
 TEST_F(LessonPicker, AClickOnAnEntryTakesIt) {
     struct Case {

@@ -358,3 +358,25 @@ TEST(Practice, ShowMeNeedsAScoreBelowAHundredAndGoesWithTheNextKey) {
     EXPECT_EQ(b.m().attr(0, top), 0x1E) << "the missing B is not marked";
     EXPECT_EQ(b.m().attr(1, top), 0x8E);
 }
+
+namespace {
+
+// A click made while the chirp of the one before plays is kept, with its own letter.
+TEST(Practice, AClickDuringTheChirpIsKept) {
+    Bench b("click:0,8");
+    two_paragraphs();
+    bool clicked = false;
+    b.host().on_tone = [&](uint32_t hz) {
+        if (hz == 0 || clicked) return;
+        clicked = true;
+        PcInput in;
+        in.button(0, true, 4, 8);
+        in.button(0, false, 4, 8);
+    };
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(b.m().row_text(top), padded("Tom Met ann."));
+    EXPECT_EQ(b.m().attr(4, top), 0x8E);
+}
+
+} // namespace
