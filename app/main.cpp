@@ -6,6 +6,7 @@
 #include "app/results.h"
 #include "app/run.h"
 #include "app/worksheet.h"
+#include "hosts/common/audio.h"
 #include "hosts/common/output_file.h"
 #include "hosts/common/png.h"
 #include "hosts/headless/headless_host.h"
@@ -151,6 +152,7 @@ int write_outputs(const Options& o) {
 }
 
 int run(const Options& o, Host& host) {
+    if (o.volume) audio_set_volume(*o.volume);
     pc_attach(&host);
     pc_set_sound_log(bool(o.sound_log));
     std::string fault;

@@ -9,7 +9,7 @@ namespace {
 bool takes_value(const std::string& name) {
     static const char* const with_value[] = {"--keys",   "--keys-file", "--dump",    "--sound-log",
                                              "--png",    "--lessons",   "--results", "--pupil",
-                                             "--report", "--html"};
+                                             "--report", "--html",      "--volume"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -58,6 +58,22 @@ bool set_host(const std::string& name, Options& o, std::string& error) {
         return false;
     }
     o.host = kind;
+    return true;
+}
+
+// A whole number from 0 (silent) to 100, in digits only.
+bool parse_volume(const std::string& value, Options& o, std::string& error) {
+    int n = 0;
+    bool digits = !value.empty() && value.size() <= 3;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        n = n * 10 + (c - '0');
+    }
+    if (!digits || n > 100) {
+        error = "option --volume takes a number from 0 to 100, not " + excerpt(value);
+        return false;
+    }
+    o.volume = n;
     return true;
 }
 
@@ -139,6 +155,11 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 }
                 value = argv[++i];
             }
+            if (name == "--volume") {
+                if (o.volume) return given_twice(name, error);
+                if (!parse_volume(value, o, error)) return false;
+                continue;
+            }
             std::optional<std::string>& slot = *value_slot(name, o);
             if (slot) return given_twice(name, error);
             slot = value;
@@ -184,6 +205,7 @@ Display:
   --mono              show the screen as a display without colour does (start-up mode 7)
   --no-mouse          run without a mouse
   --quiet             no sound
+  --volume N          the sound's volume, 0 (silent) to 100 (the default is 60)
   --lessons DIR       read the lessons and articles from DIR
 
 Accessibility:

@@ -66,6 +66,19 @@ TEST(CommandLine, LooksAreChosenByTheirOptions) {
     EXPECT_TRUE(both.contrast);
 }
 
+TEST(CommandLine, VolumeTakesANumberFrom0To100) {
+    for (auto [arg, want] : {std::pair{"0", 0}, {"7", 7}, {"060", 60}, {"100", 100}}) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(parse({"--volume", arg}, o, error)) << error;
+        EXPECT_EQ(o.volume.value_or(-1), want) << arg;
+    }
+    Options plain;
+    std::string error;
+    ASSERT_TRUE(parse({}, plain, error));
+    EXPECT_FALSE(plain.volume.has_value());
+}
+
 TEST(CommandLine, CheckTakesAnOptionalDirectory) {
     Options a, b;
     std::string error;
@@ -99,7 +112,14 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--worksheet", "lesson", "1", "--worksheet", "article", "2"},
          "--worksheet may be given only once"},
         {{"--terminal", "--keys", "Enter"}, "--keys is for --headless runs, not --terminal"},
-        {{"--png", "p.png", "--window"}, "--png is for --headless runs, not --window"}};
+        {{"--png", "p.png", "--window"}, "--png is for --headless runs, not --window"},
+        {{"--volume"}, "--volume needs a value"},
+        {{"--volume", "101"}, "--volume takes a number from 0 to 100, not \"101\""},
+        {{"--volume=-1"}, "--volume takes a number from 0 to 100, not \"-1\""},
+        {{"--volume", "loud"}, "not \"loud\""},
+        {{"--volume", "1000"}, "not \"1000\""},
+        {{"--volume", ""}, "--volume takes a number"},
+        {{"--volume", "5", "--volume", "6"}, "--volume may be given only once"}};
     for (auto& c : cases) {
         Options o;
         std::string error;

@@ -1,8 +1,10 @@
 // The PC speaker is a square wave: PIT channel 2 toggles the cone at the tone's frequency.
-// Here an SDL audio callback renders that wave; the tone only changes the frequency it reads.
+// Here an SDL audio callback renders that tone, softened (tone_wave.h), at the volume chosen;
+// the tone only changes the frequency it reads.
 #include "hosts/common/audio.h"
 
 #include "hosts/common/sdl_library.h"
+#include "hosts/common/tone_wave.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +21,7 @@ constexpr int sample_rate = 44100;
 // 441 samples are 10 ms: a buffer of whole milliseconds keeps drivers that run at buffer
 // granularity (the disk driver) on time.
 constexpr int buffer_samples = 441;
-constexpr float amplitude = 6000.0f;
+std::atomic<float> amplitude{32767.0f * tone_level(default_volume)};
 // The wave fades in and out over 2 ms: a speaker switched on or off at full swing clicks.
 constexpr float ramp_per_sample = 1.0f / (sample_rate * 0.002f);
 // Silence this long closes the device: the effects follow each other within a second or two,
@@ -61,6 +63,7 @@ void render(void*, Uint8* stream, int bytes) {
     }
     if (hz && voice.gain == 0) voice.onset.store(steady_ns(), std::memory_order_relaxed);
     double step = double(voice.playing_hz) / sample_rate;
+    const float level_now = amplitude.load(std::memory_order_relaxed);
     for (int i = 0; i < samples; ++i) {
         if (voice.gain < target)
             voice.gain = std::min(target, voice.gain + ramp_per_sample);
@@ -68,7 +71,7 @@ void render(void*, Uint8* stream, int bytes) {
             voice.gain = std::max(target, voice.gain - ramp_per_sample);
         voice.phase += step;
         if (voice.phase >= 1.0) voice.phase -= 1.0;
-        float level = voice.phase < 0.5 ? amplitude : -amplitude;
+        float level = level_now * tone_wave(voice.phase, voice.playing_hz, sample_rate);
         out[i] = int16_t(level * voice.gain);
     }
     voice.sounding.store(voice.gain > 0, std::memory_order_relaxed);
@@ -159,6 +162,10 @@ void audio_tone(uint32_t hz) {
         return;
     }
     if (!device && !unavailable) audio_open();
+}
+
+void audio_set_volume(int volume) {
+    amplitude.store(32767.0f * tone_level(volume), std::memory_order_relaxed);
 }
 
 bool audio_is_open() {

@@ -8,6 +8,8 @@
 bool audio_open();            // now; false when there is no audio device
 void audio_tone(uint32_t hz); // 0 silences; a tone opens the device when it is closed
 void audio_close();
+// The level of the tones from now on, 0 (silent) to 100; tone_wave.h's default until set.
+void audio_set_volume(int volume);
 bool audio_is_open();
 // Closes the device once it has been silent for a few seconds. A host calls this whenever it
 // wakes and sleeps no later than the time it returns (steady clock nanoseconds, as the hosts'
