@@ -232,18 +232,20 @@ TEST(TerminalLayout, TheScreenIsCentredInOneOrTwoColumnsACell) {
     const struct {
         int term_cols, term_rows, cols, rows;
         bool narrow;
-        Layout layout; // cell_width, left, top, cols, rows, fits
+        Layout layout; // cell_width, left, top, cols, rows, fits, first_row, shown_rows
     } cases[] = {
-        {80, 25, 40, 25, false, {2, 0, 0, 40, 25, true}},
-        {100, 30, 40, 25, false, {2, 10, 2, 40, 25, true}},
-        {81, 26, 40, 25, false, {2, 0, 0, 40, 25, true}},
-        {79, 25, 40, 25, false, {1, 19, 0, 40, 25, true}},
-        {80, 25, 40, 25, true, {1, 20, 0, 40, 25, true}},
-        {40, 25, 40, 25, false, {1, 0, 0, 40, 25, true}},
+        {80, 25, 40, 25, false, {2, 0, 0, 40, 25, true, 0, 25}},
+        {100, 30, 40, 25, false, {2, 10, 2, 40, 25, true, 0, 25}},
+        {81, 26, 40, 25, false, {2, 0, 0, 40, 25, true, 0, 25}},
+        {79, 25, 40, 25, false, {1, 19, 0, 40, 25, true, 0, 25}},
+        {80, 25, 40, 25, true, {1, 20, 0, 40, 25, true, 0, 25}},
+        {40, 25, 40, 25, false, {1, 0, 0, 40, 25, true, 0, 25}},
         {39, 25, 40, 25, false, {1, 0, 0, 40, 25, false}},
-        {40, 24, 40, 25, false, {1, 0, 0, 40, 25, false}},
-        {120, 25, 80, 25, false, {1, 20, 0, 80, 25, true}},
-        {160, 50, 80, 25, false, {2, 0, 12, 80, 25, true}},
+        {40, 24, 40, 25, false, {1, 0, 0, 40, 25, true, 0, 24}}, // one row short
+        {80, 24, 40, 25, false, {2, 0, 0, 40, 25, true, 0, 24}},
+        {40, 23, 40, 25, false, {1, 0, 0, 40, 25, false}},
+        {120, 25, 80, 25, false, {1, 20, 0, 80, 25, true, 0, 25}},
+        {160, 50, 80, 25, false, {2, 0, 12, 80, 25, true, 0, 25}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(layout_for(c.term_cols, c.term_rows, c.cols, c.rows, c.narrow), c.layout)
@@ -271,6 +273,33 @@ TEST(TerminalLayout, TerminalPointsBecomeScreenCells) {
     }
     int col, row;
     EXPECT_FALSE(cell_at(layout_for(30, 20, 40, 25, false), 0, 0, col, row)) << "too small";
+}
+
+// One row short, the top row is left out when it is blank, else the last; terminal rows map
+// to the screen rows shown.
+TEST(TerminalLayout, OneRowShortLeavesOutABlankTopRowElseTheLast) {
+    const Layout keeps_top = layout_for(80, 24, 40, 25, false, false);
+    const Layout drops_top = layout_for(80, 24, 40, 25, false, true);
+    EXPECT_EQ(keeps_top.first_row, 0);
+    EXPECT_EQ(drops_top.first_row, 1);
+    EXPECT_EQ(layout_for(80, 25, 40, 25, false, true).first_row, 0) << "room for every row";
+    const struct {
+        const Layout& layout;
+        int y;
+        bool inside;
+        int row;
+    } cases[] = {
+        {keeps_top, 0, true, 0}, {keeps_top, 23, true, 23}, {keeps_top, 24, false, 0},
+        {drops_top, 0, true, 1}, {drops_top, 23, true, 24}, {drops_top, 24, false, 0},
+    };
+    for (const auto& c : cases) {
+        int col = -1, row = -1;
+        EXPECT_EQ(cell_at(c.layout, 5, c.y, col, row), c.inside) << c.y;
+        if (c.inside) {
+            EXPECT_EQ(row, c.row) << c.y;
+            EXPECT_EQ(col, 2) << c.y;
+        }
+    }
 }
 
 } // namespace

@@ -391,6 +391,34 @@ case_mouse() {
     done
 }
 
+# 80x24, the size most terminals open at: the program starts and every screen shows all a child
+# needs. The lesson list keeps its caption on the top row and leaves out the blank last row;
+# Practice leaves out its blank top row and keeps its action row, where a click asks for the
+# score.
+case_size_80x24() {
+    current="80x24"
+    start_shell 80 24 xterm-256color
+    run_program "env SDL_AUDIODRIVER=dummy"
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    screen | grep -qF "larger" && fail "asks for a larger window" && return
+    tm send-keys -t q p
+    wait_for "$(spaced "The first word of a sentence")" || return
+    wait_for "$(spaced "Main Menu")" || return
+    tm send-keys -t q Enter
+    wait_for "$(spaced "Use ENTER to make your corrections")" || return
+    wait_for "$(spaced "F1 Help  SPACE Score  ESC Back")" || return
+    # "Score" starts at cell 16, terminal column 33 counted from 1; the action row is the
+    # terminal's last row, 24.
+    tm send-keys -t q -l $'\e[<0;33;24M\e[<0;33;24m'
+    wait_for "$(spaced "Your score is")" || return
+    tm send-keys -t q x
+    wait_gone "$(spaced "Your score is")" || return
+    tm send-keys -t q Escape
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
+    tm send-keys -t q Escape
+    expect_clean_exit 0 || return
+}
+
 # --terminal with standard input from a file or closed: a one-line error before the screen
 # starts, the terminal untouched.
 case_input_not_a_terminal() {

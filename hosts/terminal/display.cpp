@@ -59,7 +59,8 @@ Pen pen_of(const CellLook& look) {
 void draw_cell(const Screen& s, int col, int row) {
     const uint8_t* cell = s.cells + 2 * (row * s.cols + col);
     CellLook look = look_of(cell[1], d.model, d.no_blink);
-    int y = d.layout.top + row, x = d.layout.left + col * d.layout.cell_width;
+    if (row < d.layout.first_row || row >= d.layout.first_row + d.layout.shown_rows) return;
+    int y = d.layout.top + row - d.layout.first_row, x = d.layout.left + col * d.layout.cell_width;
     paint_move(d.painter, d.strings, y, x);
     paint_pen(d.painter, d.strings, pen_of(look));
     paint_glyph(d.painter, d.strings, look.blank ? U' ' : d.glyphs[cell[0]]);
@@ -107,8 +108,9 @@ void set_cursor(int visibility) {
 // True when it changed.
 bool place_cursor(const Screen& s) {
     int visibility = 0, x = -1, y = -1;
-    if (s.cursor_visible && d.layout.fits) {
-        y = d.layout.top + s.cursor_row;
+    const int shown_row = s.cursor_row - d.layout.first_row;
+    if (s.cursor_visible && d.layout.fits && shown_row >= 0 && shown_row < d.layout.shown_rows) {
+        y = d.layout.top + shown_row;
         x = d.layout.left + s.cursor_col * d.layout.cell_width;
         visibility = s.cursor_last - s.cursor_first >= 3 ? 2 : 1;
     }
@@ -118,6 +120,15 @@ bool place_cursor(const Screen& s) {
     d.cursor_y = y;
     if (visibility) paint_move(d.painter, d.strings, y, x); // after the cells
     return changed;
+}
+
+// No glyph on the top row: only blanks, whatever their colours.
+bool top_row_blank(const Screen& s) {
+    for (int col = 0; col < s.cols; ++col) {
+        const uint8_t ch = s.cells[2 * col];
+        if (ch != ' ' && ch != 0 && ch != 0xFF) return false;
+    }
+    return true;
 }
 
 bool same_geometry(const Screen& a, const Screen& b) {
@@ -188,7 +199,7 @@ void display_begin(std::FILE* out, ColourModel model, bool no_blink, bool unicod
 void display_present(const Screen& screen) {
     const Screen& s = screen;
     if (!s.cells || s.cols < 1 || s.cols > max_cols || s.rows < 1 || s.rows > max_rows) return;
-    Layout layout = layout_for(COLS, LINES, s.cols, s.rows, d.narrow);
+    Layout layout = layout_for(COLS, LINES, s.cols, s.rows, d.narrow, top_row_blank(s));
     if (!(layout == d.layout) || !same_geometry(s, d.last)) d.drawn = false;
     d.layout = layout;
     if (!layout.fits) {

@@ -301,7 +301,7 @@ void TerminalHost::give_mouse(const MouseReport& m, PcInput& input) {
     bool on_screen = cell_at(l, m.x, m.y, col, row);
     if (!on_screen) {
         col = std::clamp((m.x - l.left) / std::max(1, l.cell_width), 0, std::max(0, l.cols - 1));
-        row = std::clamp(m.y - l.top, 0, std::max(0, l.rows - 1));
+        row = std::clamp(m.y - l.top + l.first_row, 0, std::max(0, l.rows - 1));
     }
     std::array<ButtonChange, 8> changes;
     size_t n = button_changes(m.state, changes);
