@@ -15,34 +15,45 @@ const params = new URLSearchParams(location.search);
 // A name alone or with "=1" turns an option on, as it does a look.
 const optionOn = (name) => params.has(name) && ['', '1'].includes(params.get(name));
 
-// The speaker: a square wave whose frequency the program sets, faded in and out over 2 ms as
-// a speaker switched at full swing clicks. Made on any audio context, so a test can render it
-// offline.
+// The speaker: the PC speaker's square wave softened as the native hosts soften it (its third
+// and fifth harmonics 19 and 28 dB below the fundamental, no others; hosts/common/tone_wave.h),
+// at the frequency the program sets, faded in and out over 2 ms as a speaker switched at full
+// swing clicks. Made on any audio context, so a test can render it offline.
+const defaultVolume = 60;
+// The peak level at a volume of 0 to 100: the square wave's old 0.18 at 100, quieter as its
+// square below.
+const levelOf = (volume) => 6000 / 32767 * (volume / 100) ** 2;
 function makeSpeaker(audio) {
   const oscillator = audio.createOscillator();
   const gain = audio.createGain();
-  oscillator.type = 'square';
+  // Sine terms of harmonics 1 to 5, alternating as a triangle wave's; the wave is normalised
+  // to a peak of 1.
+  const real = new Float32Array(6), imag = new Float32Array([0, 1, 0, -1 / 9, 0, 1 / 25]);
+  oscillator.setPeriodicWave(audio.createPeriodicWave(real, imag));
   gain.gain.value = 0;
   oscillator.connect(gain).connect(audio.destination);
   oscillator.start();
-  let hz = 0, muted = false;
+  let hz = 0, volume = defaultVolume;
   function apply() {
     const t = audio.currentTime;
     if (hz) oscillator.frequency.setValueAtTime(hz, t);
     gain.gain.cancelScheduledValues(t);
     gain.gain.setValueAtTime(gain.gain.value, t);
-    gain.gain.linearRampToValueAtTime(hz && !muted ? 0.18 : 0, t + 0.002);
+    gain.gain.linearRampToValueAtTime(hz ? levelOf(volume) : 0, t + 0.002);
   }
   return {
     set(newHz) { hz = newHz; apply(); },
-    mute(on) { muted = on; apply(); },
+    volume(v) { volume = v; apply(); },
   };
 }
 
 // The first audio context takes a while to make: it is made on the first key or click (which
 // the browser's autoplay rule asks for anyway), and takes the tone already sounding.
+// The page's ?volume=N (0 to 100) sets where the sound button starts.
+const volumeAsked = /^\d{1,3}$/.test(params.get('volume') || '') && Number(params.get('volume')) <= 100
+  ? Number(params.get('volume')) : defaultVolume;
 const sound = {
-  speaker: null, hz: 0, muted: false,
+  speaker: null, hz: 0, volume: volumeAsked,
   start() {
     if (this.speaker || !window.AudioContext) return;
     try {
@@ -50,11 +61,11 @@ const sound = {
     } catch (e) {
       return; // no audio: the program runs silently
     }
-    this.speaker.mute(this.muted);
+    this.speaker.volume(this.volume);
     this.speaker.set(this.hz);
   },
   set(hz) { this.hz = hz; if (this.speaker) this.speaker.set(hz); },
-  mute(on) { this.muted = on; if (this.speaker) this.speaker.mute(on); },
+  setVolume(v) { this.volume = v; if (this.speaker) this.speaker.volume(v); },
 };
 
 const host = {
@@ -216,17 +227,25 @@ document.addEventListener('fullscreenchange', () => {
 });
 window.addEventListener('resize', fitCanvas);
 
+// The sound button steps through a few volumes, from off to loud and round again.
+const volumeSteps = [[0, 'off'], [25, 'soft'], [defaultVolume, 'medium'], [100, 'loud']];
 const soundButton = $('sound');
+function showVolume() {
+  const step = volumeSteps.find(([v]) => v === sound.volume);
+  soundButton.textContent = 'Sound: ' + (step ? step[1] : sound.volume + '%');
+  soundButton.setAttribute('aria-pressed', String(sound.volume > 0));
+}
 if (optionOn('quiet')) {
   soundButton.textContent = 'Sound: off (quiet)';
   soundButton.setAttribute('aria-pressed', 'false');
   soundButton.disabled = true;
+} else {
+  showVolume();
 }
 soundButton.addEventListener('click', () => {
-  const on = soundButton.getAttribute('aria-pressed') !== 'true';
-  soundButton.setAttribute('aria-pressed', String(on));
-  soundButton.textContent = on ? 'Sound: on' : 'Sound: off';
-  sound.mute(!on);
+  const next = volumeSteps.find(([v]) => v > sound.volume) || volumeSteps[0];
+  sound.setVolume(next[0]);
+  showVolume();
 });
 
 // ---- the teacher's own lessons ----
@@ -341,6 +360,7 @@ $('built-in').addEventListener('click', () => {
 
 Module.host = host;
 Module.makeSpeaker = makeSpeaker;
+Module.levelOf = levelOf;
 // Only the options: the program's own argument rule (one beginning with q is quiet) is not
 // for the address.
 Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);

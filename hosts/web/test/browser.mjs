@@ -62,6 +62,13 @@ export async function waitForInput(page, timeout = 30000) {
       {polling: 10, timeout});
 }
 
+// A finger's tap on a cell: touch events, from which the browser makes the pointer events.
+async function tap(page, col, row) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const {cols, rows} = await page.evaluate(() => ({cols: quillby.cols, rows: quillby.rows}));
+  await page.touchscreen.tap(box.x + (col + 0.5) * box.width / cols, box.y + (row + 0.5) * box.height / rows);
+}
+
 async function click(page, col, row, button) {
   const box = await (await page.$('#screen')).boundingBox();
   const {cols, rows} = await page.evaluate(() => ({cols: quillby.cols, rows: quillby.rows}));
@@ -86,6 +93,7 @@ export async function type(page, token) {
     const button = {click: 'left', rclick: 'right', mclick: 'middle'}[m[1]];
     return click(page, Number(m[2]), Number(m[3]), button);
   }
+  if ((m = /^tap:(\d+),(\d+)$/.exec(token))) return tap(page, Number(m[1]), Number(m[2]));
   if (token.startsWith('"')) {
     for (const c of token.slice(1, -1)) {
       await page.keyboard.press(c === ' ' ? ' ' : c);

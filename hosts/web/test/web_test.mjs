@@ -41,6 +41,11 @@ const cases = [
   {name: 'high contrast: the title', keys: '', query: '?contrast', flags: ['--contrast'], png: true},
   {name: 'quiet: no tones', keys: 'p Enter Enter Space', query: '?quiet', flags: ['--quiet']},
   {name: 'no mouse: a click does nothing', keys: 'click:2,0', query: '?no-mouse', flags: ['--no-mouse']},
+  // A touch screen alone: taps (as clicks for the headless host) choose, change a letter each,
+  // ask for the score and go back on the action row.
+  {name: 'touch: Practice finished and left by taps', keys: 'tap:16,0 tap:7,3 tap:0,9 tap:16,9 tap:17,24 tap:20,12 tap:28,24', touch: true},
+  {name: 'touch: Learn chosen and a paragraph done by taps', keys: 'tap:8,0 tap:7,3 tap:8,20 tap:0,9 tap:16,9', touch: true},
+  {name: 'touch: Apply scored and left by taps', keys: 'tap:28,0 tap:7,4 tap:0,1 tap:16,24 tap:20,12 tap:26,24', touch: true},
 ];
 
 let failures = 0, passes = 0;
@@ -86,9 +91,9 @@ function watch(page, errors) {
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
 }
 
-async function open(browser, url, errors) {
+async function open(browser, url, errors, touch = false) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1024, height: 768});
+  await page.setViewport({width: 1024, height: 768, hasTouch: touch});
   watch(page, errors);
   await page.goto(url);
   return page;
@@ -115,8 +120,8 @@ async function samePicture(page, expectedPng) {
 
 async function scriptCase(browser, base, c, errors) {
   const label = `${c.name} [${base.startsWith('file:') ? 'file' : 'served'}] (keys: ${c.keys || 'none'})`;
-  const expected = headless(c.keys, c.flags);
-  const page = await open(browser, base + (c.query || ''), errors);
+  const expected = headless(c.keys.replace(/\btap:/g, 'click:'), c.flags);
+  const page = await open(browser, base + (c.query || ''), errors, c.touch);
   await run(page, c.keys);
   await page.evaluate(() => new Promise(requestAnimationFrame)); // the last picture is on the screen
   const dump = await page.evaluate(() => quillby.screenText());
@@ -227,6 +232,18 @@ async function pageControls(browser, base, errors) {
   const button = await quiet.$eval('#sound', (b) => ({disabled: b.disabled, text: b.textContent}));
   check('page: ?quiet shows the sound off, and no button undoes it', button.disabled && /off/.test(button.text), JSON.stringify(button));
   await quiet.close();
+  // The sound button steps through the volumes; ?volume=N starts it there.
+  for (const [query, want] of [['', 'medium loud off soft medium'], ['?volume=25', 'soft medium loud off soft'], ['?volume=40', '40% medium loud off soft']]) {
+    const page = await open(browser, base + query, errors);
+    await waitForInput(page);
+    const seen = [];
+    for (let i = 0; i < 5; ++i) {
+      seen.push(await page.$eval('#sound', (b) => b.textContent.replace('Sound: ', '')));
+      if (i < 4) await page.click('#sound');
+    }
+    check(`page: the sound button steps through the volumes${query}`, seen.join(' ') === want, seen.join(' '));
+    await page.close();
+  }
 }
 
 // A served folder that lacks its lessons' data file: the page says that it could not start.
@@ -242,7 +259,9 @@ async function missingData(browser) {
   await broken.close();
 }
 
-// The speaker's square wave, rendered offline: its pitch, and silence when it stops.
+// The speaker's tone, rendered offline: its pitch, its harmonics against the fundamental (the
+// square wave's third is 9.5 dB down, its fifth 14 dB), its peak at the default volume, and
+// silence when it stops.
 async function speakerPitch(browser, base, errors) {
   const page = await open(browser, base, errors);
   await waitForInput(page);
@@ -256,13 +275,28 @@ async function speakerPitch(browser, base, errors) {
         if (samples[i - 1] < 0 && samples[i] >= 0) ++rises;
         peak = Math.max(peak, Math.abs(samples[i]));
       }
-      return {hz: Math.round(rises * 44100 / (samples.length - 441)), peak};
+      // The amplitude of harmonic n over the samples after the fade in.
+      const amplitude = (n) => {
+        let re = 0, im = 0;
+        for (let i = 441; i < samples.length; ++i) {
+          const w = 2 * Math.PI * hz * n * i / 44100;
+          re += samples[i] * Math.cos(w);
+          im += samples[i] * Math.sin(w);
+        }
+        return Math.hypot(re, im);
+      };
+      const dB = (n) => 20 * Math.log10(amplitude(n) / amplitude(1));
+      return {hz: Math.round(rises * 44100 / (samples.length - 441)), peak,
+              h3: dB(3), h5: dB(5), h7: dB(7), level: Module.levelOf(60)};
     };
-    return {a: await render(440), b: await render(1193182 / 2711 | 0), off: await render(0)};
+    return {a: await render(440), b: await render(1193182 / 2711 | 0), c: await render(1024), off: await render(0)};
   });
   check('speaker: 440 Hz', Math.abs(result.a.hz - 440) <= 1, JSON.stringify(result.a));
   check('speaker: 440 Hz from the PIT divisor 2711', Math.abs(result.b.hz - 440) <= 1, JSON.stringify(result.b));
   check('speaker: silent at 0', result.off.peak === 0, JSON.stringify(result.off));
+  const c = result.c;
+  check('speaker: soft harmonics', Math.abs(c.h3 + 19.1) < 1 && Math.abs(c.h5 + 28) < 1 && c.h7 < -50, JSON.stringify(c));
+  check('speaker: the default volume\'s peak', Math.abs(c.peak - c.level) < 0.01 * c.level + 0.002 && c.level < 0.07, JSON.stringify(c));
   await page.close();
 }
 
