@@ -41,6 +41,8 @@ using HelpHook = void (*)(int16_t topic);
 
 extern InputEvent input_event;
 extern int16_t mouse_present;
+// The low word of the BIOS tick at which the last click reported by input_poll was pressed.
+extern uint16_t input_press_tick;
 extern uint32_t last_mouse_poll;
 extern IdleHook idle_hook;
 extern HelpHook help_hook;

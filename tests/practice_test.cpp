@@ -361,22 +361,30 @@ TEST(Practice, ShowMeNeedsAScoreBelowAHundredAndGoesWithTheNextKey) {
 
 namespace {
 
-// A click made while the chirp of the one before plays is kept, with its own letter.
+// A click made while the chirp of the one before plays is kept, with its own letter; on the
+// same letter so soon it is the rest of a slow double click, and changes nothing more.
 TEST(Practice, AClickDuringTheChirpIsKept) {
-    Bench b("click:0,8");
-    two_paragraphs();
-    bool clicked = false;
-    b.host().on_tone = [&](uint32_t hz) {
-        if (hz == 0 || clicked) return;
-        clicked = true;
-        PcInput in;
-        in.button(0, true, 4, 8);
-        in.button(0, false, 4, 8);
-    };
-    EXPECT_FALSE(run());
-    EXPECT_TRUE(clicked);
-    EXPECT_EQ(b.m().row_text(top), padded("Tom Met ann."));
-    EXPECT_EQ(b.m().attr(4, top), 0x8E);
+    const struct {
+        int col;
+        const char* line;
+    } cases[] = {{4, "Tom Met ann."}, {0, "Tom met ann."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        Bench b("click:0,8");
+        two_paragraphs();
+        bool clicked = false;
+        b.host().on_tone = [&](uint32_t hz) {
+            if (hz == 0 || clicked) return;
+            clicked = true;
+            PcInput in;
+            in.button(0, true, c.col, 8);
+            in.button(0, false, c.col, 8);
+        };
+        EXPECT_FALSE(run());
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(b.m().row_text(top), padded(c.line));
+        EXPECT_EQ(b.m().attr(c.col, top), 0x8E);
+    }
 }
 
 } // namespace
