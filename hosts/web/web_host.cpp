@@ -86,7 +86,9 @@ void WebHost::present(const Screen& screen) {
 // Gives the browser its turn until the time comes, input arrives or a blink phase turns; a
 // program waiting for a key alone sleeps until one comes.
 void WebHost::wait(uint64_t until) {
-    bool for_key = wants_key_;
+    // A wait with a deadline (the pause that tells a click from a double click) is the
+    // program's own: a test must not type then as if it waited for a key.
+    bool for_key = wants_key_ && until == no_deadline;
     wants_key_ = false;
     for (;;) {
         if (js_input_pending()) return;
