@@ -458,6 +458,23 @@ TEST_F(ArticlePicker, AClickOnAnEntryTakesIt) {
     }
 }
 
+// As in the lesson list: pointing moves the bar, another button points, a left click takes.
+TEST_F(ArticlePicker, PointingMovesTheBarAndOnlyTheLeftButtonTakes) {
+    const struct {
+        const char* keys;
+        int bright;
+    } cases[] = {{"move:7,6", 1},
+                 {"move:0,13", 4},
+                 {"move:7,6 move:20,6", 1},
+                 {"rclick:3,8", 2}}; // the bar of an empty title
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        start_with(c.keys);
+        EXPECT_FALSE(finishes([] { pick_article(15, 4); }));
+        EXPECT_EQ(bright_entry(7), c.bright);
+    }
+}
+
 TEST_F(ArticlePicker, AClickBesideAnEntryDoesNothing) {
     for (const char* click : {"click:15,13", "click:20,6", "click:1,4", "click:7,5", "click:7,1"}) {
         SCOPED_TRACE(click);
