@@ -1,0 +1,112 @@
+// Why each capital of a paragraph or an article is one: the rule that makes it a capital, and,
+// for a small letter made capital, why it stays small. The inputs are plain (the text in its
+// correct form, the lesson it belongs to), so the program and the teachers' tools share it.
+//
+// A capital gets its rule from what the text shows:
+// - tables of words: the word I and its short forms, days, months (May only beside a date
+//   word or a number), holidays, titles and family words (Dr., Mom), sacred names, languages
+//   and nationalities, countries and continents, states and parts of the country;
+// - the words of a name together: the last word of a run of capitalised words names its kind
+//   for the words before it (Main Street, Carver Library, Garden Club, Hudson River, Earth
+//   Day); a first word Mount or Lake makes the run a place in nature; after a title (Mr.,
+//   Aunt) the rest of the run is a person's name; a run followed by ", Ohio" is a city;
+// - cues before a name: "a book called", "a song named" start a title; "named", "my friend",
+//   "my sister", "our cat" a person's or pet's name;
+// - position: a letter's greeting, closing and signature; the first word of a quotation; the
+//   first word of each line of a poem; an article's title line; the first word of a sentence;
+// - the lesson: in a lesson about a kind of name, a capital nothing else explains is that kind.
+// What is left is "a name".
+//
+// Where two rules apply, the lesson's own rule wins. Otherwise the first in this order: the
+// word I; a title after a cue; a name by its table or its run (holiday, day, month, title of
+// a person, sacred name, language, country, city or state, street, building, club or team,
+// place in nature); a letter's greeting or closing; a quotation's first word; a poem's line
+// start; an article's title line; a sentence start; a person's name after a cue; the lesson's
+// kind of name; a name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lessons/store.h"
+
+enum class CapitalRule : uint8_t {
+    none, // not a capital
+    sentence_start,
+    pronoun_i,
+    person,
+    day,
+    month,
+    holiday,
+    street,
+    city_state,
+    country,
+    building,
+    letter,
+    title,
+    quotation,
+    poem_line,
+    person_title,
+    organization,
+    landform,
+    brand,
+    sacred,
+    language,
+    name, // a name of no kind the text shows
+};
+constexpr int capital_rule_count = int(CapitalRule::name) + 1;
+
+// Why a small letter stays small.
+enum class SmallReason : uint8_t {
+    none, // a capital in the text
+    season,
+    family_word, // my mom, the mayor
+    direction,
+    title_small_word, // a, of, the inside a title
+    day_word,         // today, weekend
+    not_a_name,
+};
+constexpr int small_reason_count = int(SmallReason::not_a_name) + 1;
+
+// For an article the first line is its title.
+enum class TextKind : uint8_t { paragraph, article };
+
+struct CapitalMap {
+    CapitalRule rule[block_capacity][line_capacity + 1];
+    SmallReason small[block_capacity][line_capacity + 1];
+};
+
+// Every cell of `text` (lines as loaded or filled with blanks) given its rule or reason.
+// lesson: 1 to 20 for a practice paragraph, 0 when it belongs to no lesson.
+void capital_rules_classify(const TextBlock& text, int lesson, TextKind kind, CapitalMap& out);
+
+// The lesson that teaches a rule or a reason; 0 for "a name" and for none.
+int capital_rule_lesson(CapitalRule rule);
+int small_reason_lesson(SmallReason reason);
+// A short name for a results file and a report: "day", "sentence-start".
+const char* capital_rule_key(CapitalRule rule);
+const char* small_reason_key(SmallReason reason);
+// The same read back; false for a key that is not known.
+bool capital_rule_from_key(const std::string& key, CapitalRule& rule);
+bool small_reason_from_key(const std::string& key, SmallReason& reason);
+// What was missed, counted: "day of the week" for 1, "days of the week" for more.
+const char* capital_rule_label(CapitalRule rule, int count);
+const char* small_reason_label(SmallReason reason);
+// The reason as a child reads it, with the lesson that teaches it, in at most 40 characters:
+// "Lesson 4: Days of the week get capitals."
+std::string capital_rule_reason(CapitalRule rule);
+std::string small_reason_text(SmallReason reason);
+
+// The capitals missed and the small letters made capital, by rule and reason.
+struct RuleTally {
+    int16_t missed[capital_rule_count];
+    int16_t wrong[small_reason_count];
+};
+RuleTally rule_tally(const TextBlock& edited, const TextBlock& answer, int lesson, TextKind kind);
+bool rule_tally_empty(const RuleTally& tally);
+// "Missed: 2 days of the week, 1 sentence start", cut to fit `width` characters.
+std::string rule_tally_message(const RuleTally& tally, int width);
+// The reason for the cell at (line, column) of a working copy against its answer: empty when
+// the cell is right.
+std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer, int lesson,
+                                TextKind kind, int16_t line, int16_t column);
