@@ -34,78 +34,78 @@ char small(char c) {
 // ---- the tables
 
 constexpr std::string_view days[] = {"sunday",   "monday", "tuesday", "wednesday",
-                        "thursday", "friday", "saturday"};
-constexpr std::string_view months[] = {"january", "february", "march",     "april",   "june",     "july",
-                          "august",  "october",  "september", "november", "december"};
-constexpr std::string_view month_short[] = {"jan", "feb", "mar", "apr", "jun", "jul",
-                               "aug", "sep", "sept", "oct", "nov", "dec"};
+                                     "thursday", "friday", "saturday"};
+constexpr std::string_view months[] = {"january",   "february", "march",   "april",
+                                       "june",      "july",     "august",  "october",
+                                       "september", "november", "december"};
+constexpr std::string_view month_short[] = {"jan", "feb", "mar",  "apr", "jun", "jul",
+                                            "aug", "sep", "sept", "oct", "nov", "dec"};
 // Words that put "May" beside a date.
-constexpr std::string_view date_words[] = {"in",   "on",    "of",   "by",   "until", "since", "early",
-                              "late", "last",  "next", "this", "from",  "till"};
-constexpr std::string_view holidays[] = {"halloween", "thanksgiving", "hanukkah", "chanukah", "diwali",
-                            "christmas", "easter",       "ramadan",  "kwanzaa",  "passover",
-                            "eid",       "juneteenth"};
-constexpr std::string_view person_titles[] = {"mr",       "mrs",       "ms",     "dr",       "miss",
-                                 "aunt",     "uncle",     "captain", "judge",   "mayor",
-                                 "governor", "president", "senator", "principal", "coach",
-                                 "officer",  "doctor",    "queen",  "king",     "prince",
-                                 "princess"};
-constexpr std::string_view family_words[] = {"mom",    "dad",         "grandma",     "grandpa",
-                                "mother", "father",      "grandmother", "grandfather",
-                                "granny", "nana",        "papa",        "mama",
-                                "mommy",  "daddy",       "grandad",     "granddad"};
-constexpr std::string_view sacred[] = {"god",      "allah",    "bible",        "quran",    "koran",
-                          "torah",    "jesus",    "buddha",       "islam",    "judaism",
-                          "buddhism", "hinduism", "christianity", "sikhism",  "christian",
-                          "christians", "muslim", "muslims",      "jew",      "jews",
-                          "jewish",   "hindu",    "hindus",       "sikh",     "sikhs",
-                          "ganesha",  "zeus",     "guru",         "granth",   "sahib",
-                          "vishnu",   "shiva",    "krishna",      "buddhist", "buddhists"};
+constexpr std::string_view date_words[] = {"in",    "on",    "of",   "by",   "until",
+                                           "since", "early", "late", "last", "next",
+                                           "this",  "from",  "till"};
+constexpr std::string_view holidays[] = {"halloween", "thanksgiving", "hanukkah", "chanukah",
+                                         "diwali",    "christmas",    "easter",   "ramadan",
+                                         "kwanzaa",   "passover",     "eid",      "juneteenth"};
+constexpr std::string_view person_titles[] = {
+    "mr",      "mrs",     "ms",     "dr",       "miss",      "aunt",    "uncle",
+    "captain", "judge",   "mayor",  "governor", "president", "senator", "principal",
+    "coach",   "officer", "doctor", "queen",    "king",      "prince",  "princess"};
+constexpr std::string_view family_words[] = {
+    "mom",    "dad",  "grandma", "grandpa", "mother", "father", "grandmother", "grandfather",
+    "granny", "nana", "papa",    "mama",    "mommy",  "daddy",  "grandad",     "granddad"};
+constexpr std::string_view sacred[] = {
+    "god",       "allah",      "bible",   "quran",    "koran",    "torah",        "jesus",
+    "buddha",    "islam",      "judaism", "buddhism", "hinduism", "christianity", "sikhism",
+    "christian", "christians", "muslim",  "muslims",  "jew",      "jews",         "jewish",
+    "hindu",     "hindus",     "sikh",    "sikhs",    "ganesha",  "zeus",         "guru",
+    "granth",    "sahib",      "vishnu",  "shiva",    "krishna",  "buddhist",     "buddhists"};
 constexpr std::string_view languages[] = {
-    "english",    "spanish",   "french",    "chinese",  "japanese",   "mexican",  "italian",
-    "german",     "swedish",   "irish",     "korean",   "canadian",   "kenyan",   "portuguese",
-    "arabic",     "hindi",     "vietnamese", "yoruba",  "russian",    "american", "greek",
-    "dutch",      "polish",    "british",   "egyptian", "brazilian",  "australian", "scottish",
-    "welsh",      "thai",      "turkish",   "nigerian", "swahili",    "latin",    "indian",
-    "african",    "european",  "asian",     "filipino", "tagalog",    "urdu",     "bengali",
-    "norwegian",  "danish",    "peruvian",  "cuban",    "haitian",    "jamaican", "somali"};
+    "english",   "spanish",  "french",     "chinese",  "japanese",  "mexican",    "italian",
+    "german",    "swedish",  "irish",      "korean",   "canadian",  "kenyan",     "portuguese",
+    "arabic",    "hindi",    "vietnamese", "yoruba",   "russian",   "american",   "greek",
+    "dutch",     "polish",   "british",    "egyptian", "brazilian", "australian", "scottish",
+    "welsh",     "thai",     "turkish",    "nigerian", "swahili",   "latin",      "indian",
+    "african",   "european", "asian",      "filipino", "tagalog",   "urdu",       "bengali",
+    "norwegian", "danish",   "peruvian",   "cuban",    "haitian",   "jamaican",   "somali"};
 constexpr std::string_view countries[] = {
-    "australia", "china",    "mexico",   "usa",       "asia",      "antarctica", "italy",
-    "europe",    "spain",    "brazil",   "egypt",     "kenya",     "africa",     "peru",
-    "japan",     "france",   "canada",   "india",     "nigeria",   "germany",    "england",
-    "ireland",   "korea",    "russia",   "greece",    "sweden",    "america",    "uk",
-    "britain",   "scotland", "wales",    "vietnam",   "thailand",  "chile",      "cuba",
-    "haiti",     "jamaica",  "norway",   "poland",    "portugal",  "ghana",      "ethiopia",
-    "argentina", "colombia", "pakistan", "israel",    "philippines", "indonesia", "somalia",
-    "australasia", "oceania", "iceland", "denmark",   "finland",   "switzerland", "austria",
-    "turkey",    "iran",     "iraq",     "morocco",   "tanzania",  "uganda"};
+    "australia",   "china",    "mexico",   "usa",     "asia",        "antarctica",  "italy",
+    "europe",      "spain",    "brazil",   "egypt",   "kenya",       "africa",      "peru",
+    "japan",       "france",   "canada",   "india",   "nigeria",     "germany",     "england",
+    "ireland",     "korea",    "russia",   "greece",  "sweden",      "america",     "uk",
+    "britain",     "scotland", "wales",    "vietnam", "thailand",    "chile",       "cuba",
+    "haiti",       "jamaica",  "norway",   "poland",  "portugal",    "ghana",       "ethiopia",
+    "argentina",   "colombia", "pakistan", "israel",  "philippines", "indonesia",   "somalia",
+    "australasia", "oceania",  "iceland",  "denmark", "finland",     "switzerland", "austria",
+    "turkey",      "iran",     "iraq",     "morocco", "tanzania",    "uganda"};
 constexpr std::string_view states[] = {
-    "alabama",     "alaska",       "arizona",   "arkansas",  "california", "colorado",
-    "connecticut", "delaware",     "florida",   "georgia",   "hawaii",     "idaho",
-    "illinois",    "indiana",      "iowa",      "kansas",    "kentucky",   "louisiana",
-    "maine",       "maryland",     "massachusetts", "michigan", "minnesota", "mississippi",
-    "missouri",    "montana",      "nebraska",  "nevada",    "ohio",       "oklahoma",
-    "oregon",      "pennsylvania", "tennessee", "texas",     "utah",       "vermont",
-    "virginia",    "washington",   "wisconsin", "wyoming"};
-constexpr std::string_view regions[] = {"midwest",   "southwest", "northwest", "southeast", "northeast",
-                           "west",      "east",      "north",     "south"};
+    "alabama",     "alaska",       "arizona",       "arkansas", "california", "colorado",
+    "connecticut", "delaware",     "florida",       "georgia",  "hawaii",     "idaho",
+    "illinois",    "indiana",      "iowa",          "kansas",   "kentucky",   "louisiana",
+    "maine",       "maryland",     "massachusetts", "michigan", "minnesota",  "mississippi",
+    "missouri",    "montana",      "nebraska",      "nevada",   "ohio",       "oklahoma",
+    "oregon",      "pennsylvania", "tennessee",     "texas",    "utah",       "vermont",
+    "virginia",    "washington",   "wisconsin",     "wyoming"};
+constexpr std::string_view regions[] = {"midwest",   "southwest", "northwest",
+                                        "southeast", "northeast", "west",
+                                        "east",      "north",     "south"};
 constexpr std::string_view directions[] = {"north",     "south",     "east",      "west",
-                              "northern",  "southern",  "eastern",   "western",
-                              "northeast", "northwest", "southeast", "southwest"};
+                                           "northern",  "southern",  "eastern",   "western",
+                                           "northeast", "northwest", "southeast", "southwest"};
 constexpr std::string_view seasons[] = {"spring", "summer", "fall", "autumn", "winter"};
-constexpr std::string_view day_words[] = {"today", "tomorrow", "yesterday", "week", "weekend", "weekday",
-                             "tonight"};
-constexpr std::string_view title_small[] = {"a",   "an",  "the", "and", "at",   "for",  "in", "of",
-                               "on",  "to",  "but", "or",  "nor",  "by",   "up", "as",
-                               "with", "from"};
+constexpr std::string_view day_words[] = {"today",   "tomorrow", "yesterday", "week",
+                                          "weekend", "weekday",  "tonight"};
+constexpr std::string_view title_small[] = {"a",   "an", "the", "and", "at",   "for",
+                                            "in",  "of", "on",  "to",  "but",  "or",
+                                            "nor", "by", "up",  "as",  "with", "from"};
 // Words that start a sentence more often than a name does.
 constexpr std::string_view function_words[] = {
-    "the",  "a",    "an",    "in",   "on",    "at",    "for",  "of",   "to",    "and",
-    "but",  "or",   "so",    "by",   "with",  "from",  "when", "then", "if",    "as",
-    "my",   "our",  "your",  "his",  "her",   "their", "its",  "this", "that",  "these",
-    "those", "we",  "you",   "he",   "she",   "they",  "it",   "there", "here", "what",
-    "which", "who", "many",  "some", "every", "each",  "all",  "no",   "one",   "two",
-    "visit", "see", "look",  "last", "next",  "after", "before", "near", "past", "today"};
+    "the",   "a",   "an",   "in",   "on",    "at",    "for",    "of",    "to",   "and",
+    "but",   "or",  "so",   "by",   "with",  "from",  "when",   "then",  "if",   "as",
+    "my",    "our", "your", "his",  "her",   "their", "its",    "this",  "that", "these",
+    "those", "we",  "you",  "he",   "she",   "they",  "it",     "there", "here", "what",
+    "which", "who", "many", "some", "every", "each",  "all",    "no",    "one",  "two",
+    "visit", "see", "look", "last", "next",  "after", "before", "near",  "past", "today"};
 
 // The kind a run of capitalised words takes from its word of kind.
 struct Suffix {
@@ -113,44 +113,82 @@ struct Suffix {
     CapitalRule rule;
 };
 constexpr Suffix suffixes[] = {
-    {"day", CapitalRule::holiday},        {"eve", CapitalRule::holiday},
-    {"street", CapitalRule::street},      {"st", CapitalRule::street},
-    {"avenue", CapitalRule::street},      {"ave", CapitalRule::street},
-    {"road", CapitalRule::street},        {"rd", CapitalRule::street},
-    {"drive", CapitalRule::street},       {"lane", CapitalRule::street},
-    {"ln", CapitalRule::street},          {"boulevard", CapitalRule::street},
-    {"blvd", CapitalRule::street},        {"court", CapitalRule::street},
-    {"way", CapitalRule::street},         {"place", CapitalRule::street},
-    {"parkway", CapitalRule::street},     {"highway", CapitalRule::street},
-    {"city", CapitalRule::city_state},    {"ocean", CapitalRule::country},
-    {"sea", CapitalRule::country},        {"library", CapitalRule::building},
-    {"hospital", CapitalRule::building},  {"museum", CapitalRule::building},
-    {"school", CapitalRule::building},    {"elementary", CapitalRule::building},
-    {"building", CapitalRule::building},  {"mall", CapitalRule::building},
-    {"hotel", CapitalRule::building},     {"house", CapitalRule::building},
-    {"center", CapitalRule::building},    {"centre", CapitalRule::building},
-    {"tower", CapitalRule::building},     {"stadium", CapitalRule::building},
-    {"church", CapitalRule::building},    {"temple", CapitalRule::building},
-    {"station", CapitalRule::building},   {"airport", CapitalRule::building},
-    {"zoo", CapitalRule::building},       {"theater", CapitalRule::building},
-    {"theatre", CapitalRule::building},   {"hall", CapitalRule::building},
-    {"palace", CapitalRule::building},    {"castle", CapitalRule::building},
-    {"bridge", CapitalRule::building},    {"academy", CapitalRule::building},
-    {"club", CapitalRule::organization},  {"team", CapitalRule::organization},
-    {"scouts", CapitalRule::organization}, {"cross", CapitalRule::organization},
-    {"nations", CapitalRule::organization}, {"society", CapitalRule::organization},
-    {"league", CapitalRule::organization}, {"association", CapitalRule::organization},
-    {"shelter", CapitalRule::organization}, {"council", CapitalRule::organization},
-    {"choir", CapitalRule::organization}, {"orchestra", CapitalRule::organization},
-    {"foundation", CapitalRule::organization}, {"river", CapitalRule::landform},
-    {"lake", CapitalRule::landform},      {"mountain", CapitalRule::landform},
-    {"mountains", CapitalRule::landform}, {"desert", CapitalRule::landform},
-    {"island", CapitalRule::landform},    {"islands", CapitalRule::landform},
-    {"hill", CapitalRule::landform},      {"hills", CapitalRule::landform},
-    {"canyon", CapitalRule::landform},    {"falls", CapitalRule::landform},
-    {"valley", CapitalRule::landform},    {"forest", CapitalRule::landform},
-    {"bay", CapitalRule::landform},       {"creek", CapitalRule::landform},
-    {"peak", CapitalRule::landform},      {"volcano", CapitalRule::landform},
+    {"day", CapitalRule::holiday},
+    {"eve", CapitalRule::holiday},
+    {"street", CapitalRule::street},
+    {"st", CapitalRule::street},
+    {"avenue", CapitalRule::street},
+    {"ave", CapitalRule::street},
+    {"road", CapitalRule::street},
+    {"rd", CapitalRule::street},
+    {"drive", CapitalRule::street},
+    {"lane", CapitalRule::street},
+    {"ln", CapitalRule::street},
+    {"boulevard", CapitalRule::street},
+    {"blvd", CapitalRule::street},
+    {"court", CapitalRule::street},
+    {"way", CapitalRule::street},
+    {"place", CapitalRule::street},
+    {"parkway", CapitalRule::street},
+    {"highway", CapitalRule::street},
+    {"city", CapitalRule::city_state},
+    {"ocean", CapitalRule::country},
+    {"sea", CapitalRule::country},
+    {"library", CapitalRule::building},
+    {"hospital", CapitalRule::building},
+    {"museum", CapitalRule::building},
+    {"school", CapitalRule::building},
+    {"elementary", CapitalRule::building},
+    {"building", CapitalRule::building},
+    {"mall", CapitalRule::building},
+    {"hotel", CapitalRule::building},
+    {"house", CapitalRule::building},
+    {"center", CapitalRule::building},
+    {"centre", CapitalRule::building},
+    {"tower", CapitalRule::building},
+    {"stadium", CapitalRule::building},
+    {"church", CapitalRule::building},
+    {"temple", CapitalRule::building},
+    {"station", CapitalRule::building},
+    {"airport", CapitalRule::building},
+    {"zoo", CapitalRule::building},
+    {"theater", CapitalRule::building},
+    {"theatre", CapitalRule::building},
+    {"hall", CapitalRule::building},
+    {"palace", CapitalRule::building},
+    {"castle", CapitalRule::building},
+    {"bridge", CapitalRule::building},
+    {"academy", CapitalRule::building},
+    {"club", CapitalRule::organization},
+    {"team", CapitalRule::organization},
+    {"scouts", CapitalRule::organization},
+    {"cross", CapitalRule::organization},
+    {"nations", CapitalRule::organization},
+    {"society", CapitalRule::organization},
+    {"league", CapitalRule::organization},
+    {"association", CapitalRule::organization},
+    {"shelter", CapitalRule::organization},
+    {"council", CapitalRule::organization},
+    {"choir", CapitalRule::organization},
+    {"orchestra", CapitalRule::organization},
+    {"foundation", CapitalRule::organization},
+    {"river", CapitalRule::landform},
+    {"lake", CapitalRule::landform},
+    {"mountain", CapitalRule::landform},
+    {"mountains", CapitalRule::landform},
+    {"desert", CapitalRule::landform},
+    {"island", CapitalRule::landform},
+    {"islands", CapitalRule::landform},
+    {"hill", CapitalRule::landform},
+    {"hills", CapitalRule::landform},
+    {"canyon", CapitalRule::landform},
+    {"falls", CapitalRule::landform},
+    {"valley", CapitalRule::landform},
+    {"forest", CapitalRule::landform},
+    {"bay", CapitalRule::landform},
+    {"creek", CapitalRule::landform},
+    {"peak", CapitalRule::landform},
+    {"volcano", CapitalRule::landform},
 };
 
 // Names of more than one word whose words name no kind alone.
@@ -183,17 +221,17 @@ constexpr Phrase phrases[] = {
 };
 
 // Short forms whose period ends no sentence, and the ones that join a name to what follows.
-constexpr std::string_view short_forms[] = {"mr",  "mrs", "ms",  "dr",  "st",  "ave", "rd",   "mt",
-                               "jr",  "sr",  "jan", "feb", "mar", "apr", "jun",  "jul",
-                               "aug", "sep", "sept", "oct", "nov", "dec", "blvd", "ln"};
+constexpr std::string_view short_forms[] = {
+    "mr",  "mrs", "ms",  "dr",  "st",  "ave", "rd",   "mt",  "jr",  "sr",  "jan",  "feb",
+    "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec", "blvd", "ln"};
 constexpr std::string_view joining_short_forms[] = {"mr", "mrs", "ms", "dr", "mt", "st"};
 
-constexpr std::string_view person_cues[] = {"named", "friend", "sister",  "brother", "cousin",  "puppy",
-                               "dog",   "cat",    "kitten",  "pal",     "son",     "daughter",
-                               "baby",  "bird",   "hamster", "pony",    "horse",   "neighbor",
-                               "fish",  "goldfish", "parrot", "bunny",  "rabbit",  "turtle"};
-constexpr std::string_view work_words[] = {"book", "story", "poem", "song", "movie", "film",
-                              "play", "show",  "tale", "album", "magazine"};
+constexpr std::string_view person_cues[] = {
+    "named",  "friend",   "sister", "brother",  "cousin", "puppy", "dog",     "cat",
+    "kitten", "pal",      "son",    "daughter", "baby",   "bird",  "hamster", "pony",
+    "horse",  "neighbor", "fish",   "goldfish", "parrot", "bunny", "rabbit",  "turtle"};
+constexpr std::string_view work_words[] = {"book", "story", "poem", "song",  "movie",   "film",
+                                           "play", "show",  "tale", "album", "magazine"};
 
 // The lessons about a kind of name: there a capital nothing else explains is that kind.
 constexpr int name_lessons[] = {3, 6, 7, 8, 9, 10, 12, 16, 17, 18, 19, 20};
@@ -201,7 +239,7 @@ constexpr int name_lessons[] = {3, 6, 7, 8, 9, 10, 12, 16, 17, 18, 19, 20};
 // ---- the text as one string
 
 struct Word {
-    int begin, end; // in the flat text
+    int begin, end;   // in the flat text
     std::string low;  // in small letters
     std::string base; // without a closing 's
     bool cap;         // its first letter is a capital
@@ -239,8 +277,8 @@ void find_words(Text& t) {
             continue;
         }
         size_t j = i;
-        while (j < s.size() && (letter(s[j]) || (s[j] == '\'' && j + 1 < s.size() &&
-                                                 letter(s[j + 1]) && j > i)))
+        while (j < s.size() &&
+               (letter(s[j]) || (s[j] == '\'' && j + 1 < s.size() && letter(s[j + 1]) && j > i)))
             ++j;
         Word w{int(i), int(j), "", "", upper(s[i]), t.line[i]};
         for (size_t k = i; k < j; ++k) w.low += small(s[k]);
@@ -259,8 +297,8 @@ struct Facts {
     int lesson;
     TextKind kind;
     bool poem = false;
-    int greeting = -1;             // the line of "Dear ...,"
-    int closing = -1;              // the line of "Love," before the name signed
+    int greeting = -1;                  // the line of "Dear ...,"
+    int closing = -1;                   // the line of "Love," before the name signed
     std::vector<CapitalRule> kind_of{}; // from the tables and the runs
     std::vector<bool> title_cue{}, person_cue{}, title_small_word{};
 
@@ -411,7 +449,8 @@ void mark_phrases(Facts& f) {
             if (i + n > f.size()) continue;
             bool match = true;
             for (size_t k = 0; k < n && match; ++k)
-                match = f.w(i + k).base == p.words[k] && (k == 0 || only_blanks(f.gap_before(i + k)));
+                match =
+                    f.w(i + k).base == p.words[k] && (k == 0 || only_blanks(f.gap_before(i + k)));
             if (!match || !f.w(i + n - 1).cap) continue;
             for (size_t k = 0; k < n; ++k)
                 if (f.w(i + k).cap) f.kind_of[i + k] = p.rule;
@@ -600,7 +639,7 @@ constexpr RuleText rule_texts[capital_rule_count] = {
     {"sentence-start", "sentence start", "sentence starts", "Sentences start with capitals."},
     {"i", "word I", "words I", "The word I is always capital."},
     {"person", "name of a person", "names of people", "Names of people get capitals."},
-    {"day", "day of the week", "days of the week", "Days of the week get capitals."},
+    {"day", "day", "days", "Days of the week get capitals."},
     {"month", "month", "months", "Months get capital letters."},
     {"holiday", "holiday", "holidays", "Holidays get capital letters."},
     {"street", "street", "streets", "Street names get capitals."},

@@ -1,0 +1,300 @@
+// The rule of every capital: over the shipped lessons and articles (a table kept in a file,
+// accepted with the command a failure prints), and the cases where two rules meet.
+#include "tests/support.h"
+
+#include "lessons/capital_rules.h"
+#include "lessons/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TextBlock block_of(const std::string& text) {
+    TextBlock b{};
+    size_t start = 0;
+    while (start < text.size() && b.line_count < block_capacity) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        std::strncpy(b.lines[b.line_count++], line.c_str(), line_capacity);
+        start = end + 1;
+    }
+    return b;
+}
+
+CapitalMap map_of(const TextBlock& b, int lesson, TextKind kind) {
+    static CapitalMap map;
+    capital_rules_classify(b, lesson, kind, map);
+    return map;
+}
+
+// The cell of the n-th occurrence of a word (from 1) as a whole word.
+bool find_word(const TextBlock& b, const std::string& word, int16_t& line, int16_t& col,
+               int nth = 1) {
+    for (int16_t i = 0; i < b.line_count; ++i) {
+        std::string l = b.lines[i];
+        for (size_t at = l.find(word); at != std::string::npos; at = l.find(word, at + 1)) {
+            bool starts = at == 0 || !std::isalpha(uint8_t(l[at - 1]));
+            size_t end = at + word.size();
+            bool ends = end >= l.size() || !std::isalpha(uint8_t(l[end]));
+            if (starts && ends && --nth == 0) {
+                line = i;
+                col = int16_t(at);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Each capital of a block as "LINE:COL Word rule".
+std::string listing(const TextBlock& b, int lesson, TextKind kind) {
+    CapitalMap map = map_of(b, lesson, kind);
+    std::string out;
+    for (int16_t i = 0; i < b.line_count; ++i) {
+        const char* l = b.lines[i];
+        for (int16_t c = 0; l[c]; ++c) {
+            if (map.rule[i][c] == CapitalRule::none) continue;
+            int16_t s = c, e = c;
+            while (s > 0 && std::isalpha(uint8_t(l[s - 1]))) --s;
+            while (std::isalpha(uint8_t(l[e])) || l[e] == '\'') ++e;
+            out += std::to_string(i) + ":" + std::to_string(c) + " " + std::string(l + s, l + e) +
+                   " " + capital_rule_key(map.rule[i][c]) + "\n";
+        }
+    }
+    return out;
+}
+
+std::string shipped_listing() {
+    lessons_set_dir(source_path("LESSONS"));
+    std::string out;
+    for (int16_t n = 1; n <= lesson_count; ++n) {
+        EXPECT_EQ(lesson_read(n), n);
+        for (int16_t j = 0; j < lesson.practice_count; ++j) {
+            out += "LEARN." + std::to_string(n) + " paragraph " + std::to_string(j + 1) + "\n";
+            out += listing(lesson.practice[j], n, TextKind::paragraph);
+        }
+    }
+    for (int16_t n = 1; n <= article_count && article_load(n) == n; ++n) {
+        out += "APPLY." + std::to_string(n) + "\n";
+        out += listing(article_text, 0, TextKind::article);
+    }
+    lessons_reset();
+    return out;
+}
+
+TEST(CapitalRules, EveryShippedCapitalHasTheRuleInTheTable) {
+    const std::string expected_path = fixture_path("capital_rules/shipped.txt");
+    const std::string actual = shipped_listing();
+    if (read_text(expected_path) != actual) {
+        const std::string actual_path = fixture_path("capital_rules/shipped.actual.txt");
+        write_text(actual_path, actual);
+        ADD_FAILURE() << "the rules differ from the table; see them: diff " << expected_path << " "
+                      << actual_path << "\naccept them: mv " << actual_path << " "
+                      << expected_path;
+    }
+}
+
+// What the table does not show at a glance: no capital of a shipped lesson is left to "a
+// name", and every paragraph exercises its lesson's own rule.
+TEST(CapitalRules, ShippedParagraphsUseTheirLessonsRule) {
+    lessons_set_dir(source_path("LESSONS"));
+    for (int16_t n = 1; n <= lesson_count; ++n) {
+        ASSERT_EQ(lesson_read(n), n);
+        for (int16_t j = 0; j < lesson.practice_count; ++j) {
+            SCOPED_TRACE("lesson " + std::to_string(n) + " paragraph " + std::to_string(j + 1));
+            const TextBlock& p = lesson.practice[j];
+            CapitalMap map = map_of(p, n, TextKind::paragraph);
+            int own = 0;
+            for (int16_t i = 0; i < p.line_count; ++i) {
+                for (int16_t c = 0; p.lines[i][c]; ++c) {
+                    bool capital = std::isupper(uint8_t(p.lines[i][c]));
+                    EXPECT_EQ(capital, map.rule[i][c] != CapitalRule::none) << i << ":" << c;
+                    EXPECT_NE(map.rule[i][c], CapitalRule::name) << p.lines[i];
+                    own += capital_rule_lesson(map.rule[i][c]) == n;
+                }
+            }
+            EXPECT_GT(own, 0);
+        }
+    }
+    lessons_reset();
+}
+
+TEST(CapitalRules, WhereTwoRulesApplyTheDocumentedOneWins) {
+    const struct {
+        const char* text;
+        int lesson;
+        TextKind kind;
+        const char* word;
+        int nth;
+        CapitalRule rule;
+    } cases[] = {
+        // a word's table before its position; the lesson's own rule before both
+        {"Monday is fun.", 0, TextKind::paragraph, "Monday", 1, CapitalRule::day},
+        {"Monday is fun.", 1, TextKind::paragraph, "Monday", 1, CapitalRule::sentence_start},
+        {"I like it.", 0, TextKind::paragraph, "I", 1, CapitalRule::pronoun_i},
+        {"I like it.", 1, TextKind::paragraph, "I", 1, CapitalRule::sentence_start},
+        {"On Monday we swim.", 4, TextKind::paragraph, "On", 1, CapitalRule::sentence_start},
+        // May is a month only beside a date
+        {"We met in May.", 0, TextKind::paragraph, "May", 1, CapitalRule::month},
+        {"Jo asked, \"May we go?\"", 0, TextKind::paragraph, "May", 1, CapitalRule::quotation},
+        {"It was May 9.", 0, TextKind::paragraph, "May", 1, CapitalRule::month},
+        // a run of capitals takes the kind of its last word, or of Mount or Lake in front
+        {"We drove down Lake Drive.", 0, TextKind::paragraph, "Lake", 1, CapitalRule::street},
+        {"We swam in Lake Tahoe.", 0, TextKind::paragraph, "Tahoe", 1, CapitalRule::landform},
+        {"We saw Salt Lake City.", 0, TextKind::paragraph, "Lake", 1, CapitalRule::city_state},
+        {"The Colorado River is long.", 0, TextKind::paragraph, "Colorado", 1,
+         CapitalRule::landform},
+        {"The Colorado River is long.", 0, TextKind::paragraph, "The", 1,
+         CapitalRule::sentence_start},
+        {"We love Mother's Day.", 0, TextKind::paragraph, "Mother's", 1, CapitalRule::holiday},
+        {"We watch the Fourth of July.", 0, TextKind::paragraph, "July", 1, CapitalRule::holiday},
+        {"We flew to Reno, Nevada.", 0, TextKind::paragraph, "Reno", 1, CapitalRule::city_state},
+        {"Flags for Japan, France.", 0, TextKind::paragraph, "Japan", 1, CapitalRule::country},
+        // a title after its cue, before the tables
+        {"I read a book named The Day My Dog Sang.", 0, TextKind::paragraph, "Day", 1,
+         CapitalRule::title},
+        {"We run and play\nBecause it is fun.", 0, TextKind::paragraph, "Because", 1,
+         CapitalRule::name},
+        // after a title a person's name; the period of Dr. ends no sentence
+        {"Dr. Shah came.", 0, TextKind::paragraph, "Shah", 1, CapitalRule::person},
+        {"Dr. Shah came.", 0, TextKind::paragraph, "Dr", 1, CapitalRule::person_title},
+        {"My dog named Scout runs.", 0, TextKind::paragraph, "Scout", 1, CapitalRule::person},
+        // a letter: the table before the greeting, the greeting before a name after a title
+        {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Aunt", 1,
+         CapitalRule::person_title},
+        {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Lucy", 1,
+         CapitalRule::letter},
+        {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 11, TextKind::paragraph, "Aunt", 1,
+         CapitalRule::letter},
+        {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Hi", 1,
+         CapitalRule::sentence_start},
+        {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Sam", 1,
+         CapitalRule::letter},
+        // a poem's line starts, in the lesson on poems and in an article where every line has one
+        {"In January snow\nCovers the street.", 14, TextKind::paragraph, "Covers", 1,
+         CapitalRule::poem_line},
+        {"In January snow\nCovers the street.", 0, TextKind::paragraph, "Covers", 1,
+         CapitalRule::name},
+        {"The sun is up,\nI pull on my boots.", 14, TextKind::paragraph, "I", 1,
+         CapitalRule::poem_line},
+        {"Snow\n\nIn the snow\nWe play all day,\nAnd then\nWe go home.", 0, TextKind::article,
+         "And", 1, CapitalRule::poem_line},
+        {"Snow\n\nIn the snow\nWe play all day,\nAnd then\nWe go home.", 0, TextKind::article,
+         "Snow", 1, CapitalRule::title},
+        // a capital nothing explains: the kind of a lesson about names, else "a name"
+        {"We ate Zingo chips.", 18, TextKind::paragraph, "Zingo", 1, CapitalRule::brand},
+        {"We ate Zingo chips.", 4, TextKind::paragraph, "Zingo", 1, CapitalRule::name},
+        {"We ate Zingo chips.", 0, TextKind::paragraph, "Zingo", 1, CapitalRule::name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.word + " in lesson " +
+                     std::to_string(c.lesson));
+        TextBlock b = block_of(c.text);
+        int16_t line, col;
+        ASSERT_TRUE(find_word(b, c.word, line, col, c.nth));
+        EXPECT_EQ(capital_rule_key(map_of(b, c.lesson, c.kind).rule[line][col]),
+                  std::string(capital_rule_key(c.rule)));
+    }
+}
+
+TEST(CapitalRules, SmallWordsHaveTheirReason) {
+    const struct {
+        const char* text;
+        int lesson;
+        const char* word;
+        SmallReason reason;
+    } cases[] = {
+        {"In summer we go south to see my mom.", 0, "summer", SmallReason::season},
+        {"In summer we go south to see my mom.", 0, "south", SmallReason::direction},
+        {"In summer we go south to see my mom.", 0, "mom", SmallReason::family_word},
+        {"In summer we go south to see my mom.", 0, "go", SmallReason::not_a_name},
+        {"We rest on the weekend.", 0, "weekend", SmallReason::day_word},
+        {"We read the Bill of Rights.", 12, "of", SmallReason::title_small_word},
+        {"We read the Bill of Rights.", 0, "of", SmallReason::not_a_name},
+        {"I read a book called The Cat and the Hat.", 0, "and", SmallReason::title_small_word},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.word);
+        TextBlock b = block_of(c.text);
+        int16_t line, col;
+        ASSERT_TRUE(find_word(b, c.word, line, col));
+        EXPECT_EQ(small_reason_key(map_of(b, c.lesson, TextKind::paragraph).small[line][col]),
+                  std::string(small_reason_key(c.reason)));
+    }
+}
+
+TEST(CapitalRules, ReasonsFitTheMessageRowAndKeysReadBack) {
+    for (int r = 1; r < capital_rule_count; ++r) {
+        CapitalRule rule = CapitalRule(r);
+        SCOPED_TRACE(capital_rule_key(rule));
+        EXPECT_LE(capital_rule_reason(rule).size(), 40u) << capital_rule_reason(rule);
+        CapitalRule back = CapitalRule::none;
+        EXPECT_TRUE(capital_rule_from_key(capital_rule_key(rule), back));
+        EXPECT_EQ(back, rule);
+    }
+    for (int r = 1; r < small_reason_count; ++r) {
+        SmallReason reason = SmallReason(r);
+        SCOPED_TRACE(small_reason_key(reason));
+        EXPECT_LE(small_reason_text(reason).size(), 40u) << small_reason_text(reason);
+        SmallReason back = SmallReason::none;
+        EXPECT_TRUE(small_reason_from_key(small_reason_key(reason), back));
+        EXPECT_EQ(back, reason);
+    }
+    CapitalRule unknown;
+    EXPECT_FALSE(capital_rule_from_key("weekday", unknown));
+    EXPECT_EQ(capital_rule_reason(CapitalRule::day), "Lesson 4: Days of the week get capitals.");
+    EXPECT_EQ(small_reason_text(SmallReason::season), "Lesson 5: Seasons stay small.");
+}
+
+TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
+    const TextBlock answer = block_of("On Monday and Friday, I saw Dad in spring.");
+    const struct {
+        const char* edited;
+        int width;
+        const char* message;
+    } cases[] = {
+        {"on monday and friday, I saw Dad in spring.", 40,
+         "Missed: 2 days, 1 sentence start"},
+        {"on monday and friday, i saw dad in Spring.", 40, "Missed: 2 days, and more"},
+        {"On Monday and Friday, I saw Dad in Spring.", 40, "Missed: none; 1 to make small"},
+        {"on Monday and Friday, I saw Dad in spring.", 40, "Missed: 1 sentence start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edited);
+        RuleTally t = rule_tally(block_of(c.edited), answer, 0, TextKind::paragraph);
+        std::string m = rule_tally_message(t, c.width);
+        EXPECT_LE(m.size(), size_t(c.width));
+        EXPECT_EQ(m, c.message);
+    }
+    RuleTally t = rule_tally(block_of("on monday and friday, i saw dad in Spring."), answer, 0,
+                             TextKind::paragraph);
+    EXPECT_EQ(t.missed[int(CapitalRule::day)], 2);
+    EXPECT_EQ(t.missed[int(CapitalRule::pronoun_i)], 1);
+    EXPECT_EQ(t.missed[int(CapitalRule::person_title)], 1);
+    EXPECT_EQ(t.wrong[int(SmallReason::season)], 1);
+    EXPECT_TRUE(rule_tally_empty(rule_tally(answer, answer, 0, TextKind::paragraph)));
+}
+
+TEST(CapitalRules, ACellsReasonIsGivenOnlyWhereItIsWrong) {
+    const TextBlock answer = block_of("On Monday we swim in summer.");
+    const TextBlock edited = block_of("On monday we swim in Summer.");
+    const struct {
+        int16_t column;
+        const char* reason;
+    } cases[] = {
+        {3, "Lesson 4: Days of the week get capitals."},
+        {21, "Lesson 5: Seasons stay small."},
+        {0, ""},  // right
+        {10, ""}, // right
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(capital_cell_reason(edited, answer, 0, TextKind::paragraph, 0, c.column),
+                  c.reason)
+            << c.column;
+}
+
+} // namespace
