@@ -1,3 +1,4 @@
+#include "app/check_capitals.h"
 #include "app/check_internal.h"
 #include "app/readability.h"
 
@@ -123,8 +124,18 @@ void check_paragraph_lines(const LineGroup& g, int rule_lines, Report& report) {
                                 " lines; at most 14 fit above the count on row 20");
 }
 
+// A capital that only "a name" explains, in a lesson whose rule is another.
+void warn_capitals_only_a_name(const LineGroup& g, int lesson_number, Report& report) {
+    std::vector<std::string> texts;
+    for (const FileLine& line : g.lines) texts.push_back(line.text);
+    for (const auto& [at, words] : capitals_only_a_name(texts, lesson_number))
+        report.warning(g.lines[size_t(at)].number,
+                       words + ", not by this lesson's rule: a slip, or a name a child cannot "
+                               "know?");
+}
+
 // Returns how many of the capitals the program keeps start a sentence.
-int check_paragraphs(const GroupSection& s, int rule_lines, Report& report) {
+int check_paragraphs(const GroupSection& s, int lesson_number, int rule_lines, Report& report) {
     std::set<std::string> seen;
     int starts = 0, counted = 0;
     for (const LineGroup& g : s.groups) {
@@ -139,6 +150,7 @@ int check_paragraphs(const GroupSection& s, int rule_lines, Report& report) {
             report.warning(first, "this paragraph repeats an earlier one word for word");
         size_t kept = ++counted <= group_capacity ? size_t(block_capacity) : 0;
         starts += check_sentences(g.lines, kept, report);
+        warn_capitals_only_a_name(g, lesson_number, report);
     }
     return starts;
 }
@@ -197,7 +209,7 @@ void check_lesson(const FileText& text, int n, Report& report) {
     int starts = 0;
     if (has_practice) {
         check_groups(file.practice, "paragraph", "End", last, report);
-        starts = check_paragraphs(file.practice, rule_lines, report);
+        starts = check_paragraphs(file.practice, n, rule_lines, report);
     }
     if (file.after_end_line != 0)
         report.warning(file.after_end_line, "the lines after \"End\" are not read");

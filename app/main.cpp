@@ -1,5 +1,6 @@
 // The entry point: the host's options, the choice of host, and the run.
 #include "app/check.h"
+#include "app/check_capitals.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
 #include "app/report.h"
@@ -180,6 +181,8 @@ int main(int argc, char** argv) {
     }
     if (options.lessons && options.lessons->empty())
         return fail("--lessons needs the name of a folder", true);
+    if (options.check && options.explain)
+        return finish_stdout(explain_capitals(*options.explain, stdout, stderr));
     if (options.check) {
         std::optional<std::string> named = options.lessons;
         if (!options.check->empty()) named = *options.check;

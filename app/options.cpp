@@ -9,7 +9,8 @@ namespace {
 bool takes_value(const std::string& name) {
     static const char* const with_value[] = {"--keys",   "--keys-file", "--dump",    "--sound-log",
                                              "--png",    "--lessons",   "--results", "--pupil",
-                                             "--report", "--html",      "--volume"};
+                                             "--report", "--html",      "--volume",
+                                             "--explain"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -26,6 +27,7 @@ std::optional<std::string>* value_slot(const std::string& name, Options& o) {
     if (name == "--pupil") return &o.pupil;
     if (name == "--report") return &o.report;
     if (name == "--html") return &o.html;
+    if (name == "--explain") return &o.explain;
     return nullptr;
 }
 
@@ -183,6 +185,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (o.explain && !o.check) {
+        error = "option --explain needs --check";
+        return false;
+    }
     if (o.html && !o.report && o.worksheet.empty()) {
         error = "option --html needs --report or --worksheet";
         return false;
@@ -217,6 +223,8 @@ Accessibility:
 
 Teachers:
   --check [DIR]       check the lesson and article files in DIR and report each problem
+  --explain F         with --check: list each capital of the lesson or article file F
+                      with the rule it was given
   --worksheet lesson N | article N
                       print a worksheet with its answer key
   --results F         append a row to the CSV file F for every score and finished lesson

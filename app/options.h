@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::string> report;     // --report F
     std::optional<std::string> html;       // --html F, with --report
     std::optional<int> volume;             // --volume N, 0 to 100
+    std::optional<std::string> explain;    // --explain F, with --check
     std::vector<std::string> program_args; // argv[0] and the arguments without "--"
 };
 

@@ -93,8 +93,7 @@ TEST(CapitalRules, EveryShippedCapitalHasTheRuleInTheTable) {
         const std::string actual_path = fixture_path("capital_rules/shipped.actual.txt");
         write_text(actual_path, actual);
         ADD_FAILURE() << "the rules differ from the table; see them: diff " << expected_path << " "
-                      << actual_path << "\naccept them: mv " << actual_path << " "
-                      << expected_path;
+                      << actual_path << "\naccept them: mv " << actual_path << " " << expected_path;
     }
 }
 
@@ -257,8 +256,7 @@ TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
         int width;
         const char* message;
     } cases[] = {
-        {"on monday and friday, I saw Dad in spring.", 40,
-         "Missed: 2 days, 1 sentence start"},
+        {"on monday and friday, I saw Dad in spring.", 40, "Missed: 2 days, 1 sentence start"},
         {"on monday and friday, i saw dad in Spring.", 40, "Missed: 2 days, and more"},
         {"On Monday and Friday, I saw Dad in Spring.", 40, "Missed: none; 1 to make small"},
         {"on Monday and Friday, I saw Dad in spring.", 40, "Missed: 1 sentence start"},

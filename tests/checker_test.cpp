@@ -81,6 +81,17 @@ std::string warnings(const std::string& text, const std::string& file) {
     return found;
 }
 
+// The warnings about LEARN.1 that are about sentence starts and the word I.
+std::string sentence_warnings(const std::string& text) {
+    std::string found, all = warnings(text, "LEARN.1");
+    for (size_t at = 0, end; at < all.size(); at = end + 1) {
+        end = all.find('\n', at);
+        std::string line = all.substr(at, end - at + 1);
+        if (line.find("not by this lesson's rule") == std::string::npos) found += line;
+    }
+    return found;
+}
+
 std::string repeat_lines(const std::string& line, int n) {
     std::string text;
     for (int i = 0; i < n; ++i) text += (i ? "\n" : "") + line;
@@ -127,8 +138,13 @@ TEST(Check, TheSummaryCountsTheCapitalsThatStartASentence) {
               std::string::npos)
         << c.text;
     EXPECT_NE(c.text.find("APPLY.1:3: warning: \"we\" starts"), std::string::npos) << c.text;
+    // T. J. Lin is a name no rule of lesson 1 explains.
+    EXPECT_NE(c.text.find("LEARN.1:11: warning: \"T\", \"J\" and \"Lin\" are capitals only as "
+                          "names, not by this lesson's rule"),
+              std::string::npos)
+        << c.text;
     // The last line totals them with the warnings for the nineteen lessons not there.
-    EXPECT_NE(c.text.find("1 lessons, 1 articles, 0 errors, 21 warnings\n"), std::string::npos)
+    EXPECT_NE(c.text.find("1 lessons, 1 articles, 0 errors, 22 warnings\n"), std::string::npos)
         << c.text;
 }
 
@@ -168,9 +184,54 @@ TEST(Check, ASmallLetterWhereASentenceStartsWarns) {
         if (c.expected)
             EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.paragraph << "\n" << r.text;
         else
-            EXPECT_EQ(warnings(r.text, "LEARN.1"), "") << c.paragraph;
+            EXPECT_EQ(sentence_warnings(r.text), "") << c.paragraph;
         EXPECT_EQ(r.status, 0) << c.paragraph << "\n" << r.text;
     }
+}
+
+// A capital that only "a name" explains, in a lesson about something else, is often a slip
+// or a name a child cannot know; one that the lesson's rule or a cue explains is not.
+TEST(Check, ACapitalOnlyANameExplainsWarns) {
+    const struct {
+        int lesson;
+        const char* paragraph;
+        const char* expected; // nullptr: no such warning
+    } cases[] = {
+        {4, "We ate Zingo chips on Monday.",
+         "LEARN.4:11: warning: \"Zingo\" is a capital only as a name, not by this lesson's rule"},
+        {18, "We ate Zingo chips on Monday.", nullptr},     // brand names are lesson 18's rule
+        {4, "My dog named Scout runs on Monday.", nullptr}, // a pet's name, by its cue
+        {4, "Dr. Shah comes on Monday.", nullptr},          // a person's name after a title
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paragraph);
+        std::string name = "LEARN." + std::to_string(c.lesson);
+        std::string lesson = replace_line(replace_line(good_lesson, 11, c.paragraph), 12, "Go.");
+        Checked r = check("", good_article, {{name, lesson}});
+        bool warned = r.text.find("only as a name") != std::string::npos;
+        EXPECT_EQ(warned, c.expected != nullptr) << r.text;
+        if (c.expected) {
+            EXPECT_NE(r.text.find(c.expected), std::string::npos) << r.text;
+        }
+        EXPECT_EQ(r.status, 0) << r.text;
+    }
+}
+
+TEST(Check, ExplainListsEachCapitalWithItsRule) {
+    RunResult r = run_plain({"--check", "--explain", "LESSONS/LEARN.4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line :
+         {"LESSONS/LEARN.4:19:1: We: sentence start (lesson 1)\n",
+          "LESSONS/LEARN.4:19:19: Tuesday: day (lesson 4)\n",
+          "LESSONS/LEARN.4: 26 words with capitals: 9 sentence starts, 17 days\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    RunResult article = run_plain({"--check", "--explain", "LESSONS/APPLY.8"});
+    EXPECT_NE(article.out.find(":13:24: Zingo: a name\n"), std::string::npos) << article.out;
+    EXPECT_NE(article.out.find(":7:1: Mayor: title like Dr. (lesson 15)\n"), std::string::npos)
+        << article.out;
+    RunResult bad = run_plain({"--check", "--explain", "README.md"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("the name says neither a lesson"), std::string::npos) << bad.err;
 }
 
 // The heading gives the picker's caption only when it reads "Lesson N: caption" with the file's

@@ -106,6 +106,7 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
          "--results is for runs of the lessons, not --report"},
         {{"--check", "--pupil", "ann"}, "--pupil is for runs of the lessons, not --check"},
         {{"--pupil", "ann"}, "option --pupil needs --results"},
+        {{"--explain", "LEARN.1"}, "option --explain needs --check"},
         {{"--keys", "a", "--keys", "b"}, "--keys may be given only once"},
         {{"--dump", "a", "--dump=b"}, "--dump may be given only once"},
         {{"--check", "--check", "LESSONS"}, "--check may be given only once"},

@@ -1,0 +1,176 @@
+#include "app/check_capitals.h"
+
+#include "lessons/capital_rules.h"
+#include "lessons/lesson_file.h"
+#include "lessons/store.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+// One paragraph or article: its lines and their numbers in the file.
+struct Passage {
+    std::vector<std::string> lines;
+    std::vector<int> numbers;
+};
+
+TextBlock block_of(const std::vector<std::string>& lines) {
+    TextBlock b{};
+    for (const std::string& line : lines) {
+        if (b.line_count == block_capacity) break;
+        std::strncpy(b.lines[b.line_count++], line.c_str(), line_capacity);
+    }
+    return b;
+}
+
+// "LEARN.4" gives 4 and a lesson, "APPLY.2" 2 and an article; 0 for another name.
+int file_number(const std::string& path, bool& article) {
+    std::string name = std::filesystem::path(path).filename().string();
+    int limit = 0;
+    std::string digits;
+    if (name.rfind("LEARN.", 0) == 0) {
+        article = false;
+        limit = lesson_count;
+        digits = name.substr(6);
+    } else if (name.rfind("APPLY.", 0) == 0) {
+        article = true;
+        limit = article_count;
+        digits = name.substr(6);
+    }
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
+    for (char c : digits)
+        if (!std::isdigit(uint8_t(c))) return 0;
+    int n = std::stoi(digits);
+    return n <= limit ? n : 0;
+}
+
+// A passage of the lines of a group or a file, as the program keeps them.
+Passage passage_of(const std::vector<FileLine>& lines) {
+    Passage p;
+    for (size_t i = 0; i < lines.size() && i < size_t(block_capacity); ++i) {
+        p.lines.push_back(lines[i].text.substr(0, size_t(line_capacity)));
+        p.numbers.push_back(lines[i].number);
+    }
+    return p;
+}
+
+// The practice paragraphs the program counts, or the article.
+std::vector<Passage> passages_of(FileText text, bool article) {
+    std::vector<Passage> out;
+    if (article) {
+        out.push_back(passage_of(text.lines));
+        return out;
+    }
+    LessonFile file = lesson_file_parse(std::move(text));
+    for (const LineGroup& g : file.practice.groups)
+        if (g.closed && out.size() < size_t(group_capacity)) out.push_back(passage_of(g.lines));
+    return out;
+}
+
+std::string word_at(const std::string& line, size_t c) {
+    size_t s = c, e = c;
+    while (s > 0 && std::isalpha(uint8_t(line[s - 1]))) --s;
+    while (e < line.size() && (std::isalpha(uint8_t(line[e])) || line[e] == '\'')) ++e;
+    return line.substr(s, e - s);
+}
+
+// Calls `each` for the first capital of every word that has one.
+template <typename Each>
+void for_each_capital(const Passage& p, int lesson, TextKind kind, Each each) {
+    static CapitalMap map;
+    TextBlock b = block_of(p.lines);
+    capital_rules_classify(b, lesson, kind, map);
+    for (int i = 0; i < b.line_count; ++i) {
+        const std::string line = b.lines[i];
+        bool in_word = false;
+        for (size_t c = 0; c < line.size(); ++c) {
+            bool letter = std::isalpha(uint8_t(line[c])) || (in_word && line[c] == '\'');
+            if (letter && !in_word && map.rule[i][c] == CapitalRule::none) {
+                // a word whose capital is not its first letter (McKay) is told at that one
+                size_t k = c;
+                while (k < line.size() && std::isalpha(uint8_t(line[k])) &&
+                       map.rule[i][k] == CapitalRule::none)
+                    ++k;
+                if (k < line.size() && map.rule[i][k] != CapitalRule::none &&
+                    std::isalpha(uint8_t(line[k])))
+                    each(i, int(k), word_at(line, k), map.rule[i][k]);
+            } else if (letter && !in_word) {
+                each(i, int(c), word_at(line, c), map.rule[i][c]);
+            }
+            in_word = letter;
+        }
+    }
+}
+
+std::string rule_words(CapitalRule rule) {
+    std::string s = rule == CapitalRule::name ? "a name" : capital_rule_label(rule, 1);
+    int n = capital_rule_lesson(rule);
+    if (n) s += " (lesson " + std::to_string(n) + ")";
+    return s;
+}
+
+} // namespace
+
+std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<std::string>& lines,
+                                                              int lesson) {
+    std::map<int, std::vector<std::string>> by_line;
+    Passage p{lines, {}};
+    for_each_capital(p, lesson, TextKind::paragraph,
+                     [&](int line, int, const std::string& word, CapitalRule rule) {
+                         if (rule == CapitalRule::name) by_line[line].push_back(word);
+                     });
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& [line, words] : by_line) {
+        std::string said;
+        for (size_t k = 0; k < words.size(); ++k) {
+            if (k) said += k + 1 == words.size() ? " and " : ", ";
+            said += "\"" + words[k] + "\"";
+        }
+        out.emplace_back(line, said + (words.size() == 1 ? " is a capital only as a name" : " are capitals only as names"));
+    }
+    return out;
+}
+
+int explain_capitals(const std::string& path, std::FILE* out, std::FILE* err) {
+    bool article = false;
+    int n = file_number(path, article);
+    if (n == 0) {
+        std::fprintf(err,
+                     "quillby: %s: the name says neither a lesson (LEARN.1 to LEARN.20) nor an "
+                     "article (APPLY.1 to APPLY.10)\n",
+                     path.c_str());
+        return 2;
+    }
+    FileText text;
+    const char* why = nullptr;
+    if (!lesson_file_read(path, text, &why)) {
+        std::fprintf(err, "quillby: cannot read %s: %s\n", path.c_str(), why ? why : "");
+        return 2;
+    }
+    std::vector<Passage> passages = passages_of(std::move(text), article);
+    std::map<CapitalRule, int> counts;
+    int total = 0;
+    for (const Passage& p : passages) {
+        for_each_capital(p, article ? 0 : n, article ? TextKind::article : TextKind::paragraph,
+                         [&](int line, int column, const std::string& word, CapitalRule rule) {
+                             std::fprintf(out, "%s:%d:%d: %s: %s\n", path.c_str(),
+                                          p.numbers[size_t(line)], column + 1, word.c_str(),
+                                          rule_words(rule).c_str());
+                             ++counts[rule];
+                             ++total;
+                         });
+    }
+    std::string summary;
+    for (const auto& [rule, count] : counts) {
+        summary += summary.empty() ? ": " : ", ";
+        summary += std::to_string(count) + " " +
+                   (rule == CapitalRule::name ? (count == 1 ? "name" : "names")
+                                              : capital_rule_label(rule, count));
+    }
+    std::fprintf(out, "%s: %d word%s with capitals%s\n", path.c_str(), total,
+                 total == 1 ? "" : "s", summary.c_str());
+    return 0;
+}
