@@ -129,7 +129,8 @@ std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<
             if (k) said += k + 1 == words.size() ? " and " : ", ";
             said += "\"" + words[k] + "\"";
         }
-        out.emplace_back(line, said + (words.size() == 1 ? " is a capital only as a name" : " are capitals only as names"));
+        out.emplace_back(line, said + (words.size() == 1 ? " is a capital only as a name"
+                                                         : " are capitals only as names"));
     }
     return out;
 }
@@ -170,7 +171,7 @@ int explain_capitals(const std::string& path, std::FILE* out, std::FILE* err) {
                    (rule == CapitalRule::name ? (count == 1 ? "name" : "names")
                                               : capital_rule_label(rule, count));
     }
-    std::fprintf(out, "%s: %d word%s with capitals%s\n", path.c_str(), total,
-                 total == 1 ? "" : "s", summary.c_str());
+    std::fprintf(out, "%s: %d word%s with capitals%s\n", path.c_str(), total, total == 1 ? "" : "s",
+                 summary.c_str());
     return 0;
 }

@@ -10,6 +10,8 @@ int16_t learn_run();
 void practice_run();
 // Practice on the lesson already in `lesson`, as after the picker.
 void practice_lesson();
+// The same on lesson `number` (from 1), whose own rule the reasons `?` gives prefer.
+void practice_known_lesson(int16_t number);
 void apply_run();
 // Apply on the article already in `article_text`, as after the picker.
 void apply_article();

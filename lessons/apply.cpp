@@ -5,6 +5,7 @@
 #include "lessons/picker.h"
 #include "lessons/results.h"
 #include "lessons/score.h"
+#include "lessons/show_me.h"
 #include "lessons/store.h"
 #include "screen/video.h"
 #include "shell/main_window.h"
@@ -28,6 +29,7 @@ constexpr Attr cursor_attr = 0x8F;
 constexpr Attr correction_cursor_attr = 0x0F;
 constexpr int16_t top = 1;
 constexpr int16_t prompt_row = 23;
+const char correction_prompt[] = "    Press ENTER on each to correct!    ";
 constexpr int16_t background = 4;
 
 // The lowest row the page writes: the article or the prompt.
@@ -119,6 +121,14 @@ void edit_article() {
     }
 }
 
+// `?` on a marked letter: its reason on the prompt row. False on a right letter.
+bool tell_why(const ParagraphCursor& cursor) {
+    std::string reason = show_me_reason(article_text, 0, TextKind::article, cursor);
+    if (reason.empty()) return false;
+    show_me_row(prompt_row, prompt_attr, reason);
+    return true;
+}
+
 } // namespace
 
 void draw_marked_line(int16_t i) {
@@ -132,13 +142,18 @@ void corrections_run() {
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction
     for (int16_t i = 0; i < working_copy.line_count; ++i) draw_marked_line(i);
-    show_prompt("    Press ENTER on each to correct!    ");
+    show_prompt(correction_prompt);
     ParagraphCursor cursor{0, 0};
+    bool told = false; // the prompt row says why a letter is wrong, until the next key
     while (remaining > 0) {
         draw_cursor_cell(cursor, top, correction_cursor_attr);
         main_window.text_attr = line_attr();
         KeyCode k = wait_for_edit(cursor, true);
-        if (k != key::enter) {
+        if (told) show_prompt((std::string(correction_prompt) + ' ').c_str());
+        told = false;
+        if (k == '?') {
+            told = tell_why(cursor);
+        } else if (k != key::enter) {
             move_and_redraw(cursor, k, true);
         } else if (!cell_differs(cursor.line, cursor.column)) {
             ++right_all_along;

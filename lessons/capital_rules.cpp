@@ -791,25 +791,26 @@ bool rule_tally_empty(const RuleTally& tally) {
 }
 
 std::string rule_tally_message(const RuleTally& tally, int width) {
-    std::vector<std::pair<int, int>> missed; // count, rule
+    std::vector<std::pair<int, int>> missed; // minus the count, the rule
     int wrong = 0;
     for (int r = 1; r < capital_rule_count; ++r)
         if (tally.missed[r]) missed.push_back({-tally.missed[r], r});
     for (int r = 1; r < small_reason_count; ++r) wrong += tally.wrong[r];
     std::sort(missed.begin(), missed.end());
     std::string out = missed.empty() ? "Missed: none" : "Missed:";
-    const char* more = ", and more";
-    for (size_t k = 0; k < missed.size(); ++k) {
-        int n = -missed[k].first;
-        std::string item = std::string(k ? ", " : " ") + std::to_string(n) + " " +
-                           capital_rule_label(CapitalRule(missed[k].second), n);
-        size_t room = size_t(width) - (k + 1 < missed.size() ? std::strlen(more) : 0);
-        if (out.size() + item.size() > room) {
-            out += more;
-            return out.size() <= size_t(width) ? out : out.substr(0, size_t(width));
-        }
+    int left = 0; // capitals not yet told
+    for (const auto& [count, rule] : missed) left -= count;
+    // The rules that fit, the most missed first; the others counted at the end.
+    for (const auto& [count, rule] : missed) {
+        int n = -count;
+        std::string item = std::string(out.size() > 7 ? ", " : " ") + std::to_string(n) + " " +
+                           capital_rule_label(CapitalRule(rule), n);
+        size_t rest = left > n ? (", " + std::to_string(left - n) + " more").size() : 0;
+        if (out.size() + item.size() + rest > size_t(width)) continue;
         out += item;
+        left -= n;
     }
+    if (left) out += (out.size() > 7 ? ", " : " ") + std::to_string(left) + " more";
     if (wrong) {
         std::string extra = "; " + std::to_string(wrong) + " to make small";
         if (out.size() + extra.size() <= size_t(width)) out += extra;

@@ -5,6 +5,7 @@
 #include "lessons/picker.h"
 #include "lessons/results.h"
 #include "lessons/score.h"
+#include "lessons/show_me.h"
 #include "lessons/store.h"
 #include "screen/video.h"
 #include "shell/main_window.h"
@@ -28,6 +29,7 @@ Attr marked_attr() {
 constexpr int16_t main_menu_entry = lesson_count; // "Main Menu", after the lessons
 constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
+int16_t lesson_number = 0; // of the lesson in `lesson`; 0 when it is not known
 constexpr int16_t background = 1;
 
 // The lowest row the page writes: the rule, the paragraph rows or the prompt.
@@ -78,7 +80,7 @@ void show_wrong_letters(int16_t j, int16_t top) {
 }
 
 // Edits the working copy until it scores perfect (true) or ESC ends Practice (false). After a
-// score below 100, `?` shows which letters are still wrong.
+// score below 100, `?` shows which letters are still wrong, and the prompt row why.
 bool edit_paragraph(int16_t j, int16_t top) {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
@@ -97,8 +99,14 @@ bool edit_paragraph(int16_t j, int16_t top) {
                          show_me && paragraph_letter_wrong(cursor, lesson.practice[j])
                              ? marked_attr()
                              : cursor_attr);
+        const bool told = show_me; // the prompt row says why, until the next key
+        if (told)
+            show_me_row(
+                prompt_row, text_attr,
+                show_me_message(lesson.practice[j], lesson_number, TextKind::paragraph, cursor));
         show_me = false;
         KeyCode k = paragraph_wait(cursor, top);
+        if (told) show_prompt(first_enter ? 9 : 10);
         if (cursor_move(cursor, k)) continue;
         if (k == key::esc) return false;
         if (k == '?') {
@@ -125,10 +133,15 @@ void practice_run() {
     int16_t entry = pick_lesson(15, 1, Activity::practice);
     if (entry == main_menu_entry) return;
     results_begin(entry + 1, lesson_caption(entry));
-    practice_lesson();
+    practice_known_lesson(entry + 1);
 }
 
 void practice_lesson() {
+    practice_known_lesson(0);
+}
+
+void practice_known_lesson(int16_t number) {
+    lesson_number = number;
     HelpScope help(help_practice);
     show_rule();
     mouse_forget_presses(); // clicks made before the page showed were not on it

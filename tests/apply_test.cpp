@@ -384,3 +384,54 @@ TEST(CorrectionPass, AClickOnARightLetterUnderTheCursorBuzzes) {
     EXPECT_EQ(b.m().row_text(1), padded("Go to rome."));
     EXPECT_EQ(cells_in(b.m(), 0xCE), 2);
 }
+
+// `?` on a marked letter of the correction pass puts its reason on the prompt row until the
+// next key; on a right letter it does nothing, as before.
+TEST(CorrectionPass, ShowMeOnAMarkedLetterSaysWhy) {
+    const struct {
+        const char* script;
+        const char* row;
+    } cases[] = {
+        // R of the title line, Y of a sentence start, and a small word of the title made big
+        {"C-Right C-Right ?", "  Lesson 12: Title words get capitals.   "},
+        {"Down ?", "Lesson 1: Sentences start with capitals."},
+        {"?", correction_prompt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Bench b(std::string(to_corrections) + " " + c.script);
+        short_one();
+        EXPECT_FALSE(run());
+        EXPECT_EQ(b.m().row_text(23), padded(c.row));
+        for (int col = 0; col < 40; ++col) EXPECT_EQ(b.m().attr(col, 23), 0x4F) << col;
+    }
+    Bench made("Enter C-Right Enter Space x Space x C-Right ?");
+    short_one();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(made.m().row_text(23), padded(" Lesson 12: a, of, the stay small here."));
+}
+
+namespace {
+
+std::vector<uint8_t> screen_cells() {
+    Screen s = pc_screen();
+    return std::vector<uint8_t>(s.cells, s.cells + 2 * s.cols * s.rows);
+}
+
+} // namespace
+
+TEST(CorrectionPass, TheScreenAfterShowMeAndAKeyIsAsWithoutIt) {
+    for (const char* keys : {"C-Right C-Right ? Right", "C-Right C-Right ? Enter"}) {
+        SCOPED_TRACE(keys);
+        std::string without = keys;
+        without.erase(without.find("? "), 2);
+        Bench b(std::string(to_corrections) + " " + keys);
+        short_one();
+        EXPECT_FALSE(run());
+        const std::vector<uint8_t> told = screen_cells();
+        Bench c(std::string(to_corrections) + " " + without);
+        short_one();
+        EXPECT_FALSE(run());
+        EXPECT_EQ(told, screen_cells());
+    }
+}

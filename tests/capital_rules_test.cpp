@@ -257,7 +257,8 @@ TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
         const char* message;
     } cases[] = {
         {"on monday and friday, I saw Dad in spring.", 40, "Missed: 2 days, 1 sentence start"},
-        {"on monday and friday, i saw dad in Spring.", 40, "Missed: 2 days, and more"},
+        {"on monday and friday, i saw dad in Spring.", 40,
+         "Missed: 2 days, 1 sentence start, 2 more"},
         {"On Monday and Friday, I saw Dad in Spring.", 40, "Missed: none; 1 to make small"},
         {"on Monday and Friday, I saw Dad in spring.", 40, "Missed: 1 sentence start"},
     };

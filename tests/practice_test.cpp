@@ -317,9 +317,12 @@ TEST(Practice, ShowMeMarksTheLettersStillWrongUntilTheNextKey) {
         const char* script;
         int cursor_col;
         Attr cursor_attr;
+        const char* row; // the prompt row says why
     } cases[] = {
-        {"the cursor on the wrong E", "Down Right Right Enter Space x ?", 2, 0xCE},
-        {"the cursor on a right letter", "Down Right Right Enter Left Space x ?", 1, 0x8E},
+        {"the cursor on the wrong E", "Down Right Right Enter Space x ?", 2, 0xCE,
+         "Lesson 3: This word is not a name here. "},
+        {"the cursor on a right letter", "Down Right Right Enter Left Space x ?", 1, 0x8E,
+         "    Missed: 1 name; 1 to make small     "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -338,7 +341,7 @@ TEST(Practice, ShowMeMarksTheLettersStillWrongUntilTheNextKey) {
                     << col << "," << r;
             }
         }
-        EXPECT_EQ(m.row_text(23), prompts[10]) << "the prompt stays";
+        expect_row(m, 23, c.row, 0x1F);
     }
 }
 
@@ -388,3 +391,50 @@ TEST(Practice, AClickDuringTheChirpIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+// A lesson about days: "on monday we swim." has a sentence start and a day to find.
+bool run_days_lesson() {
+    set_lesson({"Days begin with a capital."},
+               {block_of({"On Monday we swim.", "In spring I swim too."})});
+    return runs_to_end([] { practice_known_lesson(4); });
+}
+
+std::string centred(const std::string& s) {
+    std::string row = std::string((40 - s.size()) / 2, ' ') + s;
+    row.resize(40, ' ');
+    return row;
+}
+
+} // namespace
+
+// After a score below 100, `?` puts on the prompt row what is missed by rule, or, on a marked
+// letter, why it is wrong and which lesson teaches it; the next key brings the prompt back.
+TEST(Practice, ShowMeSaysWhyOnThePromptRowUntilTheNextKey) {
+    // The first paragraph starts one row lower than in two_paragraphs(): one rule line.
+    const struct {
+        const char* script;
+        const char* row;
+    } cases[] = {
+        {"Space x Right ?", "Missed: 2 sentence starts, 1 day, 1 more"},
+        {"Space x C-Right ?", "Lesson 4: Days of the week get capitals."},
+        {"Space x ?", "Lesson 1: Sentences start with capitals."},
+        {"Down C-Right Enter Space x ?", "Lesson 5: Seasons stay small."},
+        {"Down Home Enter Right Space x ?", "Missed: 1 sentence start, 1 day, 1 more"},
+        // the row's own text again with the next key, whichever prompt it was
+        {"Space x C-Right ? Right", prompts[9]},
+        {"Enter Space x Right ? Left", prompts[10]},
+        // no score yet: `?` does nothing
+        {"C-Right ?", prompts[9]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Bench b(c.script);
+        EXPECT_FALSE(run_days_lesson());
+        std::string row = c.row;
+        ASSERT_LE(row.size(), 40u);
+        EXPECT_EQ(b.m().row_text(23), centred(row));
+        for (int col = 0; col < 40; ++col) EXPECT_EQ(b.m().attr(col, 23), 0x1F) << col;
+    }
+}

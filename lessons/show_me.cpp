@@ -1,0 +1,24 @@
+#include "lessons/show_me.h"
+
+#include "shell/main_window.h"
+#include "window/window.h"
+
+std::string show_me_reason(const TextBlock& answer, int lesson, TextKind kind,
+                           const ParagraphCursor& cursor) {
+    return capital_cell_reason(working_copy, answer, lesson, kind, cursor.line, cursor.column);
+}
+
+std::string show_me_message(const TextBlock& answer, int lesson, TextKind kind,
+                            const ParagraphCursor& cursor) {
+    std::string reason = show_me_reason(answer, lesson, kind, cursor);
+    if (!reason.empty()) return reason;
+    return rule_tally_message(rule_tally(working_copy, answer, lesson, kind), screen_line);
+}
+
+void show_me_row(int16_t row, Attr attr, const std::string& text) {
+    std::string line = text.substr(0, screen_line);
+    line.insert(0, (screen_line - line.size()) / 2, ' ');
+    line.resize(screen_line, ' ');
+    main_window.text_attr = attr;
+    paragraph_fit_text_at(0, row, line.c_str());
+}
