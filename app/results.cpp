@@ -1,5 +1,6 @@
 #include "app/results.h"
 
+#include "app/results_by_rule.h"
 #include "hosts/common/cp437.h"
 
 #include <algorithm>
@@ -13,11 +14,14 @@
 #include <vector>
 
 const char results_header[] =
+    "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed,by_rule";
+const char results_header_before_rules[] =
     "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed";
 
 namespace {
 
-constexpr int field_count = 11;
+constexpr int field_count = 12;
+constexpr int field_count_before_rules = 11;
 
 bool formula_start(char c) {
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
@@ -148,7 +152,7 @@ bool split_fields(std::string_view line, std::string_view* fields, RowReader& r)
             i = end;
         }
         if (i >= line.size()) {
-            if (f + 1 != field_count) {
+            if (f + 1 != field_count && f + 1 != field_count_before_rules) {
                 r.why = "only " + std::to_string(f + 1) + " of the " + std::to_string(field_count) +
                         " fields";
                 return false;
@@ -215,11 +219,19 @@ std::string lead_for(off_t size) {
     return "";
 }
 
+// Whether `start`, the file's first bytes, is the header and its line end, or the start of it.
+bool starts_with(std::string_view start, const char* header_text) {
+    const std::string header = std::string(header_text) + "\n";
+    if (start.size() > header.size()) start = start.substr(0, header.size());
+    if (start.size() == header.size() && start.back() == '\r')
+        return start.substr(0, header.size() - 1) == header_text;
+    return header.compare(0, start.size(), start) == 0;
+}
+
 // Whether a file that is not empty begins with the header (after a byte order mark that a
 // spreadsheet may have put in front), or with the start of one cut short: rows are appended
 // to a results file only, never to a lesson or a page named by mistake.
 bool starts_with_header(int fd) {
-    const std::string header = std::string(results_header) + "\n";
     char buffer[sizeof results_header + 8];
     bool locked = lock_file(fd, F_RDLCK);
     ssize_t n = pread(fd, buffer, sizeof buffer, 0);
@@ -227,10 +239,7 @@ bool starts_with_header(int fd) {
     if (n <= 0) return n == 0;
     std::string_view start(buffer, size_t(n));
     if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
-    if (start.size() > header.size()) start = start.substr(0, header.size());
-    if (start.size() == header.size() && start.back() == '\r')
-        return start.substr(0, header.size() - 1) == results_header;
-    return header.compare(0, start.size(), start) == 0;
+    return starts_with(start, results_header) || starts_with(start, results_header_before_rules);
 }
 
 bool append_line(const std::string& row) {
@@ -312,6 +321,8 @@ std::string results_row(const std::string& time, const std::string& pupil, const
     append_number(out, r.right);
     append_number(out, r.wrong);
     append_number(out, r.missed);
+    out += ',';
+    out += by_rule_field(r.by_rule);
     out += '\n';
     return out;
 }
@@ -361,7 +372,7 @@ std::string login_name() {
 }
 
 RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader) {
-    if (line == results_header) return RowKind::header;
+    if (line == results_header || line == results_header_before_rules) return RowKind::header;
     if (line.size() > results_line_limit) {
         reader.why = "longer than " + std::to_string(results_line_limit) + " bytes";
         return RowKind::unreadable;
@@ -385,6 +396,7 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
     if (!parse_optional(f[8], row.right, 0, 99999) || !parse_optional(f[9], row.wrong, 0, 99999) ||
         !parse_optional(f[10], row.missed, 0, 99999))
         return bad("a count that is not a number");
+    if (!parse_by_rule_field(f[11], row.by_rule)) return bad("a by_rule field that is not known");
     bool scored = row.activity == Activity::practice || row.activity == Activity::apply;
     if (scored && (row.score < 0 || row.attempt < 0)) return bad("a score box without its score");
     if (row.activity == Activity::practice && row.paragraph < 0)

@@ -11,6 +11,8 @@
 #include <string_view>
 
 extern const char results_header[];
+// The header of files written before the by_rule column; such files are read and appended to.
+extern const char results_header_before_rules[];
 
 const char* activity_name(Activity activity);
 
@@ -40,6 +42,7 @@ struct ResultRow {
     std::string_view time, pupil, title;
     Activity activity;
     int number, paragraph, paragraphs, attempt, score, right, wrong, missed; // -1 when empty
+    RuleTally by_rule; // empty in rows written before it
 };
 enum class RowKind { result, header, unreadable };
 struct RowReader {

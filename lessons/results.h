@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "lessons/capital_rules.h"
 #include "lessons/score.h"
 
 enum class Activity : uint8_t { learn, practice, apply, corrections };
@@ -21,6 +22,8 @@ struct ResultRecord {
     int16_t right;      // capitals put in (Learn, the correction pass: letters put right)
     int16_t wrong;      // wrong capitals (Learn, the correction pass: ENTER on a right letter)
     int16_t missed;     // capitals still to put in
+    // Practice and Apply: the capitals missed and the small letters made capital, by rule
+    const RuleTally* by_rule = nullptr;
 };
 
 using ResultKeeper = void (*)(const ResultRecord& record);
@@ -33,7 +36,7 @@ bool results_kept();
 void results_begin(int16_t number, const char* title);
 // A score box about to be shown for these counts.
 void results_note_score(Activity activity, int16_t paragraph, int16_t paragraphs, int16_t attempt,
-                        const ScoreCounts& counts);
+                        const ScoreCounts& counts, const RuleTally* by_rule = nullptr);
 // Learn or the correction pass finished.
 void results_note_finished(Activity activity, int16_t right, int16_t wrong);
 

@@ -114,11 +114,73 @@ TEST(ResultsFile, TextFieldsAreQuotedAndFormulasNeutralisedAndReadBack) {
 TEST(ResultsFile, ARowHoldsEveryColumn) {
     ResultRecord practice = practice_record(2, 4);
     ResultRecord corrections = {Activity::corrections, 3, "A \x82t\xE9", 0, 0, 0, -1, 5, 1, 0};
-    EXPECT_EQ(results_row("2026-03-09T14:05:00+01:00", "ann", practice),
-              "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1\n");
+    EXPECT_EQ(
+        results_row("2026-03-09T14:05:00+01:00", "ann", practice),
+        "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1,\n");
     // The title's characters as the screen shows them.
-    EXPECT_EQ(results_row("2026-03-09T14:05:00+01:00", "ann", corrections),
-              "2026-03-09T14:05:00+01:00,\"ann\",Corrections,3,\"A \xc3\xa9t\xce\x98\",,,,5,1,0\n");
+    EXPECT_EQ(
+        results_row("2026-03-09T14:05:00+01:00", "ann", corrections),
+        "2026-03-09T14:05:00+01:00,\"ann\",Corrections,3,\"A \xc3\xa9t\xce\x98\",,,,5,1,0,\n");
+    // The capitals missed and made by rule, at the end.
+    RuleTally tally{};
+    tally.missed[int(CapitalRule::day)] = 2;
+    tally.missed[int(CapitalRule::sentence_start)] = 1;
+    tally.wrong[int(SmallReason::season)] = 1;
+    practice.by_rule = &tally;
+    EXPECT_EQ(results_row("2026-03-09T14:05:00+01:00", "ann", practice),
+              "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1,"
+              "missed sentence-start=1 day=2 made season=1\n");
+}
+
+// The last field read back; rows written before it (eleven fields) still read, with nothing
+// by rule; a field of another form makes the row unreadable.
+TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
+    const std::string start =
+        "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"Days\",1 of 3,1,50,2,1,1";
+    const struct {
+        const char* label;
+        std::string line;
+        RowKind kind;
+        int days, sentence_starts, seasons;
+    } cases[] = {
+        {"a row of today", start + ",missed sentence-start=1 day=2 made season=1", RowKind::result,
+         2, 1, 1},
+        {"a row with nothing by rule", start + ",", RowKind::result, 0, 0, 0},
+        {"a row written before the field", start, RowKind::result, 0, 0, 0},
+        {"only what was made", start + ",made season=3", RowKind::result, 0, 0, 3},
+        {"an unknown rule", start + ",missed weekday=2", RowKind::unreadable, 0, 0, 0},
+        {"a count that is no number", start + ",missed day=x", RowKind::unreadable, 0, 0, 0},
+        {"a count without its part", start + ",day=2", RowKind::unreadable, 0, 0, 0},
+        {"the header", results_header, RowKind::header, 0, 0, 0},
+        {"the header of before", results_header_before_rules, RowKind::header, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResultRow row;
+        RowReader reader;
+        ASSERT_EQ(read_result_row(c.line, row, reader), c.kind) << reader.why;
+        if (c.kind != RowKind::result) continue;
+        EXPECT_EQ(row.by_rule.missed[int(CapitalRule::day)], c.days);
+        EXPECT_EQ(row.by_rule.missed[int(CapitalRule::sentence_start)], c.sentence_starts);
+        EXPECT_EQ(row.by_rule.wrong[int(SmallReason::season)], c.seasons);
+        EXPECT_EQ(row.missed, 1);
+    }
+}
+
+// A file begun before the by_rule column is appended to as it is.
+TEST(ResultsFile, AFileWithTheOldHeaderIsAppendedTo) {
+    std::string path = temp_dir() + "/old.csv";
+    const std::string old = std::string(results_header_before_rules) +
+                            "\n2026-03-09T14:05:00+01:00,\"ann\",Learn,1,\"x\",,,,3,0,0\n";
+    write_text(path, old);
+    std::string error;
+    ASSERT_TRUE(results_file_open(path, "bob", error)) << error;
+    EXPECT_TRUE(results_file_append(practice_record(1, 2)));
+    EXPECT_EQ(results_file_close(stderr), 0);
+    std::string text = read_text(path);
+    EXPECT_EQ(text.substr(0, old.size()), old);
+    EXPECT_EQ(without_time(lines_of(text).back()),
+              "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1,");
 }
 
 TEST(ResultsFile, TimesCarryTheirOffset) {
@@ -191,7 +253,7 @@ TEST(ResultsFile, ANewFileGetsTheHeaderAndAnOldOneIsOnlyAppendedTo) {
     EXPECT_EQ(second.substr(0, first.size()), first);
     lines = lines_of(second);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1");
+    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1,");
 }
 
 TEST(ResultsFile, ATornLastLineDoesNotJoinTheNextRow) {
@@ -206,7 +268,7 @@ TEST(ResultsFile, ATornLastLineDoesNotJoinTheNextRow) {
     EXPECT_EQ(text.substr(0, torn.size() + 1), torn + "\n");
     std::vector<std::string> lines = lines_of(text);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,4,\"The pronoun I\",1 of 3,1,50,2,1,1");
+    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,4,\"The pronoun I\",1 of 3,1,50,2,1,1,");
 }
 
 // Eight writers at once, a thousand rows each: every row arrives whole, exactly once.
@@ -373,13 +435,13 @@ TEST(ResultsFile, AScriptedSessionWritesARowForEachScoreAndEachFinish) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = lines_of(read_text(path));
     const std::vector<std::string> expected = {
-        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,1,0,0,0,1",
-        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,2,100,1,0,0",
-        "\"tess\",Practice,1,\"The first word of a sentence\",2 of 2,1,100,1,0,0",
-        "\"tess\",Apply,1,\"Go Home\",,1,0,0,0,3",
-        "\"tess\",Apply,1,\"Go Home\",,2,33,1,0,2",
-        "\"tess\",Corrections,1,\"Go Home\",,,,2,1,0",
-        "\"tess\",Learn,1,\"The first word of a sentence\",,,,2,1,0",
+        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,1,0,0,0,1,missed name=1",
+        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,2,100,1,0,0,",
+        "\"tess\",Practice,1,\"The first word of a sentence\",2 of 2,1,100,1,0,0,",
+        "\"tess\",Apply,1,\"Go Home\",,1,0,0,0,3,missed title=2 name=1",
+        "\"tess\",Apply,1,\"Go Home\",,2,33,1,0,2,missed title=1 name=1",
+        "\"tess\",Corrections,1,\"Go Home\",,,,2,1,0,",
+        "\"tess\",Learn,1,\"The first word of a sentence\",,,,2,1,0,",
     };
     ASSERT_EQ(lines.size(), expected.size() + 1) << read_text(path);
     EXPECT_EQ(lines[0], results_header);

@@ -1,0 +1,63 @@
+#include "app/results_by_rule.h"
+
+#include <charconv>
+
+namespace {
+
+void add_counts(std::string& out, const char* part, const int16_t* counts, int n,
+                const char* (*key)(int)) {
+    std::string items;
+    for (int r = 1; r < n; ++r)
+        if (counts[r] > 0) items += " " + std::string(key(r)) + "=" + std::to_string(counts[r]);
+    if (items.empty()) return;
+    if (!out.empty()) out += ' ';
+    out += part + items;
+}
+
+const char* rule_key(int r) {
+    return capital_rule_key(CapitalRule(r));
+}
+const char* reason_key(int r) {
+    return small_reason_key(SmallReason(r));
+}
+
+} // namespace
+
+std::string by_rule_field(const RuleTally* tally) {
+    std::string out;
+    if (!tally) return out;
+    add_counts(out, "missed", tally->missed, capital_rule_count, rule_key);
+    add_counts(out, "made", tally->wrong, small_reason_count, reason_key);
+    return out;
+}
+
+bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
+    tally = RuleTally{};
+    enum { none, missed, made } part = none;
+    while (!field.empty()) {
+        size_t end = field.find(' ');
+        std::string_view word = field.substr(0, end);
+        field = end == std::string_view::npos ? std::string_view() : field.substr(end + 1);
+        if (word == "missed" || word == "made") {
+            part = word == "missed" ? missed : made;
+            continue;
+        }
+        size_t eq = word.find('=');
+        if (part == none || eq == std::string_view::npos) return false;
+        std::string key(word.substr(0, eq));
+        std::string_view digits = word.substr(eq + 1);
+        int n = 0;
+        auto [at, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec != std::errc() || at != digits.data() + digits.size() || n < 1 || n > 9999)
+            return false;
+        CapitalRule rule;
+        SmallReason reason;
+        if (part == missed && capital_rule_from_key(key, rule))
+            tally.missed[int(rule)] = int16_t(n);
+        else if (part == made && small_reason_from_key(key, reason))
+            tally.wrong[int(reason)] = int16_t(n);
+        else
+            return false;
+    }
+    return true;
+}
