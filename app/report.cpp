@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include "app/report_data.h"
 #include "app/results.h"
 #include "hosts/common/output_file.h"
 
@@ -13,36 +14,9 @@
 
 namespace {
 
-// What one pupil did in one activity on one lesson or article.
-struct Item {
-    Activity activity;
-    int number;
-    std::string title;
-    long attempts = 0;
-    int best = -1; // -1: no score (Learn and the correction pass show none)
-    int last = -1;
-    std::string last_date;
-};
-
-struct Pupil {
-    std::string name;
-    std::unordered_map<uint32_t, Item> items;
-};
-
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-struct Results {
-    long rows = 0;
-    long skipped = 0;
-    std::unordered_map<std::string, std::unique_ptr<Pupil>, StringHash, std::equal_to<>> pupils;
-};
-
-uint32_t item_key(Activity activity, int number) {
-    return uint32_t(activity) << 16 | uint32_t(number);
-}
+using Item = ReportItem;
+using Pupil = ReportPupil;
+using Results = ReportResults;
 
 void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
     Pupil* pupil = last_pupil;
@@ -55,7 +29,7 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
         }
         pupil = last_pupil = found->second.get();
     }
-    auto [at, added] = pupil->items.try_emplace(item_key(row.activity, row.number));
+    auto [at, added] = pupil->items.try_emplace(report_item_key(row.activity, row.number));
     Item& item = at->second;
     if (added) {
         item.activity = row.activity;
@@ -67,6 +41,18 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
         item.best = std::max(item.best, row.score);
         item.last = row.score;
     }
+    if (row.activity == Activity::practice && row.paragraph >= 1 && row.score >= 0) {
+        item.paragraphs = row.paragraphs;
+        if (item.paragraph_best.size() < size_t(row.paragraphs))
+            item.paragraph_best.resize(size_t(row.paragraphs), -1);
+        int& best = item.paragraph_best[size_t(row.paragraph - 1)];
+        best = std::max(best, row.score);
+    }
+    if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
+                         int16_t(row.paragraphs)))
+        item.finishes = true;
+    for (int r = 1; r < capital_rule_count; ++r) pupil->missed[size_t(r)] += row.by_rule.missed[r];
+    for (int r = 1; r < small_reason_count; ++r) pupil->made[size_t(r)] += row.by_rule.wrong[r];
     // Rows are appended as they happen, so the file's last row for an item is its latest.
     item.last_date.assign(row.time.substr(0, 10));
     ++results.rows;
@@ -180,6 +166,33 @@ std::string right_aligned(const std::string& s, size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// Where Apply shows its best and last scores: Learn and the correction pass "finished",
+// Practice the paragraphs scored of the lesson's.
+std::string score_columns(const Item& item) {
+    switch (item.activity) {
+    case Activity::learn:
+    case Activity::corrections: return "finished";
+    case Activity::practice:
+        return std::to_string(practice_scored(item)) + " of " + std::to_string(item.paragraphs);
+    case Activity::apply:
+        return right_aligned(score_text(item.best), 6) + right_aligned(score_text(item.last), 6);
+    }
+    return "";
+}
+
+// Practice: each paragraph's best score; and "done" where the picker marks it.
+std::string item_notes(const Pupil& pupil, const Item& item) {
+    std::string notes;
+    if (item.activity == Activity::practice) {
+        notes += "  paragraphs";
+        for (int best : item.paragraph_best) notes += " " + score_text(best);
+    }
+    if (item.activity != Activity::corrections && item.activity != Activity::learn &&
+        item_done(pupil, item))
+        notes += "  done";
+    return notes;
+}
+
 void write_text(const Results& results, const std::string& path, std::FILE* out) {
     std::vector<const Pupil*> pupils = sorted_pupils(results);
     std::fprintf(out, "Results in %s: %s\n", terminal_safe(path).c_str(),
@@ -198,11 +211,15 @@ void write_text(const Results& results, const std::string& path, std::FILE* out)
                                right_aligned(std::to_string(item->number), 4) + "  " +
                                padded(terminal_safe(item->title), title_width) +
                                right_aligned(std::to_string(item->attempts), 10) +
-                               right_aligned(score_text(item->best), 6) +
-                               right_aligned(score_text(item->last), 6) + "  " + item->last_date;
+                               right_aligned(score_columns(*item), 12) + "  " + item->last_date +
+                               item_notes(*pupil, *item);
             std::fprintf(out, "%s\n", line.c_str());
         }
+        std::string missed = missed_most(pupil->missed, 3), made = made_most(pupil->made, 2);
+        if (!missed.empty()) std::fprintf(out, "  Missed most: %s\n", missed.c_str());
+        if (!made.empty()) std::fprintf(out, "  Made capital by mistake: %s\n", made.c_str());
     }
+    if (!pupils.empty()) std::fprintf(out, "\n%s", class_view_text(pupils).c_str());
 }
 
 // ---- the web page
@@ -247,6 +264,14 @@ svg .track { fill: #eee; }
 svg .best { fill: #3a6ea5; }
 svg .last { fill: #000; }
 .note { color: #444; }
+.class-view { margin-bottom: 2.5em; }
+h3 { font-size: 1em; }
+table.grid td { text-align: right; min-width: 2.5em; }
+table.grid .g0 { background: #f4f8fc; }
+table.grid .g1 { background: #cfe0f1; }
+table.grid .g2 { background: #9cc0e3; }
+table.grid .g3 { background: #5f94c9; color: #fff; }
+table.grid .g4 { background: #2c5d8f; color: #fff; }
 @media print {
   body { margin: 0; font-size: 10pt; }
   section { break-before: page; page-break-before: always; }
@@ -264,7 +289,7 @@ constexpr int chart_width = 600, label_width = 130, bar_width = 300, bar_row = 2
 void write_chart(const std::vector<const Item*>& items, std::string& page) {
     std::vector<const Item*> scored;
     for (const Item* item : items)
-        if (item->best >= 0) scored.push_back(item);
+        if (item_score(*item) >= 0) scored.push_back(item);
     if (scored.empty()) {
         page += "<p class=\"note\">No scores yet.</p>\n";
         return;
@@ -278,7 +303,9 @@ void write_chart(const std::vector<const Item*>& items, std::string& page) {
     for (const Item* item : scored) {
         std::string label =
             std::string(activity_name(item->activity)) + " " + std::to_string(item->number);
-        int best = item->best * bar_width / 100;
+        // A lesson's bar is its paragraphs' best scores over all of them, not one paragraph's.
+        const bool lesson = item->activity == Activity::practice;
+        int best = item_score(*item) * bar_width / 100;
         int last = item->last * bar_width / 100;
         page += "<g><title>" + html_escaped(label + ": " + item->title) + "</title>";
         page +=
@@ -288,11 +315,17 @@ void write_chart(const std::vector<const Item*>& items, std::string& page) {
                 "\" height=\"18\"/>";
         page += "<rect class=\"best\" x=\"" + std::to_string(label_width) + "\" y=\"" +
                 std::to_string(y) + "\" width=\"" + std::to_string(best) + "\" height=\"18\"/>";
-        page += "<rect class=\"last\" x=\"" + std::to_string(label_width + std::max(last - 2, 0)) +
-                "\" y=\"" + std::to_string(y - 2) + "\" width=\"3\" height=\"22\"/>";
+        if (!lesson)
+            page += "<rect class=\"last\" x=\"" +
+                    std::to_string(label_width + std::max(last - 2, 0)) + "\" y=\"" +
+                    std::to_string(y - 2) + "\" width=\"3\" height=\"22\"/>";
+        std::string said =
+            lesson ? std::to_string(practice_scored(*item)) + " of " +
+                         std::to_string(item->paragraphs) + " paragraphs, " +
+                         std::to_string(practice_score(*item))
+                   : "best " + std::to_string(item->best) + ", last " + std::to_string(item->last);
         page += "<text x=\"" + std::to_string(label_width + bar_width + 10) + "\" y=\"" +
-                std::to_string(y + 14) + "\">best " + std::to_string(item->best) + ", last " +
-                std::to_string(item->last) + "</text></g>\n";
+                std::to_string(y + 14) + "\">" + said + "</text></g>\n";
         y += bar_row;
     }
     int axis = y + 12;
@@ -303,17 +336,33 @@ void write_chart(const std::vector<const Item*>& items, std::string& page) {
     page += "\n</svg>\n";
 }
 
-void write_table(const std::vector<const Item*>& items, std::string& page) {
+// Apply's best and last score in their columns; what stands there for the others spans both.
+std::string score_cells(const Item& item) {
+    if (item.activity == Activity::apply)
+        return "<td class=\"n\">" + score_text(item.best) + "</td><td class=\"n\">" +
+               score_text(item.last) + "</td>";
+    return "<td colspan=\"2\">" + score_columns(item) + "</td>";
+}
+
+void write_table(const Pupil& pupil, const std::vector<const Item*>& items, std::string& page) {
     page += "<table>\n<thead><tr><th>Activity</th><th>No.</th><th>Title</th><th>Attempts</th>"
-            "<th>Best</th><th>Last</th><th>Last date</th></tr></thead>\n<tbody>\n";
+            "<th>Best</th><th>Last</th><th>Last date</th><th>By paragraph</th><th>Done</th>"
+            "</tr></thead>\n<tbody>\n";
     for (const Item* item : items) {
+        std::string by_paragraph;
+        for (int best : item->paragraph_best) by_paragraph += " " + score_text(best);
+        bool done = item->activity != Activity::learn && item->activity != Activity::corrections &&
+                    item_done(pupil, *item);
         page += "<tr><td>" + std::string(activity_name(item->activity)) + "</td><td class=\"n\">" +
                 std::to_string(item->number) + "</td><td>" + html_escaped(item->title) +
-                "</td><td class=\"n\">" + std::to_string(item->attempts) + "</td><td class=\"n\">" +
-                score_text(item->best) + "</td><td class=\"n\">" + score_text(item->last) +
-                "</td><td>" + html_escaped(item->last_date) + "</td></tr>\n";
+                "</td><td class=\"n\">" + std::to_string(item->attempts) + "</td>" +
+                score_cells(*item) + "<td>" + html_escaped(item->last_date) + "</td><td>" +
+                by_paragraph + "</td><td>" + (done ? "done" : "") + "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
+    std::string missed = missed_most(pupil.missed, 3), made = made_most(pupil.made, 2);
+    if (!missed.empty()) page += "<p>Missed most: " + html_escaped(missed) + "</p>\n";
+    if (!made.empty()) page += "<p>Made capital by mistake: " + html_escaped(made) + "</p>\n";
 }
 
 std::string html_page(const Results& results, const std::string& path) {
@@ -321,11 +370,12 @@ std::string html_page(const Results& results, const std::string& path) {
     std::string page = page_head;
     page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
             summary(results, pupils.size()) + ".</p>\n";
+    if (!pupils.empty()) page += class_view_html(pupils);
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";
         write_chart(items, page);
-        write_table(items, page);
+        write_table(*pupil, items, page);
         page += "</section>\n";
     }
     page += "</body>\n</html>\n";
@@ -333,6 +383,14 @@ std::string html_page(const Results& results, const std::string& path) {
 }
 
 } // namespace
+
+std::string report_html_escaped(std::string_view s) {
+    return html_escaped(s);
+}
+
+std::string report_terminal_safe(std::string_view s) {
+    return terminal_safe(s);
+}
 
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
                    std::FILE* out, std::FILE* warn) {

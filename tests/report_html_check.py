@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Checks the results report's web page: it parses as well-formed HTML (every element closed
-in order), holds no script, one chart per pupil, and shows hostile names as text."""
+in order), holds no script, one chart per pupil, shows hostile names as text, and has the class
+grid of one row per pupil with each score shaded by its step; where Chromium is installed, the
+grid is read back from the page as Chromium builds it."""
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,9 +19,18 @@ class Checker(HTMLParser):
         self.stack, self.errors, self.text = [], [], []
         self.counts = {}
         self.style = ""
+        self.grid = []  # rows of [class, text] cells of the class grid
 
     def handle_starttag(self, tag, attrs):
         self.counts[tag] = self.counts.get(tag, 0) + 1
+        attrs_d = dict(attrs)
+        if tag == "table" and attrs_d.get("class") == "grid":
+            self.in_grid = True
+        if getattr(self, "in_grid", False):
+            if tag == "tr":
+                self.grid.append([])
+            if tag in ("td", "th") and self.grid:
+                self.grid[-1].append([attrs_d.get("class"), ""])
         for name, _ in attrs:
             if name.startswith("on"):
                 self.errors.append(f"event handler attribute {name} on <{tag}>")
@@ -28,6 +41,8 @@ class Checker(HTMLParser):
         self.counts[tag] = self.counts.get(tag, 0) + 1
 
     def handle_endtag(self, tag):
+        if tag == "table":
+            self.in_grid = False
         if not self.stack or self.stack[-1][0] != tag:
             self.errors.append(f"</{tag}> at line {self.getpos()[0]} closes "
                                f"{self.stack[-1] if self.stack else 'nothing'}")
@@ -35,6 +50,9 @@ class Checker(HTMLParser):
         self.stack.pop()
 
     def handle_data(self, data):
+        if getattr(self, "in_grid", False) and self.grid and self.grid[-1] and \
+                self.stack and self.stack[-1][0] in ("td", "th"):
+            self.grid[-1][-1][1] += data
         if self.stack and self.stack[-1][0] == "style":
             self.style += data
         self.text.append(data)
@@ -51,6 +69,7 @@ def main():
         if run.stdout:
             sys.exit(f"--html wrote to the terminal too: {run.stdout!r}")
         page = open(out, encoding="utf-8").read()
+        dom = chromium_dom(out)
     c = Checker()
     c.feed(page)
     c.close()
@@ -72,8 +91,44 @@ def main():
     for shown in ['<b>Bob</b> & "co"', "A Rainy <Saturday>", "=cmd|' /C calc'!A0"]:
         if shown not in text:
             errors.append(f"{shown!r} is not shown as text")
+    errors += grid_errors(c.grid, pupils)
+    if dom is not None:
+        built = Checker()
+        built.feed(dom)
+        if built.grid != c.grid:
+            errors.append(f"Chromium builds another grid: {built.grid} for {c.grid}")
     if errors:
         sys.exit("\n".join(errors))
+
+
+def grid_errors(grid, pupils):
+    """One header row, a row per pupil of as many cells; a score's shade is its step of 25."""
+    errors = []
+    if len(grid) != pupils + 1:
+        return [f"the class grid has {len(grid)} rows for {pupils} pupils"]
+    width = len(grid[0])
+    for row in grid[1:]:
+        if len(row) != width:
+            errors.append(f"a grid row of {len(row)} cells under {width} headings: {row}")
+        for cls, text in row[1:]:
+            m = re.fullmatch(r"(\d+)\*?", text)
+            want = f"g{min(int(m.group(1)) // 25, 4)}" if m else None
+            if cls != want:
+                errors.append(f"the cell {text!r} is shaded {cls}, not {want}")
+    return errors
+
+
+def chromium_dom(path):
+    """The page as Chromium builds it, or None without Chromium."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        return None
+    run = subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu",
+                          "--dump-dom", f"file://{path}"],
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0 or "<table" not in run.stdout:
+        sys.exit(f"Chromium could not show the page ({run.returncode}): {run.stderr[-500:]}")
+    return run.stdout
 
 
 main()

@@ -75,20 +75,27 @@ TEST(ResultsReport, ATablePerPupilAndAWarningForEachRowSkipped) {
                   "\n"
                   "<b>Bob</b> & \"co\"\n"
                   "  Activity     No.  Title               Attempts  Best  Last  Last date\n"
-                  "  Apply          2  A Rainy <Saturday>         2    60    60  2026-03-10\n"
-                  "  Corrections    2  A Rainy <Saturday>         1     -     -  2026-03-10\n"
+                  "  Apply          2  A Rainy <Saturday>         2    60    60  2026-03-10  done\n"
+                  "  Corrections    2  A Rainy <Saturday>         1    finished  2026-03-10\n"
                   "\n"
                   "=cmd|' /C calc'!A0\n"
                   "  Activity     No.  Title                Attempts  Best  Last  Last date\n"
-                  "  Practice       3  The names of people         1    80    80  2026-03-11\n"
+                  "  Practice       3  The names of people         1      1 of 3  2026-03-11  "
+                  "paragraphs 80 - -\n"
                   "\n"
                   "ann\n"
                   "  Activity     No.  Title                         Attempts  Best  Last  Last "
                   "date\n"
-                  "  Learn          1  The first word of a sentence         1     -     -  "
+                  "  Learn          1  The first word of a sentence         1    finished  "
                   "2026-03-09\n"
-                  "  Practice       1  The first word of a sentence         4   100   100  "
-                  "2026-03-11\n");
+                  "  Practice       1  The first word of a sentence         4      2 of 2  "
+                  "2026-03-11  paragraphs 100 100  done\n"
+                  "\n"
+                  "Class: the score of each lesson (L) and article (A); * done, f Learn finished\n"
+                  "  Pupil                 L1    L3    A2\n"
+                  "  <b>Bob</b> & \"co\"                60*\n"
+                  "  =cmd|' /C calc'!A0          26\n"
+                  "  ann                 100*\n");
     EXPECT_EQ(r.err, "quillby: " + fixture + ":6: warning: row skipped: only 1 of the 12 fields\n" +
                          "quillby: " + fixture +
                          ":10: warning: row skipped: a score that is not 0 to 100\n" + "quillby: " +
@@ -155,7 +162,8 @@ TEST(ResultsReport, AFileSavedByASpreadsheetReadsTheSame) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("2 rows of 1 pupil\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  Practice       1  T             2    50    50  2026-03-09\n"),
+    EXPECT_NE(r.out.find(
+                  "  Practice       1  T             2      1 of 2  2026-03-09  paragraphs 50 -\n"),
               std::string::npos)
         << r.out;
 }
@@ -216,4 +224,54 @@ TEST(ResultsReport, AFileOfAnotherKindGivesAFewWarningsAndItsRows) {
             at + ":" + std::to_string(line) + ": warning: row skipped: only 2 of the 12 fields\n";
     expected += at + ": warning: 3 more rows skipped\n";
     EXPECT_EQ(r.err, expected);
+}
+
+// A lesson of three paragraphs with only the first scored, even at 100, is one of three and
+// not done, as the picker has it; Learn says "finished"; the capitals missed by rule are
+// counted per pupil and for the class. The oldest row was written before the by_rule column.
+TEST(ResultsReport, PracticeShowsItsParagraphsAndTheRulesMissedMost) {
+    std::string fixture = fixture_path("results/rules.csv");
+    RunResult r = run_plain({"--report", fixture});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Results in " + fixture +
+                  ": 6 rows of 2 pupils\n"
+                  "\n"
+                  "ann\n"
+                  "  Activity     No.  Title                   Attempts  Best  Last  Last date\n"
+                  "  Practice       4  The days of the week           2      1 of 3  2026-03-09  "
+                  "paragraphs 100 - -\n"
+                  "  Learn          5  The months of the year         1    finished  2026-03-09\n"
+                  "  Missed most: 2 days\n"
+                  "\n"
+                  "bob\n"
+                  "  Activity     No.  Title                         Attempts  Best  Last  Last "
+                  "date\n"
+                  "  Learn          1  The first word of a sentence         1    finished  "
+                  "2026-03-08\n"
+                  "  Practice       4  The days of the week                 1      1 of 3  "
+                  "2026-03-09  paragraphs 0 - -\n"
+                  "  Apply          1  My Pet Fish                          1    80    80  "
+                  "2026-03-09\n"
+                  "  Missed most: 3 days, 1 sentence start, 1 name\n"
+                  "  Made capital by mistake: 1 season\n"
+                  "\n"
+                  "Class: the score of each lesson (L) and article (A); * done, f Learn finished\n"
+                  "  Pupil    L1    L4    L5    A1\n"
+                  "  ann            33     f\n"
+                  "  bob       f     0          80\n"
+                  "Class's weakest rules: 5 days (2 pupils, lesson 4), 1 sentence start (1 pupil, "
+                  "lesson 1), 1 name (1 pupil)\n");
+
+    std::string dir = temp_dir();
+    RunResult page = run_plain({"--report", fixture, "--html", dir + "/page.html"});
+    ASSERT_EQ(page.status, 0) << page.err;
+    std::string html = read_text(dir + "/page.html");
+    for (const char* shown :
+         {"<tr><th>ann</th><td></td><td class=\"g1\">33</td><td>f</td><td></td></tr>",
+          "<li>5 days (2 pupils, lesson 4)</li>", "1 of 3 paragraphs, 33</text>",
+          "<rect class=\"best\" x=\"130\" y=\"4\" width=\"99\" height=\"18\"/>",
+          "<p>Missed most: 3 days, 1 sentence start, 1 name</p>"})
+        EXPECT_NE(html.find(shown), std::string::npos) << shown;
 }

@@ -1,0 +1,70 @@
+// What the results report reads from the file: per pupil, per lesson or article and activity,
+// the attempts and scores, and the capitals missed and made by rule.
+#pragma once
+
+#include "app/results.h"
+#include "lessons/capital_rules.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// What one pupil did in one activity on one lesson or article.
+struct ReportItem {
+    Activity activity;
+    int number;
+    std::string title;
+    long attempts = 0;
+    int best = -1; // -1: no score (Learn and the correction pass show none)
+    int last = -1;
+    std::string last_date;
+    int paragraphs = 0;              // Practice: the lesson's paragraphs, as the latest row says
+    std::vector<int> paragraph_best; // Practice: the best score of each paragraph, -1 for none
+    bool finishes = false;           // a row that marks it finished, as the pickers count it
+};
+
+struct ReportPupil {
+    std::string name;
+    std::unordered_map<uint32_t, ReportItem> items;
+    std::array<long, capital_rule_count> missed{}; // over every score box
+    std::array<long, small_reason_count> made{};
+};
+
+struct ReportStringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct ReportResults {
+    long rows = 0;
+    long skipped = 0;
+    std::unordered_map<std::string, std::unique_ptr<ReportPupil>, ReportStringHash,
+                       std::equal_to<>>
+        pupils;
+};
+
+// Practice: the paragraphs with a score, and the lesson's score: the paragraphs' best scores
+// added up over all its paragraphs (a lesson of 3 with one paragraph at 100 has 33).
+int practice_scored(const ReportItem& item);
+int practice_score(const ReportItem& item);
+// Done as the pickers mark it: Learn finished, Practice's last paragraph perfect, an article
+// perfect or corrected.
+bool item_done(const ReportPupil& pupil, const ReportItem& item);
+// The lesson or article's score for the class view: Practice's lesson score, Apply's best; -1
+// when there is none.
+int item_score(const ReportItem& item);
+uint32_t report_item_key(Activity activity, int number);
+
+// The rules missed most, as "5 days, 3 sentence starts"; the small letters made capital by
+// reason, as "2 seasons"; at most `most` of each, empty for none.
+std::string missed_most(const std::array<long, capital_rule_count>& missed, size_t most);
+std::string made_most(const std::array<long, small_reason_count>& made, size_t most);
+
+// The class view: a grid of pupils by lessons and articles, and the class's weakest rules.
+std::string class_view_text(const std::vector<const ReportPupil*>& pupils);
+std::string class_view_html(const std::vector<const ReportPupil*>& pupils);
+std::string report_html_escaped(std::string_view s);
+std::string report_terminal_safe(std::string_view s);
