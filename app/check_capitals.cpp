@@ -105,14 +105,25 @@ void for_each_capital(const Passage& p, int lesson, TextKind kind, Each each) {
     }
 }
 
-std::string rule_words(CapitalRule rule) {
+} // namespace
+
+std::string capital_rule_words(CapitalRule rule) {
     std::string s = rule == CapitalRule::name ? "a name" : capital_rule_label(rule, 1);
     int n = capital_rule_lesson(rule);
     if (n) s += " (lesson " + std::to_string(n) + ")";
     return s;
 }
 
-} // namespace
+std::vector<NamedCapital> capitals_with_rules(const std::vector<std::string>& lines, int lesson,
+                                              TextKind kind) {
+    std::vector<NamedCapital> out;
+    Passage p{lines, {}};
+    for_each_capital(p, lesson, kind,
+                     [&](int line, int column, const std::string& word, CapitalRule rule) {
+                         out.push_back({line, column, word, rule});
+                     });
+    return out;
+}
 
 std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<std::string>& lines,
                                                               int lesson) {
@@ -159,7 +170,7 @@ int explain_capitals(const std::string& path, std::FILE* out, std::FILE* err) {
                          [&](int line, int column, const std::string& word, CapitalRule rule) {
                              std::fprintf(out, "%s:%d:%d: %s: %s\n", path.c_str(),
                                           p.numbers[size_t(line)], column + 1, word.c_str(),
-                                          rule_words(rule).c_str());
+                                          capital_rule_words(rule).c_str());
                              ++counts[rule];
                              ++total;
                          });

@@ -2,6 +2,8 @@
 // checker's --explain and its warnings.
 #pragma once
 
+#include "lessons/capital_rules.h"
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -12,6 +14,17 @@
 // only as a name".
 std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<std::string>& lines,
                                                               int lesson);
+
+// A word with a capital, and the rule of its first capital.
+struct NamedCapital {
+    int line, column; // in the lines given, from 0
+    std::string word;
+    CapitalRule rule;
+};
+std::vector<NamedCapital> capitals_with_rules(const std::vector<std::string>& lines, int lesson,
+                                              TextKind kind);
+// "sentence start (lesson 1)", "a name".
+std::string capital_rule_words(CapitalRule rule);
 
 // Lists each capital of the lesson (LEARN.N) or article (APPLY.N) file at `path` with its rule,
 // as "FILE:LINE:COLUMN: Word: rule (lesson N)", then a count by rule. Returns 0, or 2 when the

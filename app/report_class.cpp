@@ -155,13 +155,14 @@ std::vector<Weak> weakest(const std::vector<const ReportPupil*>& pupils, size_t 
 
 std::string weak_text(const Weak& w) {
     int lesson = capital_rule_lesson(w.rule);
-    return std::to_string(w.count) + " " + capital_rule_label(w.rule, w.count == 1 ? 1 : 2) +
-           " (" + std::to_string(w.pupils) + (w.pupils == 1 ? " pupil" : " pupils") +
+    return std::to_string(w.count) + " " + capital_rule_label(w.rule, w.count == 1 ? 1 : 2) + " (" +
+           std::to_string(w.pupils) + (w.pupils == 1 ? " pupil" : " pupils") +
            (lesson ? ", lesson " + std::to_string(lesson) : "") + ")";
 }
 
 size_t width_of(const std::string& s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+    return size_t(
+        std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
 std::string fitted(const std::string& s, size_t width, bool right) {

@@ -41,8 +41,7 @@ struct ReportStringHash {
 struct ReportResults {
     long rows = 0;
     long skipped = 0;
-    std::unordered_map<std::string, std::unique_ptr<ReportPupil>, ReportStringHash,
-                       std::equal_to<>>
+    std::unordered_map<std::string, std::unique_ptr<ReportPupil>, ReportStringHash, std::equal_to<>>
         pupils;
 };
 

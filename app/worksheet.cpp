@@ -1,5 +1,7 @@
 #include "app/worksheet.h"
 
+#include "app/worksheet_rules.h"
+
 #include "hosts/common/excerpt.h"
 #include "hosts/common/output_file.h"
 #include "lessons/picker.h"
@@ -22,7 +24,13 @@ struct Sheet {
     std::vector<std::string> rule; // a lesson's rule as written
     bool numbered = false;         // a lesson's paragraphs are numbered; an article is one text
     std::vector<std::vector<std::string>> parts;
+    int lesson = 0; // a lesson's number, whose own rule the key's rules prefer
 };
+
+std::vector<std::string> sheet_rules(const Sheet& sheet) {
+    return rules_key(sheet.parts, sheet.lesson,
+                     sheet.numbered ? TextKind::paragraph : TextKind::article);
+}
 
 const char instructions[] = "Put in the capital letters. Write each line again on the line "
                             "under it.";
@@ -66,6 +74,7 @@ Sheet lesson_sheet(int n) {
     sheet.heading = "Lesson " + std::to_string(n) + ": " + lesson_caption_trimmed(int16_t(n - 1));
     sheet.rule = lines_of(lesson.rule);
     sheet.numbered = true;
+    sheet.lesson = n;
     for (int p = 0; p < lesson.practice_count; ++p)
         sheet.parts.push_back(lines_of(lesson.practice[p]));
     return sheet;
@@ -109,6 +118,7 @@ void print_text(const Sheet& sheet, std::FILE* out) {
     // The key on a page of its own, so the pupil's page can be handed out without it.
     std::fprintf(out, "\fAnswer key: %s\n\n", sheet.heading.c_str());
     print_parts(sheet, false, out);
+    for (const std::string& line : sheet_rules(sheet)) std::fprintf(out, "%s\n", line.c_str());
 }
 
 // ---- as a web page
@@ -171,7 +181,12 @@ std::string html_page(const Sheet& sheet) {
     }
     page += "<p>" + std::string(instructions) + "</p>\n" + html_parts(sheet, true) + "</section>\n";
     page += "<section class=\"key\">\n<h2>Answer key: " + heading + "</h2>\n" +
-            html_parts(sheet, false) + "</section>\n</body>\n</html>\n";
+            html_parts(sheet, false);
+    std::vector<std::string> rules = sheet_rules(sheet);
+    page += "<h3>" + escaped(rules.front()) + "</h3>\n";
+    for (size_t i = 2; i < rules.size(); ++i)
+        page += "<p class=\"text\">" + escaped(rules[i]) + "</p>";
+    page += "\n</section>\n</body>\n</html>\n";
     return page;
 }
 

@@ -151,3 +151,26 @@ TEST(Worksheet, NothingToPrintIsAnError) {
         EXPECT_TRUE(r.out.empty()) << c.what << "\n" << r.out;
     }
 }
+
+// The answer key ends with each capital's rule, by paragraph, long lists wrapped.
+TEST(Worksheet, TheAnswerKeyNamesEachCapitalsRule) {
+    const struct {
+        const char* kind;
+        const char* key;
+    } cases[] = {
+        {"lesson",
+         "\nCapitals by rule\n\n 1. The: sentence start (lesson 1); It: sentence start (lesson 1)\n"
+         " 2. Birds: sentence start (lesson 1)\n"},
+        {"article", "\nCapitals by rule\n\n    My: title word (lesson 12); Pet: title word "
+                    "(lesson 12);\n    Fish: title word (lesson 12); I: word I (lesson 2);\n"
+                    "    Bubbles: name of a person (lesson 3)\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r =
+            run_plain({"--lessons", fixture_path("worksheet"), "--worksheet", c.kind, "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        size_t key = r.out.find(c.key);
+        EXPECT_NE(key, std::string::npos) << r.out;
+        EXPECT_GT(key, r.out.find("Answer key")) << c.kind;
+    }
+}
