@@ -12,9 +12,8 @@ std::vector<std::string> rules_key(const std::vector<std::vector<std::string>>& 
                                    TextKind kind) {
     std::vector<std::string> out = {"Capitals by rule", ""};
     for (size_t b = 0; b < parts.size(); ++b) {
-        std::string line = parts.size() > 1
-                               ? (b + 1 < 10 ? " " : "") + std::to_string(b + 1) + ". "
-                               : std::string("    ");
+        std::string line = parts.size() > 1 ? (b + 1 < 10 ? " " : "") + std::to_string(b + 1) + ". "
+                                            : std::string("    ");
         bool first = true;
         for (const NamedCapital& c : capitals_with_rules(parts[b], lesson, kind)) {
             std::string item = c.word + ": " + capital_rule_words(c.rule);

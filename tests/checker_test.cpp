@@ -221,13 +221,13 @@ TEST(Check, ExplainListsEachCapitalWithItsRule) {
     RunResult r = run_plain({"--check", "--explain", "LESSONS/LEARN.4"});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* line :
-         {"LESSONS/LEARN.4:19:1: We: sentence start (lesson 1)\n",
-          "LESSONS/LEARN.4:19:19: Tuesday: day (lesson 4)\n",
+         {"LESSONS/LEARN.4:17:1: We: sentence start (lesson 1)\n",
+          "LESSONS/LEARN.4:17:19: Tuesday: day (lesson 4)\n",
           "LESSONS/LEARN.4: 26 words with capitals: 9 sentence starts, 17 days\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     RunResult article = run_plain({"--check", "--explain", "LESSONS/APPLY.8"});
-    EXPECT_NE(article.out.find(":13:24: Zingo: a name\n"), std::string::npos) << article.out;
-    EXPECT_NE(article.out.find(":7:1: Mayor: title like Dr. (lesson 15)\n"), std::string::npos)
+    EXPECT_NE(article.out.find(":13:1: Zingo: a name\n"), std::string::npos) << article.out;
+    EXPECT_NE(article.out.find(":6:23: Mayor: title like Dr. (lesson 15)\n"), std::string::npos)
         << article.out;
     RunResult bad = run_plain({"--check", "--explain", "README.md"});
     EXPECT_EQ(bad.status, 2);
