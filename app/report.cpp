@@ -52,7 +52,7 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
                          int16_t(row.paragraphs)))
         item.finishes = true;
     for (int r = 1; r < capital_rule_count; ++r) pupil->missed[size_t(r)] += row.by_rule.missed[r];
-    for (int r = 1; r < small_reason_count; ++r) pupil->made[size_t(r)] += row.by_rule.wrong[r];
+    for (int r = 1; r < capital_reason_count; ++r) pupil->made[size_t(r)] += row.by_rule.wrong[r];
     // Rows are appended as they happen, so the file's last row for an item is its latest.
     item.last_date.assign(row.time.substr(0, 10));
     ++results.rows;

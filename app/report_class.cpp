@@ -60,7 +60,7 @@ std::string rule_label(size_t r, long n) {
 }
 
 std::string reason_label(size_t r, long n) {
-    std::string label = small_reason_label(SmallReason(r));
+    std::string label = capital_reason_label(SmallReason(r));
     return n == 1 || r == size_t(SmallReason::family_word) || r == size_t(SmallReason::day_word)
                ? label
                : label + "s";
@@ -183,7 +183,7 @@ std::string missed_most(const std::array<long, capital_rule_count>& missed, size
     return most_of(missed, most, rule_label);
 }
 
-std::string made_most(const std::array<long, small_reason_count>& made, size_t most) {
+std::string made_most(const std::array<long, capital_reason_count>& made, size_t most) {
     return most_of(made, most, reason_label);
 }
 

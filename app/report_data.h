@@ -30,7 +30,7 @@ struct ReportPupil {
     std::string name;
     std::unordered_map<uint32_t, ReportItem> items;
     std::array<long, capital_rule_count> missed{}; // over every score box
-    std::array<long, small_reason_count> made{};
+    std::array<long, capital_reason_count> made{};
 };
 
 struct ReportStringHash {
@@ -60,7 +60,7 @@ uint32_t report_item_key(Activity activity, int number);
 // The rules missed most, as "5 days, 3 sentence starts"; the small letters made capital by
 // reason, as "2 seasons"; at most `most` of each, empty for none.
 std::string missed_most(const std::array<long, capital_rule_count>& missed, size_t most);
-std::string made_most(const std::array<long, small_reason_count>& made, size_t most);
+std::string made_most(const std::array<long, capital_reason_count>& made, size_t most);
 
 // The class view: a grid of pupils by lessons and articles, and the class's weakest rules.
 std::string class_view_text(const std::vector<const ReportPupil*>& pupils);

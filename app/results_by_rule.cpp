@@ -18,7 +18,7 @@ const char* rule_key(int r) {
     return capital_rule_key(CapitalRule(r));
 }
 const char* reason_key(int r) {
-    return small_reason_key(SmallReason(r));
+    return capital_reason_key(SmallReason(r));
 }
 
 } // namespace
@@ -27,7 +27,7 @@ std::string by_rule_field(const RuleTally* tally) {
     std::string out;
     if (!tally) return out;
     add_counts(out, "missed", tally->missed, capital_rule_count, rule_key);
-    add_counts(out, "made", tally->wrong, small_reason_count, reason_key);
+    add_counts(out, "made", tally->wrong, capital_reason_count, reason_key);
     return out;
 }
 
@@ -54,7 +54,7 @@ bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
         SmallReason reason;
         if (part == missed && capital_rule_from_key(key, rule))
             tally.missed[int(rule)] = int16_t(n);
-        else if (part == made && small_reason_from_key(key, reason))
+        else if (part == made && capital_reason_from_key(key, reason))
             tally.wrong[int(reason)] = int16_t(n);
         else
             return false;

@@ -88,7 +88,7 @@ void show_prompt(const char* text) {
 
 // The score box for one try; true when the article is perfect.
 bool score_try(int16_t attempt, const char* message) {
-    const RuleTally by_rule = rule_tally(working_copy, article_text, 0, TextKind::article);
+    const RuleTally by_rule = capital_tally(working_copy, article_text, 0, TextKind::article);
     results_note_score(Activity::apply, 0, 0, attempt, score_count(working_copy, article_text),
                        &by_rule);
     return score_show(working_copy, article_text, 2, message, 1) == 1;

@@ -665,7 +665,7 @@ struct ReasonText {
     const char* reason;
     int lesson;
 };
-constexpr ReasonText reason_texts[small_reason_count] = {
+constexpr ReasonText reason_texts[capital_reason_count] = {
     {"", "", "", 0},
     {"season", "season", "Seasons stay small.", 5},
     {"family-word", "my mom, the mayor", "my mom, the mayor: small.", 15},
@@ -718,7 +718,7 @@ int capital_rule_lesson(CapitalRule rule) {
     return n >= 1 && n <= 20 ? n : 0;
 }
 
-int small_reason_lesson(SmallReason reason) {
+int capital_reason_lesson(SmallReason reason) {
     return reason_texts[int(reason)].lesson;
 }
 
@@ -726,7 +726,7 @@ const char* capital_rule_key(CapitalRule rule) {
     return rule_texts[int(rule)].key;
 }
 
-const char* small_reason_key(SmallReason reason) {
+const char* capital_reason_key(SmallReason reason) {
     return reason_texts[int(reason)].key;
 }
 
@@ -740,8 +740,8 @@ bool capital_rule_from_key(const std::string& key, CapitalRule& rule) {
     return false;
 }
 
-bool small_reason_from_key(const std::string& key, SmallReason& reason) {
-    for (int r = 1; r < small_reason_count; ++r) {
+bool capital_reason_from_key(const std::string& key, SmallReason& reason) {
+    for (int r = 1; r < capital_reason_count; ++r) {
         if (key == reason_texts[r].key) {
             reason = SmallReason(r);
             return true;
@@ -754,7 +754,7 @@ const char* capital_rule_label(CapitalRule rule, int count) {
     return count == 1 ? rule_texts[int(rule)].one : rule_texts[int(rule)].many;
 }
 
-const char* small_reason_label(SmallReason reason) {
+const char* capital_reason_label(SmallReason reason) {
     return reason_texts[int(reason)].label;
 }
 
@@ -762,11 +762,12 @@ std::string capital_rule_reason(CapitalRule rule) {
     return with_lesson(capital_rule_lesson(rule), rule_texts[int(rule)].reason);
 }
 
-std::string small_reason_text(SmallReason reason) {
-    return with_lesson(small_reason_lesson(reason), reason_texts[int(reason)].reason);
+std::string capital_reason_text(SmallReason reason) {
+    return with_lesson(capital_reason_lesson(reason), reason_texts[int(reason)].reason);
 }
 
-RuleTally rule_tally(const TextBlock& edited, const TextBlock& answer, int lesson, TextKind kind) {
+RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int lesson,
+                        TextKind kind) {
     RuleTally tally{};
     static CapitalMap map; // large; the program runs one activity at a time
     capital_rules_classify(answer, lesson, kind, map);
@@ -783,19 +784,19 @@ RuleTally rule_tally(const TextBlock& edited, const TextBlock& answer, int lesso
     return tally;
 }
 
-bool rule_tally_empty(const RuleTally& tally) {
+bool capital_tally_empty(const RuleTally& tally) {
     return std::all_of(std::begin(tally.missed), std::end(tally.missed),
                        [](int16_t n) { return n == 0; }) &&
            std::all_of(std::begin(tally.wrong), std::end(tally.wrong),
                        [](int16_t n) { return n == 0; });
 }
 
-std::string rule_tally_message(const RuleTally& tally, int width) {
+std::string capital_tally_message(const RuleTally& tally, int width) {
     std::vector<std::pair<int, int>> missed; // minus the count, the rule
     int wrong = 0;
     for (int r = 1; r < capital_rule_count; ++r)
         if (tally.missed[r]) missed.push_back({-tally.missed[r], r});
-    for (int r = 1; r < small_reason_count; ++r) wrong += tally.wrong[r];
+    for (int r = 1; r < capital_reason_count; ++r) wrong += tally.wrong[r];
     std::sort(missed.begin(), missed.end());
     std::string out = missed.empty() ? "Missed: none" : "Missed:";
     int left = 0; // capitals not yet told
@@ -828,6 +829,6 @@ std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer
     if (upper(a) && map.rule[line][column] != CapitalRule::none)
         return capital_rule_reason(map.rule[line][column]);
     if (lower(a) && map.small[line][column] != SmallReason::none)
-        return small_reason_text(map.small[line][column]);
+        return capital_reason_text(map.small[line][column]);
     return "";
 }

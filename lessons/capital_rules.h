@@ -66,7 +66,7 @@ enum class SmallReason : uint8_t {
     day_word,         // today, weekend
     not_a_name,
 };
-constexpr int small_reason_count = int(SmallReason::not_a_name) + 1;
+constexpr int capital_reason_count = int(SmallReason::not_a_name) + 1;
 
 // For an article the first line is its title.
 enum class TextKind : uint8_t { paragraph, article };
@@ -82,30 +82,31 @@ void capital_rules_classify(const TextBlock& text, int lesson, TextKind kind, Ca
 
 // The lesson that teaches a rule or a reason; 0 for "a name" and for none.
 int capital_rule_lesson(CapitalRule rule);
-int small_reason_lesson(SmallReason reason);
+int capital_reason_lesson(SmallReason reason);
 // A short name for a results file and a report: "day", "sentence-start".
 const char* capital_rule_key(CapitalRule rule);
-const char* small_reason_key(SmallReason reason);
+const char* capital_reason_key(SmallReason reason);
 // The same read back; false for a key that is not known.
 bool capital_rule_from_key(const std::string& key, CapitalRule& rule);
-bool small_reason_from_key(const std::string& key, SmallReason& reason);
+bool capital_reason_from_key(const std::string& key, SmallReason& reason);
 // What was missed, counted: "day of the week" for 1, "days of the week" for more.
 const char* capital_rule_label(CapitalRule rule, int count);
-const char* small_reason_label(SmallReason reason);
+const char* capital_reason_label(SmallReason reason);
 // The reason as a child reads it, with the lesson that teaches it, in at most 40 characters:
 // "Lesson 4: Days of the week get capitals."
 std::string capital_rule_reason(CapitalRule rule);
-std::string small_reason_text(SmallReason reason);
+std::string capital_reason_text(SmallReason reason);
 
 // The capitals missed and the small letters made capital, by rule and reason.
 struct RuleTally {
     int16_t missed[capital_rule_count];
-    int16_t wrong[small_reason_count];
+    int16_t wrong[capital_reason_count];
 };
-RuleTally rule_tally(const TextBlock& edited, const TextBlock& answer, int lesson, TextKind kind);
-bool rule_tally_empty(const RuleTally& tally);
+RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int lesson,
+                        TextKind kind);
+bool capital_tally_empty(const RuleTally& tally);
 // "Missed: 2 days of the week, 1 sentence start", cut to fit `width` characters.
-std::string rule_tally_message(const RuleTally& tally, int width);
+std::string capital_tally_message(const RuleTally& tally, int width);
 // The reason for the cell at (line, column) of a working copy against its answer: empty when
 // the cell is right.
 std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer, int lesson,

@@ -113,7 +113,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
             show_me = scored;
         } else if (k == key::space) {
             const RuleTally by_rule =
-                rule_tally(working_copy, lesson.practice[j], lesson_number, TextKind::paragraph);
+                capital_tally(working_copy, lesson.practice[j], lesson_number, TextKind::paragraph);
             results_note_score(Activity::practice, j + 1, lesson.practice_count, ++attempt,
                                score_count(working_copy, lesson.practice[j]), &by_rule);
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))

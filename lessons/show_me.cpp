@@ -12,7 +12,7 @@ std::string show_me_message(const TextBlock& answer, int lesson, TextKind kind,
                             const ParagraphCursor& cursor) {
     std::string reason = show_me_reason(answer, lesson, kind, cursor);
     if (!reason.empty()) return reason;
-    return rule_tally_message(rule_tally(working_copy, answer, lesson, kind), screen_line);
+    return capital_tally_message(capital_tally(working_copy, answer, lesson, kind), screen_line);
 }
 
 void show_me_row(int16_t row, Attr attr, const std::string& text) {

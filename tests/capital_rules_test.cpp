@@ -221,8 +221,8 @@ TEST(CapitalRules, SmallWordsHaveTheirReason) {
         TextBlock b = block_of(c.text);
         int16_t line, col;
         ASSERT_TRUE(find_word(b, c.word, line, col));
-        EXPECT_EQ(small_reason_key(map_of(b, c.lesson, TextKind::paragraph).small[line][col]),
-                  std::string(small_reason_key(c.reason)));
+        EXPECT_EQ(capital_reason_key(map_of(b, c.lesson, TextKind::paragraph).small[line][col]),
+                  std::string(capital_reason_key(c.reason)));
     }
 }
 
@@ -235,18 +235,18 @@ TEST(CapitalRules, ReasonsFitTheMessageRowAndKeysReadBack) {
         EXPECT_TRUE(capital_rule_from_key(capital_rule_key(rule), back));
         EXPECT_EQ(back, rule);
     }
-    for (int r = 1; r < small_reason_count; ++r) {
+    for (int r = 1; r < capital_reason_count; ++r) {
         SmallReason reason = SmallReason(r);
-        SCOPED_TRACE(small_reason_key(reason));
-        EXPECT_LE(small_reason_text(reason).size(), 40u) << small_reason_text(reason);
+        SCOPED_TRACE(capital_reason_key(reason));
+        EXPECT_LE(capital_reason_text(reason).size(), 40u) << capital_reason_text(reason);
         SmallReason back = SmallReason::none;
-        EXPECT_TRUE(small_reason_from_key(small_reason_key(reason), back));
+        EXPECT_TRUE(capital_reason_from_key(capital_reason_key(reason), back));
         EXPECT_EQ(back, reason);
     }
     CapitalRule unknown;
     EXPECT_FALSE(capital_rule_from_key("weekday", unknown));
     EXPECT_EQ(capital_rule_reason(CapitalRule::day), "Lesson 4: Days of the week get capitals.");
-    EXPECT_EQ(small_reason_text(SmallReason::season), "Lesson 5: Seasons stay small.");
+    EXPECT_EQ(capital_reason_text(SmallReason::season), "Lesson 5: Seasons stay small.");
 }
 
 TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
@@ -264,18 +264,18 @@ TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edited);
-        RuleTally t = rule_tally(block_of(c.edited), answer, 0, TextKind::paragraph);
-        std::string m = rule_tally_message(t, c.width);
+        RuleTally t = capital_tally(block_of(c.edited), answer, 0, TextKind::paragraph);
+        std::string m = capital_tally_message(t, c.width);
         EXPECT_LE(m.size(), size_t(c.width));
         EXPECT_EQ(m, c.message);
     }
-    RuleTally t = rule_tally(block_of("on monday and friday, i saw dad in Spring."), answer, 0,
-                             TextKind::paragraph);
+    RuleTally t = capital_tally(block_of("on monday and friday, i saw dad in Spring."), answer, 0,
+                                TextKind::paragraph);
     EXPECT_EQ(t.missed[int(CapitalRule::day)], 2);
     EXPECT_EQ(t.missed[int(CapitalRule::pronoun_i)], 1);
     EXPECT_EQ(t.missed[int(CapitalRule::person_title)], 1);
     EXPECT_EQ(t.wrong[int(SmallReason::season)], 1);
-    EXPECT_TRUE(rule_tally_empty(rule_tally(answer, answer, 0, TextKind::paragraph)));
+    EXPECT_TRUE(capital_tally_empty(capital_tally(answer, answer, 0, TextKind::paragraph)));
 }
 
 TEST(CapitalRules, ACellsReasonIsGivenOnlyWhereItIsWrong) {
