@@ -125,7 +125,8 @@ std::string cell_text(const Cell& cell) {
 }
 
 std::string column_name(const Column& c) {
-    return (c.article ? "A" : "L") + std::to_string(c.number);
+    std::string name(1, c.article ? 'A' : 'L');
+    return name + std::to_string(c.number);
 }
 
 struct Weak {

@@ -29,6 +29,11 @@ const std::string& class_file() {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fprintf(f, "%s\n", results_header);
     std::string row;
+    // What a score box below 100 missed, as most rows of a class say it.
+    RuleTally missed{};
+    missed.missed[int(CapitalRule::day)] = 2;
+    missed.missed[int(CapitalRule::sentence_start)] = 1;
+    missed.wrong[int(SmallReason::season)] = 1;
     for (long i = 0; i < row_count; ++i) {
         int pupil = int(i % 30);
         int kind = int(i / 30 % 4);
@@ -48,6 +53,7 @@ const std::string& class_file() {
             r.number = int16_t(r.number % 10 + 1);
         if (r.activity == Activity::apply)
             r = {r.activity, r.number, "A Rainy Saturday", 0, 0, 2, int16_t(i % 101), 9, 2, 1};
+        if (r.activity == Activity::practice || r.activity == Activity::apply) r.by_rule = &missed;
         row = results_row("2026-03-09T14:05:00+01:00", "Pupil " + std::to_string(pupil), r);
         std::fwrite(row.data(), 1, row.size(), f);
     }
