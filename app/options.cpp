@@ -9,8 +9,7 @@ namespace {
 bool takes_value(const std::string& name) {
     static const char* const with_value[] = {"--keys",   "--keys-file", "--dump",    "--sound-log",
                                              "--png",    "--lessons",   "--results", "--pupil",
-                                             "--report", "--html",      "--volume",
-                                             "--explain"};
+                                             "--report", "--html",      "--volume",  "--explain"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
