@@ -139,7 +139,8 @@ void draw_marked_line(int16_t i) {
 
 void corrections_run() {
     HelpScope help(help_corrections);
-    ActionRowScope actions({{Action::help}, 1, nullptr, background}, last_text_row());
+    ActionRowScope actions({{Action::help, Action::show_me}, 2, nullptr, background},
+                           last_text_row());
     int16_t remaining = count_differences();
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction

@@ -29,7 +29,7 @@ const Screen screens[] = {
     {"Apply, first try", "a Enter", " F1 Help SPACE Score ESC Back Try 1 of 2", 4, "Try 1 of 2"},
     {"Apply, second try", "a Enter Space x", " F1 Help SPACE Score ESC Back Try 2 of 2", 4,
      "Try 2 of 2"},
-    {"correction pass", "a Enter Space x Space x", " F1 Help", 4, ""},
+    {"correction pass", "a Enter Space x Space x", " F1 Help  ? Show me", 4, ""},
 };
 
 const char* const key_names[] = {"F1", "?", "SPACE", "ESC"};

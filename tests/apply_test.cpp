@@ -394,6 +394,8 @@ TEST(CorrectionPass, ShowMeOnAMarkedLetterSaysWhy) {
     } cases[] = {
         // R of the title line, Y of a sentence start, and a small word of the title made big
         {"C-Right C-Right ?", "  Lesson 12: Title words get capitals.   "},
+        // the word on the action row does what its key does
+        {"C-Right C-Right click:12,24", "  Lesson 12: Title words get capitals.   "},
         {"Down ?", "Lesson 1: Sentences start with capitals."},
         {"?", correction_prompt},
     };
