@@ -5,6 +5,7 @@
 #include "app/check.h"
 #include "lessons/store.h"
 #include "tests/fuzz_files.h"
+#include "tests/fuzz_target.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -99,7 +99,7 @@ template <typename H> void run_session(benchmark::State& state) {
         if (!run_program_here(false)) program_shutdown();
         pc_detach();
     }
-    state.SetItemsProcessed(int64_t(state.iterations() * count));
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
     state.counters["events"] = double(count);
 }
 

@@ -3,6 +3,7 @@
 #include "lessons/store.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -17,10 +18,12 @@ std::array<bool, article_count> applied{};
 bool* mark_of(Activity activity, int16_t number) {
     if (number < 1) return nullptr;
     switch (activity) {
-    case Activity::learn: return number <= lesson_count ? &learned[number - 1] : nullptr;
-    case Activity::practice: return number <= lesson_count ? &practised[number - 1] : nullptr;
+    case Activity::learn: return number <= lesson_count ? &learned[size_t(number - 1)] : nullptr;
+    case Activity::practice:
+        return number <= lesson_count ? &practised[size_t(number - 1)] : nullptr;
     case Activity::apply:
-    case Activity::corrections: return number <= article_count ? &applied[number - 1] : nullptr;
+    case Activity::corrections:
+        return number <= article_count ? &applied[size_t(number - 1)] : nullptr;
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "lessons/paragraph.h"
 #include "lessons/store.h"
 #include "tests/fuzz_files.h"
+#include "tests/fuzz_target.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace pc_internal {
 
 constexpr uint64_t ns_per_s = 1000000000ull;
 
-constexpr int key_buffer_size = 15; // the BIOS buffer holds 15 keys
+constexpr size_t key_buffer_size = 15; // the BIOS buffer holds 15 keys
 
 struct Key {
     uint8_t scan, character, shift;
@@ -67,7 +68,7 @@ struct Pc {
     std::array<uint8_t, 256> bios_data{};
     // keyboard and clock
     std::array<Key, key_buffer_size> keys{};
-    int key_head = 0, key_count = 0;
+    size_t key_head = 0, key_count = 0;
     uint8_t shift_state = 0;
     uint32_t bios_ticks = 0;
     // The rhythm of the BIOS clock: the interrupt that last advanced it, and how many came

@@ -142,7 +142,7 @@ void PcInput::button(int button, bool down, int col, int row) {
     if (button < 0 || button > 2 || !pc.info.mouse) return;
     pointer(col, row);
     Mouse& m = pc.mouse;
-    MouseButton& b = m.button[button];
+    MouseButton& b = m.button[size_t(button)];
     uint16_t bit = uint16_t(1 << button);
     if (down) {
         b.last_press = host_now();

@@ -22,9 +22,10 @@ void speaker_changed() {
     if (pc.log_sound) {
         char line[48];
         if (hz)
-            std::snprintf(line, sizeof line, "%llu tone %u", (unsigned long long)pc.irqs, hz);
+            std::snprintf(line, sizeof line, "%llu tone %u",
+                          static_cast<unsigned long long>(pc.irqs), hz);
         else
-            std::snprintf(line, sizeof line, "%llu off", (unsigned long long)pc.irqs);
+            std::snprintf(line, sizeof line, "%llu off", static_cast<unsigned long long>(pc.irqs));
         pc.sound_log.emplace_back(line);
     }
     if (pc.host) pc.host->tone(hz);

@@ -67,7 +67,7 @@ void timer_isr() {
 }
 
 void delay_ms(int16_t ms) {
-    delay_countdown = uint32_t(int32_t(ms / 10));
+    delay_countdown = uint32_t(ms / 10);
     // Each tick takes one off the countdown: it is 0 after as many ticks as it holds.
     while (delay_countdown != 0) cpu_halt_for_interrupts(delay_countdown);
 }

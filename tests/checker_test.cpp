@@ -481,7 +481,7 @@ TEST(Check, AFolderWithoutUsableLessonsIsAnError) {
 
 // Run as a user who may not read: root reads everything, so the check runs in a child that
 // gives root up first.
-Checked check_without_permission(const std::string& dir) {
+static Checked check_without_permission(const std::string& dir) {
     int fds[2];
     if (pipe(fds) != 0) return {-1, "no pipe"};
     pid_t child = fork();

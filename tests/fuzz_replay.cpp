@@ -1,5 +1,7 @@
 // Runs a fuzz target over files (and the files in directories) given on the command line, once
 // each: the seed corpus and every input a fuzzer once crashed on stay regression tests.
+#include "tests/fuzz_target.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 

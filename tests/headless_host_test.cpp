@@ -43,7 +43,7 @@ TEST(Headless, DumpFormatIsTheExamplesOwn) {
     std::string line;
     for (int r = 0; r < 25 && std::getline(lines, line); ++r)
         for (size_t at = 0, c = 0; at < line.size() && c < 40; ++c)
-            video_mem[2 * (r * 40 + c)] = cp437_at(line, at);
+            video_mem[2 * (size_t(r) * 40 + c)] = cp437_at(line, at);
     std::getline(lines, line); // the line of '-'
     for (int r = 0; r < 25 && std::getline(lines, line); ++r)
         for (int c = 0; c < 40; ++c)

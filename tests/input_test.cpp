@@ -158,7 +158,7 @@ TEST(Mouse, DoubleClickAndOtherButtons) {
 TEST(Mouse, NextScriptedClickIsNotASecondPress) {
     Machine m("click:4,4 click:9,9");
     start(m);
-    for (int16_t col : {4, 9}) {
+    for (int col : {4, 9}) {
         EXPECT_EQ(input_wait(), 1) << col;
         EXPECT_EQ(input_event.ev_source, 1) << col;
         EXPECT_EQ(input_event.ev_col, col);

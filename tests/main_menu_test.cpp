@@ -277,7 +277,7 @@ class ClockHost : public HeadlessHost {
 };
 
 // The first number the generator gives after a run that started at this time of day.
-int first_random_after_run(uint32_t ms) {
+static int first_random_after_run(uint32_t ms) {
     ClockHost host(ms, "Esc");
     reset_program_state();
     pc_attach(&host);

@@ -235,7 +235,7 @@ TEST(MenuDrawing, HotkeyOutsideTheTextColoursNothing) {
 }
 
 TEST(MenuDrawing, HideWithoutSaveLeavesTheMenuAndWithSavePutsTheScreenBack) {
-    for (int16_t save : {0, 1}) {
+    for (bool save : {false, true}) {
         Machine m;
         start(m);
         paint_pattern();

@@ -102,8 +102,8 @@ TEST(Render, GlyphsFromTheConsoleFontInCodePageOrder) {
     // Known rows of the font file: 'A', the horizontal line 0xC4, the full block 0xDB.
     const uint8_t letter_a[16] = {0x00, 0x00, 0x10, 0x38, 0x6c, 0xc6, 0xc6, 0xfe,
                                   0xc6, 0xc6, 0xc6, 0xc6, 0x00, 0x00, 0x00, 0x00};
-    for (int y = 0; y < 16; ++y) EXPECT_EQ(font_8x16[0x41 * 16 + y], letter_a[y]) << "row " << y;
-    for (int y = 0; y < 16; ++y) {
+    for (size_t y = 0; y < 16; ++y) EXPECT_EQ(font_8x16[0x41 * 16 + y], letter_a[y]) << "row " << y;
+    for (size_t y = 0; y < 16; ++y) {
         EXPECT_EQ(font_8x16[0xC4 * 16 + y], y == 7 ? 0xFF : 0x00) << "row " << y;
         EXPECT_EQ(font_8x16[0xDB * 16 + y], 0xFF) << "row " << y;
         EXPECT_EQ(font_8x16[0x20 * 16 + y], 0x00) << "row " << y;
@@ -271,15 +271,15 @@ TEST(Render, UnusableGeometryStaysInsideTheFrame) {
 // After each change only the changed cells are drawn again, and the frame then equals a
 // picture drawn afresh.
 TEST(Render, UpdateDrawsOnlyWhatChanged) {
-    using Setup = void (*)(TestScreen&);
+    using Prepare = void (*)(TestScreen&);
     using Change = void (*)(TestScreen&, BlinkPhase&);
     struct Case {
         const char* what;
-        Setup setup;
+        Prepare setup;
         Change change;
         PixelRect want;
     };
-    Setup plain = [](TestScreen&) {};
+    Prepare plain = [](TestScreen&) {};
     const Case cases[] = {
         {"nothing", plain, [](TestScreen&, BlinkPhase&) {}, {}},
         {"one cell",

@@ -353,7 +353,7 @@ TEST(ResultsFile, ARowCutShortByAFullDiskIsTakenBack) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
+        struct rlimit limit = {before.size() + 10, before.size() + 10};
         std::string error;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || !results_file_open(path, "bob", error))
             _exit(3);

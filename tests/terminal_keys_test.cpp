@@ -14,7 +14,7 @@
 #include <vector>
 
 // Failing rows print the key's fields.
-void PrintTo(const PcKey& k, std::ostream* os) {
+static void PrintTo(const PcKey& k, std::ostream* os) {
     *os << "{scan " << int(k.scan) << ", char " << int(k.character) << ", shift " << int(k.shift)
         << "}";
 }

@@ -10,16 +10,17 @@
 #include <cstdio>
 #include <curses.h>
 #include <cwchar>
+#include <initializer_list>
 #include <set>
 
 // Failing rows print their fields, not their bytes.
-void PrintTo(const CellLook& l, std::ostream* os) {
+static void PrintTo(const CellLook& l, std::ostream* os) {
     *os << "{pair " << l.pair << (l.bold ? ", bold" : "") << (l.blink ? ", blink" : "")
         << (l.reverse ? ", reverse" : "") << (l.blank ? ", blank" : "")
         << (l.underline ? ", underline" : "") << "}";
 }
 
-void PrintTo(const Layout& l, std::ostream* os) {
+static void PrintTo(const Layout& l, std::ostream* os) {
     *os << "{width " << l.cell_width << ", left " << l.left << ", top " << l.top << ", " << l.cols
         << "x" << l.rows << (l.fits ? "" : ", too small") << "}";
 }
@@ -192,8 +193,10 @@ TEST(TerminalLook, JunctionsWithALineToTheRightContinueIt) {
         EXPECT_TRUE(second == ' ' || second == 0xC4 || second == 0xCD) << hex(ch);
     }
     // ┌ ├ ┬ ┼ └ ┴ go right; ┐ ┤ ┘ do not.
-    for (uint8_t ch : {0xDA, 0xC3, 0xC2, 0xC5, 0xC0, 0xC1}) EXPECT_EQ(second_column(ch), 0xC4);
-    for (uint8_t ch : {0xBF, 0xB4, 0xD9}) EXPECT_EQ(second_column(ch), ' ');
+    for (uint8_t ch : std::initializer_list<uint8_t>{0xDA, 0xC3, 0xC2, 0xC5, 0xC0, 0xC1})
+        EXPECT_EQ(second_column(ch), 0xC4);
+    for (uint8_t ch : std::initializer_list<uint8_t>{0xBF, 0xB4, 0xD9})
+        EXPECT_EQ(second_column(ch), ' ');
 }
 
 TEST(TerminalLook, GlyphsComeFromCodePage437OrPlainAscii) {

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-void PrintTo(const ButtonChange& c, std::ostream* os) {
+static void PrintTo(const ButtonChange& c, std::ostream* os) {
     *os << "{button " << c.button << (c.down ? " down}" : " up}");
 }
 
@@ -47,8 +48,9 @@ TEST(TerminalMouse, ReportsBecomePressesAndReleasesOfPcButtons) {
 TEST(TerminalMouse, NoMotionIsAskedFor) {
     mmask_t wanted = mouse_events_wanted();
     EXPECT_EQ(wanted & REPORT_MOUSE_POSITION, 0u);
-    for (mmask_t b : {BUTTON1_PRESSED, BUTTON2_PRESSED, BUTTON3_PRESSED, BUTTON1_RELEASED,
-                      BUTTON2_RELEASED, BUTTON3_RELEASED})
+    for (mmask_t b :
+         std::initializer_list<mmask_t>{BUTTON1_PRESSED, BUTTON2_PRESSED, BUTTON3_PRESSED,
+                                        BUTTON1_RELEASED, BUTTON2_RELEASED, BUTTON3_RELEASED})
         EXPECT_NE(wanted & b, 0u);
 }
 

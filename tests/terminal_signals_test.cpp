@@ -151,7 +151,7 @@ TEST_P(CrashChild, CrashRestoresTheTerminalThenDiesOfItsSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashChild,
                          ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
 
 TEST(TerminalSignals, StopSelfStopsUntilContinued) {
     pid_t pid = fork();

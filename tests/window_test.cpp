@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -727,6 +728,6 @@ TEST_F(Windows, InvalidScrollDirectionsChangeNothing) {
     TextWindow& w = open(0, 0, 9, 2);
     win_text_at(0, 0, "keep", w);
     const std::vector<uint8_t> cells(w.cells, w.cells + 2 * w.width * w.height);
-    for (int16_t d : {2, -1, 0x7FFF}) win_scroll(d, w);
+    for (int16_t d : std::initializer_list<int16_t>{2, -1, 0x7FFF}) win_scroll(d, w);
     EXPECT_EQ(std::vector<uint8_t>(w.cells, w.cells + 2 * w.width * w.height), cells);
 }

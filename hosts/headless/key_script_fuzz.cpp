@@ -1,6 +1,7 @@
 // Fuzz target for the key-script reader: any bytes (NUL-filled, megabytes without a blank)
 // must parse or be refused with a short, printable message naming the token, never crash.
 #include "hosts/headless/key_script.h"
+#include "tests/fuzz_target.h"
 
 #include <cstddef>
 #include <cstdint>

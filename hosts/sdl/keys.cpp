@@ -103,7 +103,7 @@ char letter_of(SDL_Keycode sym, SDL_Scancode code) {
 }
 
 int digit_of(SDL_Keycode sym, SDL_Scancode code) {
-    if (sym >= SDLK_0 && sym <= SDLK_9) return int(sym - SDLK_0);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return sym - SDLK_0;
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) return (code - SDL_SCANCODE_1 + 1) % 10;
     return -1;
 }
@@ -178,7 +178,7 @@ KeyDown translate_key_down(SDL_Keycode sym, SDL_Scancode code, uint16_t mod) {
         if (k.sym == sym) return named_key(k, mod);
     for (const ControlKey& k : control_keys)
         if (k.sym == sym) return control_key(k, mod);
-    if (sym >= SDLK_F1 && sym <= SDLK_F10) return function_key(int(sym - SDLK_F1) + 1, mod);
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return function_key(sym - SDLK_F1 + 1, mod);
     return combination(sym, code, mod);
 }
 
