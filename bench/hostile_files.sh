@@ -3,7 +3,7 @@
 # and what was printed (bytes and lines of the report, the first line of any message).
 # Usage: bench/hostile_files.sh [BINARY]   (build/quillby by default)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 bin=$(realpath "${1:-build/quillby}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -107,7 +107,8 @@ done
     echo "Xvfb did not start: $(cat "$work/xvfb.log")"
     exit 1
 }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 SDL_AUDIODRIVER=dummy "$binary" --window > "$work/window.log" 2>&1 &
 window_pid=$!
 win=$(timeout 20 xdotool search --sync --name '^Quillby$' | head -n1) || {

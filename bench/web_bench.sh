@@ -6,8 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build-web}")
-[ -d "$build/node/node_modules/puppeteer-core" ] && [ -f "$build/quillby.html" ] || {
+if [ ! -d "$build/node/node_modules/puppeteer-core" ] || [ ! -f "$build/quillby.html" ]; then
     echo "no web build with its test tools in $build: run scripts/web.sh first"
     exit 2
-}
+fi
 QUILLBY_NODE_DIR=$build/node exec node "$root/bench/web_bench.mjs" "$build" "${2:-10}"

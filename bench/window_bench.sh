@@ -24,8 +24,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 quillby_pid=""
 cleanup() {
-    [ -n "$quillby_pid" ] && kill "$quillby_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$quillby_pid" ]; then kill "$quillby_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -38,7 +38,8 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 unset SDL_VIDEODRIVER
 
 if [ -x "$build/window_bench" ]; then

@@ -3,7 +3,7 @@
 # any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-sanitize
+build="build-sanitize"
 cmake -S . -B "$build" -DQUILLBY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1

@@ -72,7 +72,7 @@ std_headers=" algorithm any array atomic barrier bit bitset cassert cctype cerrn
  sstream stack stdexcept stop_token streambuf string string_view syncstream system_error thread
  tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant
  vector version "
-std_headers=$(echo $std_headers) # one line, single blanks
+std_headers=${std_headers//$'\n'/ } # one line
 is_std() { [[ " $std_headers " == *" $1 "* ]]; }
 
 is_program_header() {

@@ -145,7 +145,7 @@ follow_headless() {
             fail "the headless run with '$typed' failed"
             return
         }
-        # shellcheck disable=SC2086 # one send-keys argument a key; tmux calls ESC Escape
+        # shellcheck disable=SC2046,SC2001 # one send-keys argument a key; tmux calls ESC Escape
         [ -n "$step" ] && tm send-keys -t q $(sed 's/\bEsc\b/Escape/g' <<< "$step")
         wait_screen "$work/expected" || return
     done
@@ -447,6 +447,7 @@ case_resize_everywhere() {
         "Enter Esc" "A" "Enter" "Space" "Enter Space" "Enter" "Right Right Enter")
     local step
     for step in "${steps[@]}"; do
+        # shellcheck disable=SC2034 # read by name in follow_headless
         local one=("$step")
         follow_headless one || break
         tm resize-window -t q -x 60 -y 20

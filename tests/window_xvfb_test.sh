@@ -28,8 +28,8 @@ xvfb_pid=""
 quillby_pid=""
 keep=0
 cleanup() {
-    [ -n "$quillby_pid" ] && kill "$quillby_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$quillby_pid" ]; then kill "$quillby_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if [ "$keep" = 0 ]; then rm -rf "$work"; fi
 }
@@ -53,14 +53,14 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # Xvfb turns a new client away now and then while others come and go; only such a refusal
 # is tried again.
 x() {
-    local attempt
-    for attempt in $(seq 20); do
+    for _ in $(seq 20); do
         "$@" 2>"$work/x.err" && return 0
         grep -q "open display\|open X server" "$work/x.err" || break
         sleep 0.1
@@ -115,10 +115,13 @@ geometry=$(x xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 
 big=0 # the window is 1300x850
 send() {
-    local action=$1 col row w h
+    local action=$1 col row w h keys
     case "$action" in
     "") ;;
-    key\ *) x xdotool key --delay 50 ${action#key } ;;
+    key\ *)
+        read -ra keys <<<"${action#key }"
+        x xdotool key --delay 50 "${keys[@]}"
+        ;;
     click\ *)
         read -r _ col row <<<"$action"
         if [ "$big" = 1 ]; then
@@ -139,7 +142,8 @@ send() {
 
 # Polls the window until it shows the wanted picture (blinking cells show in half the looks).
 expect_picture() {
-    local i=$1 deadline=$((SECONDS + step_timeout)) diff="" want="want-$i.png"
+    local i=$1
+    local deadline=$((SECONDS + step_timeout)) diff="" want="want-$i.png"
     [ "$big" = 1 ] && want="want-big-$i.png"
     while [ $SECONDS -lt $deadline ]; do
         if import -window "$win" "png:$work/got-$i.png" 2>/dev/null; then
