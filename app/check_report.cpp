@@ -6,7 +6,7 @@ namespace {
 constexpr int shown_per_kind = 5;
 
 void note(Report& report, const char* severity, int line, const std::string& message,
-          Report::Place place) {
+          const Report::Place& place) {
     Report::Kind& kind = report.kinds[place];
     kind.severity = severity;
     if (++kind.count <= shown_per_kind)

@@ -8,6 +8,7 @@
 
 int run_program(const std::vector<std::string>& program_args, bool quiet, std::string& fault) {
     std::vector<char*> argv;
+    argv.reserve(program_args.size() + 1);
     for (const std::string& a : program_args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     if (quiet) sound_enabled = 0;

@@ -59,7 +59,7 @@ bool is_move_key(KeyCode key) {
 void bar_key(Bar& b, KeyCode key) {
     if (key == key::left || key == key::right) {
         menu_run(b.bar, 1);
-    } else if (key == key::enter) {
+    } else if (key == key::enter) { // NOLINT(bugprone-branch-clone): as a bar hotkey does
         open_pulldown(b);
     } else if (key == key::esc) {
         b.result = 0;

@@ -59,11 +59,11 @@ uint8_t scan_of_char(uint8_t ch, bool* shifted) {
     default: break;
     }
     if (ch == 0) return 0;
-    for (uint8_t i = 0; i < sizeof plain - 1; ++i) {
-        if (plain[i] == char(ch)) return i;
+    for (size_t i = 0; i < sizeof plain - 1; ++i) {
+        if (plain[i] == char(ch)) return uint8_t(i);
         if (upper[i] == char(ch)) {
             if (shifted) *shifted = true;
-            return i;
+            return uint8_t(i);
         }
     }
     if (ch >= 1 && ch <= 26) return scan_of_char(uint8_t('a' + ch - 1)); // Ctrl+letter

@@ -46,6 +46,7 @@
     F(WasInit)
 
 struct SdlLibrary {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a member's name, not a value
 #define QUILLBY_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
     QUILLBY_SDL_FUNCTIONS(QUILLBY_SDL_POINTER)
 #undef QUILLBY_SDL_POINTER

@@ -153,7 +153,7 @@ std::span<const KnownSequence> known_sequences() {
 
 bool pc_key_of_char(char32_t ch, PcKey& key) {
     switch (ch) {
-    case 13: key = {scan::enter, 13, no_shift}; return true;
+    case 13:
     // LF: Enter from a pipe, or typed before the terminal's modes were set (ICRNL).
     case 10: key = {scan::enter, 13, no_shift}; return true;
     case 27: key = {scan::esc, 27, no_shift}; return true;
