@@ -114,11 +114,11 @@ std::string capital_rule_words(CapitalRule rule) {
     return s;
 }
 
-std::vector<NamedCapital> capitals_with_rules(const std::vector<std::string>& lines, int lesson,
-                                              TextKind kind) {
+std::vector<NamedCapital> capitals_with_rules(const std::vector<std::string>& lines,
+                                              int lesson_number, TextKind kind) {
     std::vector<NamedCapital> out;
     Passage p{lines, {}};
-    for_each_capital(p, lesson, kind,
+    for_each_capital(p, lesson_number, kind,
                      [&](int line, int column, const std::string& word, CapitalRule rule) {
                          out.push_back({line, column, word, rule});
                      });
@@ -126,10 +126,10 @@ std::vector<NamedCapital> capitals_with_rules(const std::vector<std::string>& li
 }
 
 std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<std::string>& lines,
-                                                              int lesson) {
+                                                              int lesson_number) {
     std::map<int, std::vector<std::string>> by_line;
     Passage p{lines, {}};
-    for_each_capital(p, lesson, TextKind::paragraph,
+    for_each_capital(p, lesson_number, TextKind::paragraph,
                      [&](int line, int, const std::string& word, CapitalRule rule) {
                          if (rule == CapitalRule::name) by_line[line].push_back(word);
                      });

@@ -8,14 +8,14 @@ constexpr size_t page_width = 76;
 
 } // namespace
 
-std::vector<std::string> rules_key(const std::vector<std::vector<std::string>>& parts, int lesson,
-                                   TextKind kind) {
+std::vector<std::string> rules_key(const std::vector<std::vector<std::string>>& parts,
+                                   int lesson_number, TextKind kind) {
     std::vector<std::string> out = {"Capitals by rule", ""};
     for (size_t b = 0; b < parts.size(); ++b) {
         std::string line = parts.size() > 1 ? (b + 1 < 10 ? " " : "") + std::to_string(b + 1) + ". "
                                             : std::string("    ");
         bool first = true;
-        for (const NamedCapital& c : capitals_with_rules(parts[b], lesson, kind)) {
+        for (const NamedCapital& c : capitals_with_rules(parts[b], lesson_number, kind)) {
             std::string item = c.word + ": " + capital_rule_words(c.rule);
             if (!first && line.size() + 2 + item.size() > page_width) {
                 out.push_back(line + ";");

@@ -82,7 +82,7 @@ void action_row_show(const ActionRow& row, int16_t last_text_row) {
     shown = row;
     showing = last_text_row < r;
     if (!showing) return;
-    const Attr saved = main_window.text_attr;
+    const Attr saved = Attr(main_window.text_attr);
     const Attr ground = Attr((row.bg & 7) << 4);
     main_window.text_attr = ground;
     win_text_at(0, r, "                                        ", main_window);

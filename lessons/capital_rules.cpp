@@ -682,12 +682,13 @@ std::string with_lesson(int lesson, const char* text) {
 
 } // namespace
 
-void capital_rules_classify(const TextBlock& text, int lesson, TextKind kind, CapitalMap& out) {
+void capital_rules_classify(const TextBlock& text, int lesson_number, TextKind kind,
+                            CapitalMap& out) {
     std::memset(&out, 0, sizeof out);
     Text t;
     flatten(text, t);
     find_words(t);
-    Facts f{t, lesson, kind};
+    Facts f{t, lesson_number, kind};
     size_t n = t.words.size();
     f.kind_of.assign(n, CapitalRule::none);
     f.title_cue.assign(n, false);
@@ -766,11 +767,11 @@ std::string capital_reason_text(SmallReason reason) {
     return with_lesson(capital_reason_lesson(reason), reason_texts[int(reason)].reason);
 }
 
-RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int lesson,
+RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int lesson_number,
                         TextKind kind) {
     RuleTally tally{};
     static CapitalMap map; // large; the program runs one activity at a time
-    capital_rules_classify(answer, lesson, kind, map);
+    capital_rules_classify(answer, lesson_number, kind, map);
     for (int i = 0; i < edited.line_count && i < answer.line_count; ++i) {
         for (int c = 0; c < line_capacity; ++c) {
             char a = answer.lines[i][c], e = edited.lines[i][c];
@@ -819,13 +820,13 @@ std::string capital_tally_message(const RuleTally& tally, int width) {
     return out;
 }
 
-std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer, int lesson,
+std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer, int lesson_number,
                                 TextKind kind, int16_t line, int16_t column) {
     if (line < 0 || line >= answer.line_count || column < 0 || column >= line_capacity) return "";
     char a = answer.lines[line][column], e = edited.lines[line][column];
     if (a == e) return "";
     static CapitalMap map;
-    capital_rules_classify(answer, lesson, kind, map);
+    capital_rules_classify(answer, lesson_number, kind, map);
     if (upper(a) && map.rule[line][column] != CapitalRule::none)
         return capital_rule_reason(map.rule[line][column]);
     if (lower(a) && map.small[line][column] != SmallReason::none)

@@ -3,16 +3,18 @@
 #include "shell/main_window.h"
 #include "window/window.h"
 
-std::string show_me_reason(const TextBlock& answer, int lesson, TextKind kind,
+std::string show_me_reason(const TextBlock& answer, int lesson_number, TextKind kind,
                            const ParagraphCursor& cursor) {
-    return capital_cell_reason(working_copy, answer, lesson, kind, cursor.line, cursor.column);
+    return capital_cell_reason(working_copy, answer, lesson_number, kind, cursor.line,
+                               cursor.column);
 }
 
-std::string show_me_message(const TextBlock& answer, int lesson, TextKind kind,
+std::string show_me_message(const TextBlock& answer, int lesson_number, TextKind kind,
                             const ParagraphCursor& cursor) {
-    std::string reason = show_me_reason(answer, lesson, kind, cursor);
+    std::string reason = show_me_reason(answer, lesson_number, kind, cursor);
     if (!reason.empty()) return reason;
-    return capital_tally_message(capital_tally(working_copy, answer, lesson, kind), screen_line);
+    return capital_tally_message(capital_tally(working_copy, answer, lesson_number, kind),
+                                 screen_line);
 }
 
 void show_me_row(int16_t row, Attr attr, const std::string& text) {
