@@ -4,6 +4,7 @@
 # shell script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 root=$PWD
 build=${BUILD:-build}
 
