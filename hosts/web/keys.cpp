@@ -106,7 +106,7 @@ char32_t single_code_point(std::string_view text) {
     auto b = static_cast<unsigned char>(text[0]);
     size_t more = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 9;
     if (text.size() != more + 1) return 0;
-    char32_t c = more ? b & (0x3F >> more) : b;
+    char32_t c = more ? char32_t(b & (0x3F >> more)) : b;
     for (size_t i = 1; i <= more; ++i) {
         auto n = static_cast<unsigned char>(text[i]);
         if ((n & 0xC0) != 0x80) return 0;
