@@ -3,8 +3,9 @@
 #include "app/check_capitals.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
+#include "app/pupil_name.h"
 #include "app/report.h"
-#include "app/results.h"
+#include "app/results_file.h"
 #include "app/run.h"
 #include "app/worksheet.h"
 #include "hosts/common/audio.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -135,6 +137,31 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
     return nullptr;
 }
 
+// An output written over a file the run reads would lose it: a class's results, a lesson.
+bool output_over_input(const Options& o, const std::string& lessons, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (o.results) inputs.emplace_back("the results file", *o.results);
+    if (o.keys_file) inputs.emplace_back("the key script", *o.keys_file);
+    for (int n = 1; n <= lesson_count; ++n) {
+        inputs.emplace_back("a lesson", lessons + "/LEARN." + std::to_string(n));
+        if (n <= article_count)
+            inputs.emplace_back("an article", lessons + "/APPLY." + std::to_string(n));
+    }
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--dump", &o.dump}, {"--sound-log", &o.sound_log}, {"--png", &o.png}};
+    for (const auto& [option, output] : outputs) {
+        if (!*output) continue;
+        for (const auto& [what, input] : inputs) {
+            std::error_code ec;
+            if (!std::filesystem::equivalent(**output, input, ec)) continue;
+            error = std::string(option) + " " + **output + " would be written over " + what + " " +
+                    input;
+            return true;
+        }
+    }
+    return false;
+}
+
 // What was asked for is written however the run ended; each output that fails says why.
 int write_outputs(const Options& o) {
     int status = 0;
@@ -199,6 +226,7 @@ int main(int argc, char** argv) {
                                              options.html, stdout, stderr));
     }
     if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
+    if (output_over_input(options, lookup.dir, error)) return fail(error);
     // The results file is opened before the screen changes, so that a file that cannot be
     // written stops the start with nothing but its message.
     if (options.results) {
@@ -218,7 +246,10 @@ int main(int argc, char** argv) {
     lessons_set_dir(lookup.dir);
     std::unique_ptr<Host> host = make_host(options, error);
     if (!host) return fail(error);
+    // A signal that ends the run ends it while a row waits for the lock, too.
+    results_file_on_wait([&host] { host->check_exit(); });
     int status = run(options, *host);
+    results_file_on_wait(nullptr);
     host.reset();
     // A row lost to a full disk did not stop the lesson; it is said now, on the terminal.
     int lost = results_file_close(stderr);

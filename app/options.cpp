@@ -3,6 +3,7 @@
 #include "hosts/common/excerpt.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,31 @@ bool given_twice(const std::string& name, std::string& error) {
     return false;
 }
 
+// The first option given that only a run of the lessons uses, or null.
+const char* run_only_option(const Options& o) {
+    const std::pair<bool, const char*> run_only[] = {
+        {bool(o.results), "--results"},
+        {bool(o.pupil), "--pupil"},
+        {bool(o.keys), "--keys"},
+        {bool(o.keys_file), "--keys-file"},
+        {bool(o.dump), "--dump"},
+        {bool(o.sound_log), "--sound-log"},
+        {bool(o.png), "--png"},
+        {o.host == HostKind::headless, "--headless"},
+        {o.host == HostKind::terminal, "--terminal"},
+        {o.host == HostKind::window, "--window"},
+        {o.quiet, "--quiet"},
+        {o.mono, "--mono"},
+        {o.no_mouse, "--no-mouse"},
+        {o.narrow, "--narrow"},
+        {o.no_blink, "--no-blink"},
+        {o.contrast, "--contrast"},
+    };
+    for (const auto& [given, name] : run_only)
+        if (given) return name;
+    return nullptr;
+}
+
 // Choices that cannot all be honoured are an error rather than one of them quietly winning.
 bool check_conflicts(const Options& o, std::string& error) {
     // The teachers' tools each do one thing and start no lesson.
@@ -99,10 +125,23 @@ bool check_conflicts(const Options& o, std::string& error) {
         }
         tool = t;
     }
-    if (tool && (o.results || o.pupil)) {
-        error = std::string(o.results ? "--results" : "--pupil") +
-                " is for runs of the lessons, not " + tool;
-        return false;
+    if (tool) {
+        // What only a run of the lessons uses would be left unused without a word.
+        const char* unused = run_only_option(o);
+        if (!unused && o.lessons && o.report) unused = "--lessons";
+        if (!unused && o.lessons && o.check && !o.check->empty()) {
+            error = "--check " + *o.check + " and --lessons " + *o.lessons +
+                    " name two folders; give one";
+            return false;
+        }
+        if (unused) {
+            error = std::string(unused) + " is for runs of the lessons, not " + tool;
+            return false;
+        }
+        if (o.program_args.size() > 1) {
+            error = std::string(tool) + " takes no other words: " + excerpt(o.program_args[1]);
+            return false;
+        }
     }
     if (o.pupil && !o.results) {
         error = "option --pupil needs --results";

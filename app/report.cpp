@@ -1,7 +1,9 @@
 #include "app/report.h"
 
 #include "app/report_data.h"
-#include "app/results.h"
+#include "app/results_csv.h"
+#include "app/results_read.h"
+#include "app/shown_text.h"
 #include "hosts/common/output_file.h"
 
 #include <algorithm>
@@ -137,26 +139,6 @@ std::string score_text(int score) {
 
 // ---- text
 
-// Text from the file is shown on a terminal: control characters (a line end, an escape
-// sequence) are shown as '?' rather than sent.
-std::string terminal_safe(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (size_t n = control_length(s, i)) {
-            out += '?';
-            i += n - 1;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-size_t display_width(std::string_view s) {
-    return size_t(
-        std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
-}
-
 std::string padded(const std::string& s, size_t width) {
     size_t w = display_width(s);
     return w >= width ? s : s + std::string(width - w, ' ');
@@ -223,27 +205,6 @@ void write_text(const Results& results, const std::string& path, std::FILE* out)
 }
 
 // ---- the web page
-
-std::string html_escaped(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            // Control characters are not allowed in an HTML page.
-            if ((uint8_t(c) < 0x20 && c != '\t') || c == 0x7F)
-                out += "\xEF\xBF\xBD";
-            else
-                out += c;
-        }
-    }
-    return out;
-}
 
 const char page_head[] = R"(<!DOCTYPE html>
 <html lang="en">

@@ -2,7 +2,8 @@
 // the attempts and scores, and the capitals missed and made by rule.
 #pragma once
 
-#include "app/results.h"
+#include "app/results_csv.h"
+#include "app/results_read.h"
 #include "lessons/capital_rules.h"
 
 #include <array>

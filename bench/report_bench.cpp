@@ -2,7 +2,7 @@
 // page, beside the naive reader (std::getline, fields split by a stringstream into strings,
 // totals in an ordered map keyed by strings), measured in the same run.
 #include "app/report.h"
-#include "app/results.h"
+#include "app/results_csv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,45 +1,73 @@
-// The DOS file open of the virtual PC, on the host's file system.
+// The DOS file open of the virtual PC, on the host's file system. Every file that must be a
+// regular one (a lesson, an article, the results file) is opened here.
 #include "platform/pc.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+const char* not_a_file(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory, not a file";
+    if (S_ISFIFO(mode)) return "a named pipe, not a file";
+    if (S_ISSOCK(mode)) return "a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    return "not a regular file";
+}
 
-const char* not_a_file(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::directory: return "a directory, not a file";
-    case fs::file_type::fifo: return "a named pipe, not a file";
-    case fs::file_type::socket: return "a socket, not a file";
-    case fs::file_type::character:
-    case fs::file_type::block: return "a device, not a file";
-    default: return "not a regular file";
-    }
+// Without waiting (a named pipe with no writer would hold the open for ever) and without
+// taking a terminal as the controlling one.
+constexpr int open_flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+int open_for_appending(const char* path) {
+    // Read access too, to see how the last row ended; a file that may only be written to is
+    // appended to all the same.
+    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | open_flags, 0666);
+    if (fd >= 0 || errno != EACCES) return fd;
+    fd = open(path, O_WRONLY | O_APPEND | O_CREAT | open_flags, 0666);
+    // The first refusal is the one to tell: a folder that may not be written to.
+    if (fd < 0) errno = EACCES;
+    return fd;
 }
 
 } // namespace
 
-std::FILE* dos_open_read(const char* path, const char** why) {
-    // What the path is, links followed, comes first: opening a named pipe would wait for a
-    // writer, and a device such as /dev/zero never ends.
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    const char* reason = nullptr;
-    std::FILE* file = nullptr;
-    if (ec)
-        reason = std::strerror(ec.value());
-    else if (status.type() != fs::file_type::regular)
-        reason = not_a_file(status.type());
-    else if (!(file = std::fopen(path, "r")))
+int dos_open_file(const char* path, DosAccess access, const char** why) {
+    int fd =
+        access == DosAccess::append ? open_for_appending(path) : open(path, O_RDONLY | open_flags);
+    const char* reason = fd < 0 ? std::strerror(errno) : nullptr;
+    // What the name leads to is judged on the file opened, so nothing swapped in after a look
+    // at the name is read. Only a regular file has an end: a device such as /dev/zero never
+    // stops giving bytes. Reads stay without waiting, so a file that has nothing to give yet
+    // (/proc/kmsg) fails rather than holds the program.
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) != 0)
         reason = std::strerror(errno);
+    else if (fd >= 0 && !S_ISREG(st.st_mode))
+        reason = not_a_file(st.st_mode);
+    if (fd >= 0 && reason) {
+        close(fd);
+        fd = -1;
+    }
     if (why) *why = reason;
+    return fd;
+}
+
+std::FILE* dos_open_read(const char* path, const char** why) {
+    int fd = dos_open_file(path, DosAccess::read, why);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "r");
+    if (!file) {
+        if (why) *why = std::strerror(errno);
+        close(fd);
+    }
     return file;
 }
 
 bool dos_file_missing(const char* path) {
-    std::error_code ec;
-    return !fs::exists(fs::symlink_status(path, ec));
+    struct stat st;
+    return lstat(path, &st) != 0 && errno == ENOENT;
 }

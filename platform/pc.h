@@ -32,6 +32,12 @@ void desqview_video_buffer(uint16_t& segment, uint16_t& offset); // INT 10h AH=F
 // the writer of a named pipe, say). Otherwise null, and `why` (when given) says what the path
 // is instead: "No such file or directory", "Permission denied", "a named pipe, not a file"...
 std::FILE* dos_open_read(const char* path, const char** why = nullptr);
+// The same open as a DOS file handle, for reading or for appending (INT 21h AH=6Ch, the file
+// made when it is not there). The open never waits, and what the name leads to is judged on the
+// file opened, so that nothing swapped in between is read; a read that would wait fails. -1,
+// with `why` as above, for anything but a regular file.
+enum class DosAccess { read, append };
+int dos_open_file(const char* path, DosAccess access, const char** why = nullptr);
 // DOS find first (INT 21h AH=4Eh) of one name: true when nothing has it, not even a link that
 // leads nowhere.
 bool dos_file_missing(const char* path);

@@ -84,9 +84,12 @@ TEST(CommandLine, CheckTakesAnOptionalDirectory) {
     std::string error;
     ASSERT_TRUE(parse({"--check"}, a, error));
     EXPECT_EQ(a.check.value_or("unset"), "");
-    ASSERT_TRUE(parse({"--check", "dir", "--quiet"}, b, error));
-    EXPECT_EQ(b.check.value_or("unset"), "dir");
-    EXPECT_TRUE(b.quiet);
+    ASSERT_TRUE(parse({"--check", "--lessons", "dir"}, b, error)) << error;
+    EXPECT_EQ(b.check.value_or("unset"), "");
+    EXPECT_EQ(b.lessons.value_or("unset"), "dir");
+    Options c;
+    ASSERT_TRUE(parse({"--check", "dir"}, c, error)) << error;
+    EXPECT_EQ(c.check.value_or("unset"), "dir");
 }
 
 TEST(CommandLine, BadOptionsNameWhatWasWrong) {
@@ -120,7 +123,22 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--volume", "loud"}, "not \"loud\""},
         {{"--volume", "1000"}, "not \"1000\""},
         {{"--volume", ""}, "--volume takes a number"},
-        {{"--volume", "5", "--volume", "6"}, "--volume may be given only once"}};
+        {{"--volume", "5", "--volume", "6"}, "--volume may be given only once"},
+        // what a teacher's tool would leave unused
+        {{"--report", "r.csv", "--keys", "Esc"}, "--keys is for runs of the lessons, not --report"},
+        {{"--report", "r.csv", "--dump", "/dev/full"},
+         "--dump is for runs of the lessons, not --report"},
+        {{"--check", "L", "--keys", "Esc", "--dump", "d"},
+         "--keys is for runs of the lessons, not --check"},
+        {{"--worksheet", "lesson", "1", "--png", "p"},
+         "--png is for runs of the lessons, not --worksheet"},
+        {{"--report", "r.csv", "--mono"}, "--mono is for runs of the lessons, not --report"},
+        {{"--report", "r.csv", "--lessons", "L"},
+         "--lessons is for runs of the lessons, not --report"},
+        {{"--check", "L", "--lessons", "M"}, "--check L and --lessons M name two folders"},
+        {{"--check", "L", "extra"}, "--check takes no other words: \"extra\""},
+        {{"--report", "r.csv", "q"}, "--report takes no other words: \"q\""},
+        {{"-x", "--worksheet", "lesson", "1"}, "--worksheet takes no other words: \"-x\""}};
     for (auto& c : cases) {
         Options o;
         std::string error;

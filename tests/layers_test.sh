@@ -8,7 +8,8 @@
 #     point though every activity draws in it; and window/window.h from screen/video.cpp, since
 #     cursor_to_window, which takes a window, belongs to the screen. A folder's internal.h is
 #     for its own files;
-#   the PC (platform/) includes platform/ headers and the C++ standard library only;
+#   the PC (platform/) includes platform/ headers and the C++ standard library only, but for its
+#     disk (platform/dos_file.cpp), which opens files with the POSIX file headers;
 #   a host (hosts/NAME/) includes, of the project's own headers, only platform/host.h, its own
 #     folder and hosts/common/ (hosts/common/ only itself and platform/host.h); OS and library
 #     headers are the hosts' business;
@@ -125,6 +126,11 @@ order_breach() {
     fi
 }
 
+# The PC's disk opens files on the host's file system with the POSIX file calls (the one open
+# that never waits and judges the file opened); no other part of the PC reaches the OS.
+disk_file=platform/dos_file.cpp
+disk_headers="fcntl.h sys/stat.h unistd.h"
+
 # The rule an include breaks, or nothing. $1 layer, $2 '<' or '"', $3 the header's name, $4
 # the including file.
 breach() {
@@ -155,7 +161,7 @@ breach() {
         ;;
     platform)
         if [ "$kind" = '<' ]; then
-            is_std "$name" ||
+            is_std "$name" || { [ "$file" = "$disk_file" ] && [[ " $disk_headers " == *" $name "* ]]; } ||
                 echo "the PC uses only the C++ standard library, no OS or library header"
         elif [[ $name == hosts/* ]]; then
             echo "the PC never includes a host; it talks to one through platform/host.h"

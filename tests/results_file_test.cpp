@@ -2,7 +2,11 @@
 // at once, a torn last line, files that cannot be written, and the pickers' marks.
 #include "tests/support.h"
 
-#include "app/results.h"
+#include "app/pupil_name.h"
+#include "app/results_csv.h"
+#include "app/results_file.h"
+#include "app/results_read.h"
+#include "app/shown_text.h"
 
 #include <csignal>
 #include <cstdlib>

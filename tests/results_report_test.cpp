@@ -1,7 +1,11 @@
 // The teachers' report of a results file: rows read back, rows skipped by line, the table.
 #include "tests/support.h"
 
-#include "app/results.h"
+#include "app/pupil_name.h"
+#include "app/results_csv.h"
+#include "app/results_file.h"
+#include "app/results_read.h"
+#include "app/shown_text.h"
 
 #include <sys/stat.h>
 

@@ -1,0 +1,91 @@
+#include "app/results_csv.h"
+
+#include "app/results_by_rule.h"
+#include "hosts/common/cp437.h"
+
+const char results_header[] =
+    "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed,by_rule";
+const char results_header_before_rules[] =
+    "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed";
+
+namespace {
+
+bool formula_start(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+std::string screen_text_as_utf8(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string out;
+    for (char c : text) out += cp437_to_utf8(uint8_t(c));
+    return out;
+}
+
+void append_number(std::string& out, int value) {
+    out += ',';
+    if (value >= 0) out += std::to_string(value);
+}
+
+} // namespace
+
+bool csv_needs_neutral_prefix(std::string_view text) {
+    size_t i = text.find_first_not_of('\'');
+    return i != std::string_view::npos && formula_start(text[i]);
+}
+
+const char* activity_name(Activity activity) {
+    switch (activity) {
+    case Activity::learn: return "Learn";
+    case Activity::practice: return "Practice";
+    case Activity::apply: return "Apply";
+    case Activity::corrections: return "Corrections";
+    }
+    return "";
+}
+
+std::string csv_text(std::string_view text) {
+    std::string out = "\"";
+    if (csv_needs_neutral_prefix(text)) out += '\'';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string iso8601_local(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[40];
+    size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string out(text, n);
+    // strftime gives the offset as +hhmm; ISO 8601's extended form wants +hh:mm.
+    if (out.size() == 24) out.insert(22, ":");
+    return out;
+}
+
+std::string results_row(const std::string& time, const std::string& pupil, const ResultRecord& r) {
+    std::string out = time;
+    out += ',';
+    out += csv_text(pupil);
+    out += ',';
+    out += activity_name(r.activity);
+    append_number(out, r.number);
+    out += ',';
+    out += csv_text(screen_text_as_utf8(r.title ? r.title : ""));
+    out += ',';
+    if (r.paragraph > 0) out += std::to_string(r.paragraph) + " of " + std::to_string(r.paragraphs);
+    append_number(out, r.attempt > 0 ? r.attempt : -1);
+    append_number(out, r.score);
+    append_number(out, r.right);
+    append_number(out, r.wrong);
+    append_number(out, r.missed);
+    out += ',';
+    out += by_rule_field(r.by_rule);
+    out += '\n';
+    return out;
+}
+

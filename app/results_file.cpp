@@ -1,0 +1,238 @@
+#include "app/results_file.h"
+
+#include "app/results_csv.h"
+#include "app/results_read.h"
+#include "platform/pc.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct ResultsFile {
+    int fd = -1;
+    std::string path;
+    std::string pupil;
+    dev_t device = 0; // which file the name led to when it was opened
+    ino_t inode = 0;
+    long lost = 0;
+    std::string first_error;
+};
+ResultsFile file;
+
+std::function<void()> on_wait;
+std::chrono::milliseconds lock_wait{3000};
+ResultsSync sync_file = ::fsync;
+
+// Whole-file lock through fcntl, which network file systems pass on to the server. A lock held
+// elsewhere (an office program that has the file open, say) is waited for a few seconds at
+// most; false then, and where locks are not offered, and the row is appended unlocked, which
+// O_APPEND keeps whole on a local disk.
+bool lock_file(int fd, short type) {
+    struct flock lk {};
+    lk.l_type = type;
+    lk.l_whence = SEEK_SET;
+    auto give_up = std::chrono::steady_clock::now() + lock_wait;
+    for (;;) {
+        if (fcntl(fd, F_SETLK, &lk) == 0) return true;
+        if (errno == EINTR) continue;
+        if ((errno != EACCES && errno != EAGAIN) || std::chrono::steady_clock::now() >= give_up)
+            return false;
+        if (on_wait) on_wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void unlock_file(int fd) {
+    struct flock lk {};
+    lk.l_type = F_UNLCK;
+    lk.l_whence = SEEK_SET;
+    fcntl(fd, F_SETLK, &lk);
+}
+
+bool write_all(int fd, const std::string& bytes, std::string& error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing was written";
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The header when the file is empty; a line end first when the last row was cut short (a
+// power cut in the middle of a write), so that it does not run into this one.
+std::string lead_for(off_t size) {
+    if (size == 0) return std::string(results_header) + "\n";
+    char last = '\n';
+    if (size > 0 && pread(file.fd, &last, 1, size - 1) == 1 && last != '\n') return "\n";
+    return "";
+}
+
+// Whether `start`, the file's first bytes, is the header and its line end, or the start of it.
+bool starts_with(std::string_view start, const char* header_text) {
+    const std::string header = std::string(header_text) + "\n";
+    if (start.size() > header.size()) start = start.substr(0, header.size());
+    if (start.size() == header.size() && start.back() == '\r')
+        return start.substr(0, header.size() - 1) == header_text;
+    return header.compare(0, start.size(), start) == 0;
+}
+
+// Whether a file that is not empty begins with the header (after a byte order mark that a
+// spreadsheet may have put in front), or with the start of one cut short: rows are appended
+// to a results file only, never to a lesson or a page named by mistake.
+bool starts_with_header(int fd) {
+    char buffer[128]; // the header and a few bytes more
+    bool locked = lock_file(fd, F_RDLCK);
+    ssize_t n = pread(fd, buffer, sizeof buffer, 0);
+    if (locked) unlock_file(fd);
+    if (n < 0 && errno == EBADF) return true; // a file that may only be written to
+    if (n <= 0) return n == 0;
+    std::string_view start(buffer, size_t(n));
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+    return starts_with(start, results_header) || starts_with(start, results_header_before_rules);
+}
+
+// Opens what the name leads to now; -1 when it cannot be opened (`why` says why) or holds
+// something other than results (`why` empty then).
+int open_results(const std::string& path, std::string& why, struct stat& st) {
+    const char* reason = nullptr;
+    int fd = dos_open_file(path.c_str(), DosAccess::append, &reason);
+    if (fd < 0) {
+        why = reason;
+        return -1;
+    }
+    why.clear();
+    if (fstat(fd, &st) != 0 || (st.st_size > 0 && !starts_with_header(fd))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+const char holds_else[] = "its first line is not the header of a results file";
+
+// A file deleted and made anew (a teacher clearing it, a sync tool) gets the rows from then
+// on; a name that now leads to something that is no results file loses them, said at the end.
+bool follow_the_name(std::string& error) {
+    struct stat now;
+    if (stat(file.path.c_str(), &now) == 0 && now.st_dev == file.device &&
+        now.st_ino == file.inode)
+        return true;
+    struct stat st;
+    std::string why;
+    int fd = open_results(file.path, why, st);
+    if (fd < 0) {
+        error = "the file was replaced by " +
+                (why.empty() ? std::string("one whose ") + holds_else : "one that cannot be appended to (" + why + ")");
+        return false;
+    }
+    close(file.fd);
+    file.fd = fd;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    return true;
+}
+
+bool append_line(const std::string& row) {
+    std::string error;
+    bool ok = file.fd >= 0 && follow_the_name(error);
+    if (ok) {
+        bool locked = lock_file(file.fd, F_WRLCK);
+        struct stat st;
+        off_t size = fstat(file.fd, &st) == 0 ? st.st_size : -1;
+        ok = write_all(file.fd, lead_for(size) + row, error);
+        // A row cut short by a full disk is taken back, so that the file ends on a whole row.
+        if (!ok && locked && size >= 0 && ftruncate(file.fd, size) != 0)
+            error += "; the part written could not be taken back";
+        if (ok && sync_file(file.fd) != 0 && errno != EINVAL) {
+            error = std::strerror(errno);
+            ok = false;
+        }
+        if (locked) unlock_file(file.fd);
+    }
+    if (!ok) {
+        ++file.lost;
+        if (file.first_error.empty()) file.first_error = error;
+    }
+    return ok;
+}
+
+void keep_result(const ResultRecord& record) {
+    results_file_append(record);
+}
+
+} // namespace
+
+bool results_file_open(const std::string& path, const std::string& pupil, std::string& error) {
+    struct stat st;
+    std::string why;
+    int fd = open_results(path, why, st);
+    if (fd < 0) {
+        error = why.empty() ? "the results file " + path + " holds something else (" +
+                                  holds_else + ")"
+                            : "cannot open the results file " + path + " for appending: " + why;
+        return false;
+    }
+    if (file.fd >= 0) close(file.fd);
+    file = ResultsFile{};
+    file.fd = fd;
+    file.path = path;
+    file.pupil = pupil;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    results_install(keep_result);
+    return true;
+}
+
+void results_file_load_marks(const std::string& path, const std::string& pupil) {
+    ResultRow row;
+    RowReader reader;
+    std::string error;
+    for_each_line(
+        path,
+        [&](long, std::string_view line) {
+            if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return;
+            if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
+                                 int16_t(row.paragraphs)))
+                results_mark(row.activity, int16_t(row.number));
+        },
+        error);
+}
+
+bool results_file_append(const ResultRecord& record) {
+    return append_line(results_row(iso8601_local(std::time(nullptr)), file.pupil, record));
+}
+
+int results_file_close(std::FILE* err) {
+    if (file.fd < 0) return 0;
+    close(file.fd);
+    file.fd = -1;
+    results_install(nullptr);
+    if (file.lost == 0) return 0;
+    std::fprintf(err, "quillby: %ld result%s could not be written to %s: %s\n", file.lost,
+                 file.lost == 1 ? "" : "s", file.path.c_str(), file.first_error.c_str());
+    return 1;
+}
+
+void results_file_on_wait(std::function<void()> check) {
+    on_wait = std::move(check);
+}
+
+void results_file_set_lock_wait(int milliseconds) {
+    lock_wait = std::chrono::milliseconds(milliseconds);
+}
+
+void results_file_set_sync(ResultsSync sync) {
+    sync_file = sync ? sync : ::fsync;
+}

@@ -1,0 +1,29 @@
+// The results file: rows appended whole and flushed to the disk, by any number of pupils at
+// once, each under a lock that is waited for a few seconds at most.
+#pragma once
+
+#include "lessons/results.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Opens the file for appending, creating it when it is not there, and installs the keeper of
+// results. False, with a one-line message, when it cannot be opened or is not a regular file
+// that holds results.
+bool results_file_open(const std::string& path, const std::string& pupil, std::string& error);
+// Sets the pickers' marks from the rows this pupil already has in the file.
+void results_file_load_marks(const std::string& path, const std::string& pupil);
+// Appends one row as the keeper does; false when it could not be written whole.
+bool results_file_append(const ResultRecord& record);
+// Closes the file; reports rows that could not be written to `err`, and returns 1 then.
+int results_file_close(std::FILE* err);
+
+// What may stop a wait for the lock: called between two tries, it throws to end the run (a
+// host that was asked to stop).
+void results_file_on_wait(std::function<void()> check);
+// How long a lock held elsewhere is waited for before the row is appended without it.
+void results_file_set_lock_wait(int milliseconds);
+// The flush to the disk, fsync unless replaced (a test counts the calls).
+using ResultsSync = int (*)(int fd);
+void results_file_set_sync(ResultsSync sync);

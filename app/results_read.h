@@ -1,0 +1,31 @@
+// Reading a results file back: its lines, and each line as a row.
+#pragma once
+
+#include "lessons/capital_rules.h"
+#include "lessons/results.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// One row as read back. The views point into the line or into the reader's scratch space.
+struct ResultRow {
+    std::string_view time, pupil, title;
+    Activity activity;
+    int number, paragraph, paragraphs, attempt, score, right, wrong, missed; // -1 when empty
+    RuleTally by_rule; // empty in rows written before it
+};
+enum class RowKind { result, header, unreadable };
+struct RowReader {
+    std::string scratch;
+    std::string why; // what was wrong with an unreadable row
+};
+RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader);
+// The longest line read back whole; no row the program writes comes near it.
+constexpr size_t results_line_limit = 4096;
+// Calls `line` for each line of the file, without its line end, with its number from 1; a
+// line longer than the limit is cut to a few bytes more than the limit. Only a regular file
+// is read. False when the file cannot be read (`error` says why; a missing file sets `missing`).
+bool for_each_line(const std::string& path,
+                   const std::function<void(long number, std::string_view line)>& line,
+                   std::string& error, bool* missing = nullptr);
