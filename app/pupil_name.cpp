@@ -58,4 +58,3 @@ std::string login_name() {
     }
     return "";
 }
-

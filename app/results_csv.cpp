@@ -88,4 +88,3 @@ std::string results_row(const std::string& time, const std::string& pupil, const
     out += '\n';
     return out;
 }
-

@@ -126,15 +126,15 @@ const char holds_else[] = "its first line is not the header of a results file";
 // on; a name that now leads to something that is no results file loses them, said at the end.
 bool follow_the_name(std::string& error) {
     struct stat now;
-    if (stat(file.path.c_str(), &now) == 0 && now.st_dev == file.device &&
-        now.st_ino == file.inode)
+    if (stat(file.path.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode)
         return true;
     struct stat st;
     std::string why;
     int fd = open_results(file.path, why, st);
     if (fd < 0) {
         error = "the file was replaced by " +
-                (why.empty() ? std::string("one whose ") + holds_else : "one that cannot be appended to (" + why + ")");
+                (why.empty() ? std::string("one that holds something else (") + holds_else + ")"
+                             : "one that cannot be appended to (" + why + ")");
         return false;
     }
     close(file.fd);
@@ -179,9 +179,9 @@ bool results_file_open(const std::string& path, const std::string& pupil, std::s
     std::string why;
     int fd = open_results(path, why, st);
     if (fd < 0) {
-        error = why.empty() ? "the results file " + path + " holds something else (" +
-                                  holds_else + ")"
-                            : "cannot open the results file " + path + " for appending: " + why;
+        error = why.empty()
+                    ? "the results file " + path + " holds something else (" + holds_else + ")"
+                    : "cannot open the results file " + path + " for appending: " + why;
         return false;
     }
     if (file.fd >= 0) close(file.fd);

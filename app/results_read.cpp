@@ -227,4 +227,3 @@ bool for_each_line(const std::string& path,
     if (!carry.empty()) emit(carry);
     return true;
 }
-

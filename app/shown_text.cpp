@@ -47,9 +47,11 @@ constexpr Range zero_width[] = {
 size_t utf8_sequence(std::string_view s, size_t i, uint32_t& cp) {
     auto byte = [&](size_t k) { return i + k < s.size() ? uint8_t(s[i + k]) : 0; };
     uint8_t b = byte(0);
-    size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                          : b >= 0xF0 && b <= 0xF4   ? 4
-                                                     : 0;
+    size_t n = b < 0x80                 ? 1
+               : b >= 0xC2 && b <= 0xDF ? 2
+               : b >= 0xE0 && b <= 0xEF ? 3
+               : b >= 0xF0 && b <= 0xF4 ? 4
+                                        : 0;
     if (n == 0 || i >= s.size()) return 0;
     cp = n == 1 ? b : n == 2 ? b & 0x1Fu : n == 3 ? b & 0x0Fu : b & 0x07u;
     for (size_t k = 1; k < n; ++k) {

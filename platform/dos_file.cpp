@@ -38,7 +38,9 @@ int open_for_appending(const char* path) {
 int dos_open_file(const char* path, DosAccess access, const char** why) {
     int fd =
         access == DosAccess::append ? open_for_appending(path) : open(path, O_RDONLY | open_flags);
-    const char* reason = fd < 0 ? std::strerror(errno) : nullptr;
+    const char* reason = fd >= 0           ? nullptr
+                         : errno == EISDIR ? not_a_file(S_IFDIR)
+                                           : std::strerror(errno);
     // What the name leads to is judged on the file opened, so nothing swapped in after a look
     // at the name is read. Only a regular file has an end: a device such as /dev/zero never
     // stops giving bytes. Reads stay without waiting, so a file that has nothing to give yet

@@ -318,32 +318,54 @@ TEST(ResultsFile, EightWritersAtOnceLoseAndTearNoRow) {
     if (shm) std::system(("rm -r " + std::string(shm)).c_str());
 }
 
-TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
-    std::string error;
-    ASSERT_TRUE(results_file_open("/dev/full", "ann", error)) << error;
-    EXPECT_FALSE(results_file_append(practice_record(1, 1)));
-    EXPECT_FALSE(results_file_append(practice_record(1, 2)));
-    std::string message;
-    {
-        char* text = nullptr;
-        size_t size = 0;
-        std::FILE* err = open_memstream(&text, &size);
-        EXPECT_EQ(results_file_close(err), 1);
-        std::fclose(err);
-        message.assign(text, size);
-        std::free(text);
-    }
-    EXPECT_EQ(message,
-              "quillby: 2 results could not be written to /dev/full: No space left on device\n");
+// What close says, as a string.
+std::string close_message(int expected_status) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* err = open_memstream(&text, &size);
+    EXPECT_EQ(results_file_close(err), expected_status);
+    std::fclose(err);
+    std::string message(text, size);
+    std::free(text);
+    return message;
+}
 
-    // The whole program: Practice goes on through both score boxes, and the loss is told at
-    // the end, with a status that is not 0.
-    RunResult r = run_quillby("p Enter Space x C-Right C-Right Enter Space x",
-                              {"--lessons", lessons_args_dir(), "--results", "/dev/full"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillby: 2 results could not be written to /dev/full: No space left on "
-                     "device\n");
-    EXPECT_NE(r.dump.row(8).find("bob ran."), std::string::npos) << r.dump.text;
+// A disk that takes no more bytes (here a file size limit at the file's size).
+TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
+    std::string dir = temp_dir();
+    std::string path = dir + "/r.csv";
+    write_text(path, header);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {rlim_t(header.size()), rlim_t(header.size())};
+        std::string error;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || !results_file_open(path, "ann", error))
+            _exit(3);
+        bool lost = !results_file_append(practice_record(1, 1)) &&
+                    !results_file_append(practice_record(1, 2));
+        _exit(lost && close_message(1) == "quillby: 2 results could not be written to " + path +
+                                              ": File too large\n"
+                  ? 0
+                  : 4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    // The whole program: Practice goes on through both score boxes (a row each), and the loss
+    // is told at the end, with a status that is not 0.
+    // Its messages, and its status after them, go through a pipe, which the limit leaves alone.
+    std::string cmd = "cd " + dir +
+                      " && (trap '' XFSZ; ulimit -f 0; " QUILLBY_BINARY
+                      " --headless --keys 'p Enter Space x C-Right C-Right Enter Space x' "
+                      "--lessons " +
+                      lessons_args_dir() + " --results r.csv 2>&1; echo status $?) | cat >err";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(read_text(dir + "/err"),
+              "quillby: 2 results could not be written to r.csv: File too large\nstatus 1\n");
+    EXPECT_EQ(read_text(path), header);
 }
 
 // A disk that fills in the middle of a row (here a file size limit a few bytes past the end):
@@ -375,7 +397,10 @@ TEST(ResultsFile, AFileThatCannotBeOpenedStopsTheStart) {
     std::vector<std::pair<std::string, std::string>> cases = {
         {"a folder", dir},
         {"a missing folder", dir + "/no/such/r.csv"},
+        {"a named pipe", dir + "/pipe.csv"},
+        {"a device", "/dev/null"},
     };
+    ASSERT_EQ(mkfifo((dir + "/pipe.csv").c_str(), 0600), 0);
     if (geteuid() != 0) { // root may write to any file
         write_text(dir + "/read-only.csv", header);
         chmod((dir + "/read-only.csv").c_str(), 0444);

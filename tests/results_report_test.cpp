@@ -132,7 +132,7 @@ TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
         {"a device",
          {"--report", "/dev/zero"},
          2,
-         "quillby: cannot read /dev/zero: not a regular file\n"},
+         "quillby: cannot read /dev/zero: a device, not a file\n"},
         {"a folder",
          {"--report", dir},
          2,
