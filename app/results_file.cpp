@@ -4,6 +4,7 @@
 #include "app/results_read.h"
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,53 @@ void keep_result(const ResultRecord& record) {
     results_file_append(record);
 }
 
+// The pickers' marks are read while the program starts, beside it: a class's file of a
+// million rows takes a good part of a second, and the first picker waits for what is left.
+struct MarksRead {
+    std::thread thread;
+    std::atomic<bool> stop = false;
+    std::vector<std::pair<Activity, int16_t>> found;
+};
+MarksRead marks_read;
+
+void read_marks(std::string path, std::string pupil) {
+    ResultRow row;
+    RowReader reader;
+    std::string error;
+    // Only lines that hold the name can be this pupil's rows. However it is written (quoted,
+    // its quotes doubled, after an apostrophe, or bare), a row holds each run of the name
+    // between its quotes; the longest of them is looked for.
+    std::string_view needle;
+    for (size_t from = 0; from <= pupil.size();) {
+        size_t quote = std::min(pupil.find('"', from), pupil.size());
+        if (quote - from > needle.size())
+            needle = std::string_view(pupil).substr(from, quote - from);
+        from = quote + 1;
+    }
+    for_each_line_holding(
+        path, needle,
+        [&](std::string_view line) {
+            if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return;
+            if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
+                                 int16_t(row.paragraphs)))
+                marks_read.found.emplace_back(row.activity, int16_t(row.number));
+        },
+        error, &marks_read.stop);
+}
+
+void marks_arrive() {
+    if (marks_read.thread.joinable()) marks_read.thread.join();
+    for (const auto& [activity, number] : marks_read.found) results_mark(activity, number);
+    marks_read.found.clear();
+}
+
+// A run that ends before a picker showed leaves the reading, at once.
+void marks_forget() {
+    marks_read.stop = true;
+    if (marks_read.thread.joinable()) marks_read.thread.join();
+    results_marks_pending(nullptr);
+}
+
 } // namespace
 
 bool results_file_open(const std::string& path, const std::string& pupil, std::string& error) {
@@ -196,18 +246,10 @@ bool results_file_open(const std::string& path, const std::string& pupil, std::s
 }
 
 void results_file_load_marks(const std::string& path, const std::string& pupil) {
-    ResultRow row;
-    RowReader reader;
-    std::string error;
-    for_each_line(
-        path,
-        [&](long, std::string_view line) {
-            if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return;
-            if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
-                                 int16_t(row.paragraphs)))
-                results_mark(row.activity, int16_t(row.number));
-        },
-        error);
+    marks_read.stop = false;
+    marks_read.found.clear();
+    marks_read.thread = std::thread(read_marks, path, pupil);
+    results_marks_pending(marks_arrive);
 }
 
 bool results_file_append(const ResultRecord& record) {
@@ -215,6 +257,7 @@ bool results_file_append(const ResultRecord& record) {
 }
 
 int results_file_close(std::FILE* err) {
+    marks_forget();
     if (file.fd < 0) return 0;
     close(file.fd);
     file.fd = -1;

@@ -227,3 +227,82 @@ bool for_each_line(const std::string& path,
     if (!carry.empty()) emit(carry);
     return true;
 }
+
+namespace {
+
+// Each line in data[0, size) that holds the needle, with the line end, '\r' and, at the start
+// of the file, a byte order mark taken off. With `skip_first`, the first line is the end of
+// one too long to be a row.
+void lines_holding(const char* data, size_t size, std::string_view needle, bool skip_first,
+                   bool file_start, const std::function<void(std::string_view)>& line) {
+    size_t pos = 0;
+    if (skip_first) {
+        const void* end = std::memchr(data, '\n', size);
+        pos = end ? size_t(static_cast<const char*>(end) - data) + 1 : size;
+    }
+    while (pos < size) {
+        const void* hit = memmem(data + pos, size - pos, needle.data(), needle.size());
+        if (!hit) return;
+        size_t at = size_t(static_cast<const char*>(hit) - data);
+        const void* before = memrchr(data + pos, '\n', at - pos);
+        size_t start = before ? size_t(static_cast<const char*>(before) - data) + 1 : pos;
+        const void* after = std::memchr(data + at, '\n', size - at);
+        size_t end = after ? size_t(static_cast<const char*>(after) - data) : size;
+        std::string_view text(data + start, end - start);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (file_start && start == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        line(text);
+        pos = end + 1;
+    }
+}
+
+} // namespace
+
+bool for_each_line_holding(const std::string& path, std::string_view needle,
+                           const std::function<void(std::string_view line)>& line,
+                           std::string& error, const std::atomic<bool>* stop) {
+    if (needle.empty())
+        return for_each_line(
+            path, [&](long, std::string_view l) { line(l); }, error);
+    const char* why = nullptr;
+    int fd = dos_open_file(path.c_str(), DosAccess::read, &why);
+    if (fd < 0) {
+        error = why;
+        return false;
+    }
+    constexpr size_t chunk = 4 << 20;
+    std::vector<char> buffer(chunk + results_line_limit + 16);
+    size_t have = 0; // bytes of a line not yet ended, at the front
+    bool skipping = false, file_start = true;
+    for (;;) {
+        ssize_t n = read(fd, buffer.data() + have, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        have += size_t(n);
+        size_t complete = have;
+        if (n > 0) {
+            const void* last = memrchr(buffer.data(), '\n', have);
+            complete = last ? size_t(static_cast<const char*>(last) - buffer.data()) + 1 : 0;
+        }
+        lines_holding(buffer.data(), complete, needle, skipping, file_start, line);
+        if (complete > 0) {
+            skipping = false;
+            file_start = false;
+        }
+        std::memmove(buffer.data(), buffer.data() + complete, have - complete);
+        have -= complete;
+        // A line this long is no row: what comes of it before its end is dropped.
+        if (have > results_line_limit + 8) {
+            have = 0;
+            skipping = true;
+            file_start = false;
+        }
+        if (n == 0 || (stop && *stop)) break;
+    }
+    close(fd);
+    return true;
+}

@@ -4,6 +4,7 @@
 #include "lessons/capital_rules.h"
 #include "lessons/results.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,3 +30,10 @@ constexpr size_t results_line_limit = 4096;
 bool for_each_line(const std::string& path,
                    const std::function<void(long number, std::string_view line)>& line,
                    std::string& error, bool* missing = nullptr);
+// Calls `line` for each line of the file that holds `needle`, without its line end, looking at
+// no other line: far quicker than for_each_line when few lines hold it. A line too long to be
+// a row may be left out. False when the file cannot be read (`error` says why).
+// With `stop`, the reading ends early once it is set.
+bool for_each_line_holding(const std::string& path, std::string_view needle,
+                           const std::function<void(std::string_view line)>& line,
+                           std::string& error, const std::atomic<bool>* stop = nullptr);

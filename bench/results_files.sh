@@ -24,13 +24,14 @@ awk -v header="$header" 'BEGIN {
 }' >"$work/class.csv"
 echo "$header" >"$work/empty.csv"
 
-# Median wall time in milliseconds of a start that ends as soon as the program is up.
+# Median wall time in milliseconds of a start that ends as soon as the program is up (KEYS
+# empty), or once it shows what KEYS reach.
 start_ms() {
-    local file=$1 times=()
+    local file=$1 keys=${2:-} times=()
     for _ in $(seq 15); do
         local t0 t1
         t0=$(date +%s%N)
-        "$bin" --headless --keys '' --lessons LESSONS --results "$file" --pupil "pupil 7" >/dev/null
+        "$bin" --headless --keys "$keys" --lessons LESSONS --results "$file" --pupil "pupil 7" >/dev/null
         t1=$(date +%s%N)
         times+=($(((t1 - t0) / 1000)))
     done
@@ -38,8 +39,15 @@ start_ms() {
 }
 empty=$(start_ms "$work/empty.csv")
 full=$(start_ms "$work/class.csv")
-echo "start-up, empty results file:        $empty ms"
-echo "start-up, 10^6 rows ($(($(stat -c %s "$work/class.csv") / 1000000)) MB):        $full ms ($(awk -v a="$full" -v b="$empty" 'BEGIN {printf "%.2f", a / b}')x)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+mb=$(($(stat -c %s "$work/class.csv") / 1000000))
+echo "start-up, empty results file:                 $empty ms"
+echo "start-up, 10^6 rows ($mb MB):                 $full ms ($(ratio "$full" "$empty")x)"
+# The first picker shows the marks, so it waits for whatever of the file is still to read.
+empty=$(start_ms "$work/empty.csv" l)
+full=$(start_ms "$work/class.csv" l)
+echo "to the Learn picker, empty results file:      $empty ms"
+echo "to the Learn picker, 10^6 rows ($mb MB):      $full ms ($(ratio "$full" "$empty")x)"
 rm "$work/class.csv"
 
 # A million pupils, one row each, with long names as a school's system may give them.

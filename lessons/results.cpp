@@ -8,6 +8,7 @@
 namespace {
 
 ResultKeeper keeper = nullptr;
+MarksPending pending = nullptr;
 int16_t current_number = 0;
 const char* current_title = "";
 
@@ -77,12 +78,21 @@ void results_mark(Activity activity, int16_t number) {
 }
 
 bool results_marked(Activity activity, int16_t number) {
+    if (MarksPending fetch = pending) {
+        pending = nullptr;
+        fetch();
+    }
     const bool* mark = mark_of(activity, number);
     return mark && *mark;
 }
 
+void results_marks_pending(MarksPending fetch) {
+    pending = fetch;
+}
+
 void results_reset() {
     keeper = nullptr;
+    pending = nullptr;
     current_number = 0;
     current_title = "";
     learned = {};

@@ -48,4 +48,9 @@ bool results_marked(Activity activity, int16_t number);
 // The mark a picker draws in front of a finished entry's bar.
 constexpr uint8_t finished_mark = 0xFB; // a check mark in the screen's character set
 
+// Marks still being read (from a results file, say) arrive through `fetch`, called once when
+// a mark is first looked at.
+using MarksPending = void (*)();
+void results_marks_pending(MarksPending fetch);
+
 void results_reset();

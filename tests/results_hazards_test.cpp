@@ -138,8 +138,9 @@ TEST_F(ResultsReplaced, TheRowsFollowTheName) {
     } cases[] = {
         {"deleted", "rm r.csv", true, ""},
         {"deleted and made anew", "rm r.csv && : >r.csv", true, ""},
-        {"a link to another results file", "rm r.csv && printf '%s\\n' " + std::string(results_header) +
-                                               " >other.csv && ln -s other.csv r.csv",
+        {"a link to another results file",
+         "rm r.csv && printf '%s\\n' " + std::string(results_header) +
+             " >other.csv && ln -s other.csv r.csv",
          true, ""},
         {"a folder", "rm r.csv && mkdir r.csv", false,
          "one that cannot be appended to (a directory, not a file)"},
@@ -199,8 +200,8 @@ template <typename Check> bool as_a_pupil(Check check) {
     pid_t pid = fork();
     if (pid == 0) {
         const passwd* nobody = getpwnam("nobody");
-        if (geteuid() == 0 && (!nobody || setgid(nobody->pw_gid) != 0 ||
-                               setuid(nobody->pw_uid) != 0))
+        if (geteuid() == 0 &&
+            (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
             _exit(3);
         _exit(check() ? 0 : 4);
     }
@@ -218,8 +219,8 @@ TEST(ResultsOpen, AFolderThatMayNotBeWrittenToIsPermissionDenied) {
     EXPECT_TRUE(as_a_pupil([&] {
         std::string error;
         return !results_file_open(path, "ann", error) &&
-               error == "cannot open the results file " + path +
-                            " for appending: Permission denied";
+               error ==
+                   "cannot open the results file " + path + " for appending: Permission denied";
     }));
 }
 
