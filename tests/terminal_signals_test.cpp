@@ -125,6 +125,7 @@ TEST_P(CrashChild, CrashRestoresTheTerminalThenDiesOfItsSignal) {
         termios raw = before;
         cfmakeraw(&raw);
         tcsetattr(slave, TCSANOW, &raw);
+        std::signal(sig, SIG_DFL); // as a shell starts the program, with nothing ignored
         if (!signals_install()) _exit(3);
         signals_arm_crash_restore(r);
         raise(sig);
@@ -150,8 +151,26 @@ TEST_P(CrashChild, CrashRestoresTheTerminalThenDiesOfItsSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashChild,
-                         ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL),
+                         ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGUSR1,
+                                           SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                           SIGPROF),
                          [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
+
+// A signal that whoever started the program ignores (nohup, trap '') stays ignored.
+TEST(TerminalSignals, AnIgnoredSignalStaysIgnored) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (!signals_install()) _exit(3);
+        raise(SIGPIPE);
+        signals_remove();
+        _exit(std::signal(SIGPIPE, SIG_DFL) == SIG_IGN ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_TRUE(wait_child(pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 TEST(TerminalSignals, StopSelfStopsUntilContinued) {
     pid_t pid = fork();

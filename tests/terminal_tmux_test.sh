@@ -306,10 +306,11 @@ case_centred() {
     expect_clean_exit 0
 }
 
-# Each way a signal ends the run gives the terminal back; a crash dies of its signal.
+# Each way a signal ends the run gives the terminal back; a crash, and any other signal that
+# ends a process (a CPU-time limit's XCPU, a USR1 sent by mistake), dies of its signal.
 case_signals() {
     local sig status
-    for sig in INT TERM HUP QUIT SEGV ABRT; do
+    for sig in INT TERM HUP QUIT SEGV ABRT USR1 PIPE XCPU; do
         current="signals $sig"
         start_shell 80 25 tmux-256color
         run_program "env SDL_AUDIODRIVER=dummy"
@@ -324,6 +325,32 @@ case_signals() {
     wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
     tm send-keys -t q C-c
     expect_clean_exit 130
+}
+
+# A results file that another process holds a lock on (an office program that has it open): a
+# row waits for the lock a few seconds at most, and a stop signal ends the wait, writing nothing.
+case_results_lock() {
+    current="results lock"
+    local file=$work/class.csv pid holder
+    echo "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed" > "$file"
+    python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1]); fcntl.lockf(f, fcntl.LOCK_SH); open(sys.argv[1] + ".held", "w").close()
+time.sleep(60)' "$file" &
+    holder=$!
+    local end=$((SECONDS + deadline_s))
+    while [ ! -e "$file.held" ] && ((SECONDS < end)); do sleep 0.05; done
+    start_shell 80 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy" "--results $file --pupil ann"
+    wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || { kill "$holder"; return 1; }
+    pid=$(program_pid)
+    tm send-keys -t q p Enter Space
+    # The row waits for the lock: the program sleeps between its tries.
+    end=$((SECONDS + deadline_s))
+    until grep -q nanosleep "/proc/$pid/wchan" 2> /dev/null || ((SECONDS >= end)); do sleep 0.02; done
+    kill -TERM "$pid"
+    expect_clean_exit 143
+    kill "$holder"
+    [ "$(wc -l < "$file")" -eq 1 ] || fail "a row was written after the stop: $(cat "$file")"
 }
 
 # Ctrl+Z gives the terminal back; fg brings the screen back as it was.

@@ -10,7 +10,10 @@ namespace {
 
 // Handled in the host's own time, in this order of urgency.
 constexpr std::array noted = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::array crashes = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+// Signals whose default action ends the process, a crash or not (XCPU is what a CPU-time limit
+// sends): the terminal is put back, then the process dies of the signal.
+constexpr std::array crashes = {SIGSEGV, SIGBUS,  SIGFPE,  SIGABRT, SIGILL,    SIGUSR1, SIGUSR2,
+                                SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t pending[NSIG] = {};
@@ -67,6 +70,8 @@ void crash(int sig) {
 }
 
 void handle(int sig, void (*handler)(int), struct sigaction* old) {
+    // A signal ignored by whoever started the program (nohup, a shell's trap '') stays so.
+    if (sigaction(sig, nullptr, old) == 0 && old->sa_handler == SIG_IGN) return;
     struct sigaction sa = {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
