@@ -1,6 +1,7 @@
 // The entry point: the host's options, the choice of host, and the run.
 #include "app/check.h"
 #include "app/check_capitals.h"
+#include "app/key_file.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
 #include "app/pupil_name.h"
@@ -37,26 +38,6 @@ int fail(const std::string& message, bool with_usage = false) {
     std::fprintf(stderr, "quillby: %s\n", message.c_str());
     if (with_usage) std::fprintf(stderr, "%s\n", usage_line());
     return 2;
-}
-
-// A key script far longer than anyone types; /dev/zero is refused at this size.
-constexpr size_t key_script_limit = 1 << 20;
-
-bool read_key_script(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        error = "cannot read key script " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    text.resize(key_script_limit + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), in));
-    int failure = std::ferror(in) ? errno : 0;
-    std::fclose(in);
-    if (failure)
-        error = "cannot read key script " + path + ": " + std::strerror(failure);
-    else if (text.size() > key_script_limit)
-        error = "the key script " + path + " is longer than 1 MiB";
-    return error.empty();
 }
 
 // Standard input, output and error closed at start are held open on /dev/null, so that no file
@@ -103,7 +84,7 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         h.mono = o.mono;
         h.mouse = !o.no_mouse;
         std::string script;
-        if (o.keys_file && !read_key_script(*o.keys_file, script, error)) return nullptr;
+        if (o.keys_file && !read_key_file(*o.keys_file, script, error)) return nullptr;
         if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
         if (!parse_key_script(script, h.script, error)) return nullptr;
         return std::make_unique<HeadlessHost>(std::move(h));

@@ -51,6 +51,19 @@ std::string lowered(std::string s) {
     return s;
 }
 
+// A lesson's bytes that are not printable ASCII (an escape sequence that would retitle or
+// clear the terminal, say) are printed as the checker names them, \x1B.
+std::string shown(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        char piece[5] = {c, '\0'};
+        if (u < 0x20 || u > 0x7E) std::snprintf(piece, sizeof piece, "\\x%02X", u);
+        out += piece;
+    }
+    return out;
+}
+
 // A stored line without the blanks the loader may have filled it with.
 std::vector<std::string> lines_of(const TextBlock& block) {
     std::vector<std::string> lines;
@@ -101,7 +114,7 @@ void print_parts(const Sheet& sheet, bool pupil, std::FILE* out) {
                 std::fprintf(out, "%2d. ", int(p + 1));
             else
                 std::fputs("    ", out);
-            std::fprintf(out, "%s\n", (pupil ? lowered(lines[i]) : lines[i]).c_str());
+            std::fprintf(out, "%s\n", shown(pupil ? lowered(lines[i]) : lines[i]).c_str());
             if (pupil) std::fprintf(out, "    %s\n", writing_line.c_str());
         }
         std::fputs("\n", out);
@@ -110,13 +123,13 @@ void print_parts(const Sheet& sheet, bool pupil, std::FILE* out) {
 
 void print_text(const Sheet& sheet, std::FILE* out) {
     std::fprintf(out, "%s\n\nName: ______________________________   Date: ______________\n\n",
-                 sheet.heading.c_str());
-    for (const std::string& line : sheet.rule) std::fprintf(out, "%s\n", line.c_str());
+                 shown(sheet.heading).c_str());
+    for (const std::string& line : sheet.rule) std::fprintf(out, "%s\n", shown(line).c_str());
     if (!sheet.rule.empty()) std::fputs("\n", out);
     std::fprintf(out, "%s\n\n", instructions);
     print_parts(sheet, true, out);
     // The key on a page of its own, so the pupil's page can be handed out without it.
-    std::fprintf(out, "\fAnswer key: %s\n\n", sheet.heading.c_str());
+    std::fprintf(out, "\fAnswer key: %s\n\n", shown(sheet.heading).c_str());
     print_parts(sheet, false, out);
     for (const std::string& line : sheet_rules(sheet)) std::fprintf(out, "%s\n", line.c_str());
 }

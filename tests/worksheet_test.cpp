@@ -174,3 +174,18 @@ TEST(Worksheet, TheAnswerKeyNamesEachCapitalsRule) {
         EXPECT_GT(key, r.out.find("Answer key")) << c.kind;
     }
 }
+
+// Bytes of a lesson that would act on the terminal (an escape sequence retitles or clears it)
+// are printed as the checker names them.
+TEST(Worksheet, ControlBytesAreShownNotSent) {
+    std::string dir = temp_dir();
+    write_text(dir + "/LEARN.1",
+               "Lesson 1: Names\x1B]0;owned\x07\nBegin every sentence\x1B[2J\n\n"
+               "Examples\n~The dog runs.\n\nPractice\nThe cat\x9B naps.\n\nEnd\n");
+    RunResult r = run_plain({"--lessons", dir, "--worksheet", "lesson", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find_first_of("\x1B\x07\x9B"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Begin every sentence\\x1B[2J"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 1. the cat\\x9B naps."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 1. The cat\\x9B naps."), std::string::npos) << r.out;
+}
