@@ -25,13 +25,20 @@ bool is_directory(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-// Any of the names the program reads, LEARN.1 to LEARN.20 and APPLY.1 to APPLY.10.
-bool holds_lessons(const std::string& dir) {
-    std::error_code ec;
+// Any of the names the program reads, LEARN.1 to LEARN.20 and APPLY.1 to APPLY.10. A folder
+// whose names cannot be looked up says why in `unreadable`.
+bool holds_lessons(const std::string& dir, std::string& unreadable) {
     for (int n = 1; n <= lesson_count; ++n) {
-        if (fs::exists(fs::path(dir) / ("LEARN." + std::to_string(n)), ec)) return true;
-        if (n <= article_count && fs::exists(fs::path(dir) / ("APPLY." + std::to_string(n)), ec))
-            return true;
+        for (const char* kind : {"LEARN.", "APPLY."}) {
+            if (kind[0] == 'A' && n > article_count) continue;
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(fs::path(dir) / (kind + std::to_string(n)), ec)))
+                return true;
+            if (ec && ec != std::errc::no_such_file_or_directory) {
+                unreadable = ec.message();
+                return false;
+            }
+        }
     }
     return false;
 }
@@ -68,7 +75,7 @@ LessonsLookup find_lessons(const std::optional<std::string>& named) {
         if (is_directory(dir)) {
             lookup.dir = dir;
             lookup.found = true;
-            lookup.empty = !holds_lessons(dir);
+            lookup.empty = !holds_lessons(dir, lookup.unreadable);
             return lookup;
         }
     }
@@ -86,5 +93,7 @@ std::string lessons_missing_message(const LessonsLookup& lookup) {
 }
 
 std::string lessons_empty_message(const LessonsLookup& lookup) {
+    if (!lookup.unreadable.empty())
+        return "cannot read the lessons folder " + lookup.dir + ": " + lookup.unreadable;
     return lookup.dir + " holds no lesson or article (LEARN.1 to LEARN.20, APPLY.1 to APPLY.10)";
 }

@@ -10,7 +10,8 @@ struct LessonsLookup {
     std::string dir;                // the folder to use (LESSONS when none was found)
     std::vector<std::string> tried; // every folder looked at, in order
     bool found = false;
-    bool empty = false; // found, but holding no lesson or article the program reads
+    bool empty = false;     // found, but holding no lesson or article the program reads
+    std::string unreadable; // found, but its files cannot be looked at: why ("Permission denied")
 };
 
 // `named` is --lessons DIR, which is the only folder tried when given.
@@ -21,5 +22,6 @@ std::vector<std::string> lessons_candidates(const std::string& executable);
 
 // "no lessons folder found (looked for A, B or C)", for the terminal before the screen starts.
 std::string lessons_missing_message(const LessonsLookup& lookup);
-// "DIR holds no lesson or article (...)", for a folder found without one.
+// "DIR holds no lesson or article (...)", for a folder found without one, or "cannot read the
+// lessons folder DIR: Permission denied" for one that cannot be looked into.
 std::string lessons_empty_message(const LessonsLookup& lookup);

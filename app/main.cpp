@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
         if (!options.check->empty()) named = *options.check;
         LessonsLookup lookup = find_lessons(named);
         if (!lookup.found) return fail(lessons_missing_message(lookup));
+        if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
         return finish_stdout(check_lessons(lookup.dir, stdout));
     }
     if (options.report)
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     LessonsLookup lookup = find_lessons(options.lessons);
     if (!options.worksheet.empty()) {
         if (!lookup.found) return fail(lessons_missing_message(lookup));
+        if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
         return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],
                                              options.html, stdout, stderr));
     }

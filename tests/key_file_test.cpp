@@ -33,7 +33,8 @@ TEST(KeyFile, WhatComesAndWhatNeverDoes) {
         {"a pipe that is written to", dir + "/written", true, "p Enter Esc\n"},
         {"a pipe nothing writes to", dir + "/silent", false,
          "nothing came from the key script " + dir + "/silent in 0.2 seconds"},
-        {"a device without end", "/dev/zero", false, "the key script /dev/zero is longer than 1 MiB"},
+        {"a device without end", "/dev/zero", false,
+         "the key script /dev/zero is longer than 1 MiB"},
         {"no file", dir + "/none", false,
          "cannot read key script " + dir + "/none: No such file or directory"},
     };
