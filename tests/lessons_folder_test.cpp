@@ -11,8 +11,10 @@ TEST(LessonsFolder, OneThatMayNotBeReadIsPermissionDenied) {
     ASSERT_EQ(std::system(("cp -r " + source_path("LESSONS") + " " + locked).c_str()), 0);
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     // Root may read any folder: the program runs as a user without its rights then.
-    const std::string as_pupil = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const std::string message = "quillby: cannot read the lessons folder " + locked + ": Permission denied";
+    const std::string as_pupil =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string message =
+        "quillby: cannot read the lessons folder " + locked + ": Permission denied";
     struct {
         const char* label;
         std::string args;

@@ -279,3 +279,52 @@ TEST(ResultsReport, PracticeShowsItsParagraphsAndTheRulesMissedMost) {
           "<p>Missed most: 3 days, 1 sentence start, 1 name</p>"})
         EXPECT_NE(html.find(shown), std::string::npos) << shown;
 }
+
+// Names and titles from the file are shown as text only: nothing turns the terminal's or the
+// page's text around, and nothing that is not UTF-8 reaches either.
+TEST(ResultsReport, ShownTextIsNeutralised) {
+    struct {
+        const char* label;
+        std::string text, terminal, html;
+        size_t width;
+    } cases[] = {
+        {"plain", "Ann & Bob", "Ann & Bob", "Ann &amp; Bob", 9},
+        {"markup", "<b>\"x\"</b>", "<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;", 10},
+        {"right-to-left override", "ann\u202Egpj.exe", "ann?gpj.exe", "ann\uFFFDgpj.exe", 11},
+        {"isolate", "a\u2067b\u2069", "a?b?", "a\uFFFDb\uFFFD", 4},
+        {"C1 control",
+         "a\xc2\x9b"
+         "2Jb",
+         "a?2Jb",
+         "a\uFFFD"
+         "2Jb",
+         5},
+        {"escape", "a\x1b[2J", "a?[2J", "a\uFFFD[2J", 5},
+        {"not UTF-8", "Zo\xeb!", "Zo?!", "Zo\uFFFD!", 4},
+        {"accented", "Zo\u00EB", "Zo\u00EB", "Zo\u00EB", 3},
+        {"combining accent", "Zoe\u0308", "Zoe\u0308", "Zoe\u0308", 3},
+        {"wide", "\u5C0F\u660E", "\u5C0F\u660E", "\u5C0F\u660E", 4},
+        {"emoji", "\U0001F600!", "\U0001F600!", "\U0001F600!", 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(terminal_safe(c.text), c.terminal) << c.label;
+        EXPECT_EQ(html_escaped(c.text), c.html) << c.label;
+        EXPECT_EQ(display_width(terminal_safe(c.text)), c.width) << c.label;
+    }
+}
+
+// Wide titles keep the columns of the table in line.
+TEST(ResultsReport, WideTitlesKeepTheTableInLine) {
+    std::string path = temp_dir() + "/r.csv";
+    write_text(path,
+               std::string(results_header) + "\n" +
+                   "2026-03-09T09:05:00+01:00,\"ann\",Apply,1,\"\u96E8\u306E\u65E5\",,1,50,1,1,1\n"
+                   "2026-03-09T09:05:00+01:00,\"ann\",Apply,2,\"Rainy\",,1,60,1,1,1\n");
+    RunResult r = run_plain({"--report", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.out.find("  Apply          1  \u96E8\u306E\u65E5         1    50    50  2026-03-09\n"
+                   "  Apply          2  Rainy          1    60    60  2026-03-09\n"),
+        std::string::npos)
+        << r.out;
+}
