@@ -185,28 +185,7 @@ struct MarksRead {
 MarksRead marks_read;
 
 void read_marks(std::string path, std::string pupil) {
-    ResultRow row;
-    RowReader reader;
-    std::string error;
-    // Only lines that hold the name can be this pupil's rows. However it is written (quoted,
-    // its quotes doubled, after an apostrophe, or bare), a row holds each run of the name
-    // between its quotes; the longest of them is looked for.
-    std::string_view needle;
-    for (size_t from = 0; from <= pupil.size();) {
-        size_t quote = std::min(pupil.find('"', from), pupil.size());
-        if (quote - from > needle.size())
-            needle = std::string_view(pupil).substr(from, quote - from);
-        from = quote + 1;
-    }
-    for_each_line_holding(
-        path, needle,
-        [&](std::string_view line) {
-            if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return;
-            if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
-                                 int16_t(row.paragraphs)))
-                marks_read.found.emplace_back(row.activity, int16_t(row.number));
-        },
-        error, &marks_read.stop);
+    marks_read.found = results_file_marks(path, pupil, &marks_read.stop);
 }
 
 void marks_arrive() {
@@ -250,6 +229,35 @@ void results_file_load_marks(const std::string& path, const std::string& pupil) 
     marks_read.found.clear();
     marks_read.thread = std::thread(read_marks, path, pupil);
     results_marks_pending(marks_arrive);
+}
+
+std::vector<std::pair<Activity, int16_t>> results_file_marks(const std::string& path,
+                                                             const std::string& pupil,
+                                                             const std::atomic<bool>* stop) {
+    std::vector<std::pair<Activity, int16_t>> found;
+    ResultRow row;
+    RowReader reader;
+    std::string error;
+    // Only lines that hold the name can be this pupil's rows. However it is written (quoted,
+    // its quotes doubled, after an apostrophe, or bare), a row holds each run of the name
+    // between its quotes; the longest of them is looked for.
+    std::string_view needle;
+    for (size_t from = 0; from <= pupil.size();) {
+        size_t quote = std::min(pupil.find('"', from), pupil.size());
+        if (quote - from > needle.size())
+            needle = std::string_view(pupil).substr(from, quote - from);
+        from = quote + 1;
+    }
+    for_each_line_holding(
+        path, needle,
+        [&](std::string_view line) {
+            if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return;
+            if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
+                                 int16_t(row.paragraphs)))
+                found.emplace_back(row.activity, int16_t(row.number));
+        },
+        error, stop);
+    return found;
 }
 
 bool results_file_append(const ResultRecord& record) {

@@ -4,9 +4,12 @@
 
 #include "lessons/results.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Opens the file for appending, creating it when it is not there, and installs the keeper of
 // results. False, with a one-line message, when it cannot be opened or is not a regular file
@@ -14,6 +17,11 @@
 bool results_file_open(const std::string& path, const std::string& pupil, std::string& error);
 // Sets the pickers' marks from the rows this pupil already has in the file.
 void results_file_load_marks(const std::string& path, const std::string& pupil);
+// The marks the rows of this pupil give, as the start-up reads them: only the lines that hold
+// the name are looked at. With `stop`, the reading ends early once it is set.
+std::vector<std::pair<Activity, int16_t>>
+results_file_marks(const std::string& path, const std::string& pupil,
+                   const std::atomic<bool>* stop = nullptr);
 // Appends one row as the keeper does; false when it could not be written whole.
 bool results_file_append(const ResultRecord& record);
 // Closes the file; reports rows that could not be written to `err`, and returns 1 then.
