@@ -3,7 +3,11 @@
 // mode, and it can always be quit.
 #include "tests/support.h"
 
+#include "app/results_csv.h"
+#include "app/results_read.h"
+
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -86,6 +90,7 @@ TEST(Soak, RandomSessionsEndCleanly) {
         {"broken files", {"--lessons", broken}},
     };
     int total = 0;
+    const std::string results = empty + "/results.csv";
     std::mt19937 rng(20261222);
     for (int run = 0; run < 200; ++run) {
         auto& d = dirs[size_t(run / 4) % std::size(dirs)];
@@ -93,6 +98,8 @@ TEST(Soak, RandomSessionsEndCleanly) {
         if (run % 5 == 0) args.push_back("--no-mouse");
         if (run % 7 == 0) args.push_back("--mono");
         if (run % 3 == 0) args.push_back("q");
+        // Half the runs keep their results in one file, each run after the last.
+        if (run % 2 == 0) args.insert(args.end(), {"--results", results, "--pupil", "soak"});
         // Each run goes into one activity (Info, Learn, Practice, Apply in turn) and wanders.
         std::string script = std::string(1, "ilpa"[run % 4]) + " " + random_script(rng, 500);
         total += 501;
@@ -104,4 +111,17 @@ TEST(Soak, RandomSessionsEndCleanly) {
         EXPECT_EQ(r.dump.attrs[0].size(), 160u) << d.what << " run " << run << "\n" << r.dump.text;
     }
     EXPECT_GE(total, 100000);
+    // Every row of the results file reads back whole, as this pupil's.
+    std::istringstream rows(read_text(results));
+    std::string line;
+    ASSERT_TRUE(std::getline(rows, line));
+    EXPECT_EQ(line, results_header);
+    long count = 0;
+    for (RowReader reader; std::getline(rows, line); ++count) {
+        ResultRow row;
+        ASSERT_EQ(read_result_row(line, row, reader), RowKind::result)
+            << line << ": " << reader.why;
+        EXPECT_EQ(row.pupil, "soak") << line;
+    }
+    EXPECT_GT(count, 0);
 }

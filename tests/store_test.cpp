@@ -73,6 +73,42 @@ TEST(ReadLine, NothingPastTheLimitIsRead) {
     EXPECT_EQ(lines, file_read_limit);
 }
 
+// The end mark (Ctrl+Z) ends the file wherever it falls, up to the last byte read; past the
+// limit nothing is read, so a mark there changes nothing. A read after the end reads nothing.
+TEST(ReadLine, TheEndMarkNearTheLimit) {
+    const int limit = int(file_read_limit);
+    struct Case {
+        const char* label;
+        std::string bytes;
+        long lines;       // reads that gave a line
+        std::string last; // the last line read
+    } cases[] = {
+        {"a mark as the last byte read", repeat('\n', limit - 2) + "x\x1A" + "after\n", limit - 1,
+         "x"},
+        {"a mark just before the last byte", repeat('\n', limit - 3) + "x\x1A" + "yz\n", limit - 2,
+         "x"},
+        {"a mark as the first byte past the limit", repeat('\n', limit - 1) + "x\x1A" + "after\n",
+         limit, "x"},
+        {"no mark: the limit ends it in a line", repeat('\n', limit - 1) + "xy\n", limit, "x"},
+    };
+    for (const Case& c : cases) {
+        std::string path = temp_dir() + "/file";
+        write_text(path, c.bytes);
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        char buffer[read_buffer_size];
+        long lines = 0;
+        std::string last;
+        while (read_line(buffer, file) > 0) {
+            ++lines;
+            last = buffer;
+        }
+        EXPECT_EQ(read_line(buffer, file), 0) << c.label;
+        EXPECT_EQ(lines, c.lines) << c.label;
+        EXPECT_EQ(last, c.last) << c.label;
+        std::fclose(file);
+    }
+}
+
 TEST(PadLine, FillsOrCutsToForty) {
     struct Case {
         std::string line, expected;
