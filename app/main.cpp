@@ -228,7 +228,10 @@ int main(int argc, char** argv) {
     }
     lessons_set_dir(lookup.dir);
     std::unique_ptr<Host> host = make_host(options, error);
-    if (!host) return fail(error);
+    if (!host) {
+        results_file_close(stderr);
+        return fail(error);
+    }
     // A signal that ends the run ends it while a row waits for the lock, too.
     results_file_on_wait([&host] { host->check_exit(); });
     int status = run(options, *host);

@@ -181,6 +181,11 @@ struct MarksRead {
     std::thread thread;
     std::atomic<bool> stop = false;
     std::vector<std::pair<Activity, int16_t>> found;
+    // However the program ends, the reading is not left running.
+    ~MarksRead() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
 };
 MarksRead marks_read;
 

@@ -146,3 +146,41 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
     }
 }
+
+// An output named like a file the run reads would write over it: refused before the screen
+// starts, the file left as it was.
+TEST(CommandLine, AnOutputOverAnInputIsRefused) {
+    std::string dir = temp_dir();
+    const std::string results = dir + "/class.csv", keys = dir + "/keys";
+    const std::string rows = "time,pupil,activity,number,title,paragraph,try,score,right,wrong,"
+                             "missed\n2026-03-09T09:05:00+01:00,\"ann\",Learn,1,\"T\",,,,1,0,0\n";
+    ASSERT_EQ(std::system(("cp -r " + source_path("LESSONS") + " " + dir + "/L").c_str()), 0);
+    struct {
+        std::vector<std::string> args;
+        std::string path, err;
+    } cases[] = {
+        {{"--results", results, "--dump", dir + "/./class.csv"},
+         results,
+         "quillby: --dump " + dir + "/./class.csv would be written over the results file " +
+             results + "\n"},
+        {{"--keys-file", keys, "--sound-log", keys},
+         keys,
+         "quillby: --sound-log " + keys + " would be written over the key script " + keys + "\n"},
+        {{"--keys", "Esc", "--png", dir + "/L/APPLY.3"},
+         dir + "/L/APPLY.3",
+         "quillby: --png " + dir + "/L/APPLY.3 would be written over an article " + dir +
+             "/L/APPLY.3\n"},
+    };
+    for (const auto& c : cases) {
+        write_text(results, rows);
+        write_text(keys, "Esc\n");
+        const std::string before = read_text(c.path);
+        std::vector<std::string> args = {"--headless", "--lessons", dir + "/L", "--pupil", "ann"};
+        if (c.args[0] != "--results") args.erase(args.begin() + 3, args.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = run_plain(args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(read_text(c.path), before) << c.err;
+    }
+}

@@ -224,4 +224,21 @@ TEST(ResultsOpen, AFolderThatMayNotBeWrittenToIsPermissionDenied) {
     }));
 }
 
+// A start that fails once the file is open (here no terminal to run in) ends with its message,
+// the reading of the marks left behind cleanly.
+TEST(ResultsOpen, AStartThatFailsLaterEndsCleanly) {
+    std::string path = temp_dir() + "/r.csv";
+    std::string rows = header;
+    for (int i = 0; i < 20000; ++i)
+        rows += "2026-03-09T09:05:00+01:00,\"ann\",Learn," + std::to_string(i % 20 + 1) +
+                ",\"T\",,,,1,0,0\n";
+    write_text(path, rows);
+    RunResult r = run_plain({"--results", path, "--pupil", "ann", "--terminal"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "quillby: --terminal reads the keys from the terminal, and standard input is not one\n");
+    EXPECT_EQ(read_text(path), rows);
+}
+
 } // namespace
