@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -270,12 +271,15 @@ bool for_each_line_holding(const std::string& path, std::string_view needle,
         error = why;
         return false;
     }
-    constexpr size_t chunk = 4 << 20;
-    std::vector<char> buffer(chunk + results_line_limit + 16);
+    // Chunks of a MiB, in a buffer left unfilled, so that a small file touches only the little
+    // of it that it reads into, and a stop is seen soon.
+    constexpr size_t chunk = 1 << 20;
+    std::unique_ptr<char[]> storage(new char[chunk + results_line_limit + 16]);
+    char* const buffer = storage.get();
     size_t have = 0; // bytes of a line not yet ended, at the front
     bool skipping = false, file_start = true;
     for (;;) {
-        ssize_t n = read(fd, buffer.data() + have, chunk);
+        ssize_t n = read(fd, buffer + have, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -285,15 +289,15 @@ bool for_each_line_holding(const std::string& path, std::string_view needle,
         have += size_t(n);
         size_t complete = have;
         if (n > 0) {
-            const void* last = memrchr(buffer.data(), '\n', have);
-            complete = last ? size_t(static_cast<const char*>(last) - buffer.data()) + 1 : 0;
+            const void* last = memrchr(buffer, '\n', have);
+            complete = last ? size_t(static_cast<const char*>(last) - buffer) + 1 : 0;
         }
-        lines_holding(buffer.data(), complete, needle, skipping, file_start, line);
+        lines_holding(buffer, complete, needle, skipping, file_start, line);
         if (complete > 0) {
             skipping = false;
             file_start = false;
         }
-        std::memmove(buffer.data(), buffer.data() + complete, have - complete);
+        std::memmove(buffer, buffer + complete, have - complete);
         have -= complete;
         // A line this long is no row: what comes of it before its end is dropped.
         if (have > results_line_limit + 8) {
