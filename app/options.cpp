@@ -99,6 +99,7 @@ const char* run_only_option(const Options& o) {
         {o.host == HostKind::terminal, "--terminal"},
         {o.host == HostKind::window, "--window"},
         {o.quiet, "--quiet"},
+        {bool(o.volume), "--volume"},
         {o.mono, "--mono"},
         {o.no_mouse, "--no-mouse"},
         {o.narrow, "--narrow"},

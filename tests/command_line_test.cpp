@@ -133,6 +133,7 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--worksheet", "lesson", "1", "--png", "p"},
          "--png is for runs of the lessons, not --worksheet"},
         {{"--report", "r.csv", "--mono"}, "--mono is for runs of the lessons, not --report"},
+        {{"--check", "--volume", "5"}, "--volume is for runs of the lessons, not --check"},
         {{"--report", "r.csv", "--lessons", "L"},
          "--lessons is for runs of the lessons, not --report"},
         {{"--check", "L", "--lessons", "M"}, "--check L and --lessons M name two folders"},
