@@ -4,9 +4,10 @@
 #include "app/results_csv.h"
 #include "app/results_read.h"
 #include "app/shown_text.h"
-#include "hosts/common/output_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -326,21 +327,41 @@ void write_table(const Pupil& pupil, const std::vector<const Item*>& items, std:
     if (!made.empty()) page += "<p>Made capital by mistake: " + html_escaped(made) + "</p>\n";
 }
 
-std::string html_page(const Results& results, const std::string& path) {
+// The page is written a pupil at a time, so that the sections of many pupils are never held
+// whole. The first failure is the one to tell: a full disk shows at a write or at the flush.
+bool write_html(const Results& results, const std::string& path, const std::string& html_path,
+                std::string& error) {
+    std::FILE* file = std::fopen(html_path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    int failure = 0;
+    auto put = [&](std::string& text) {
+        if (!failure && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            failure = errno ? errno : EIO;
+        text.clear();
+    };
     std::vector<const Pupil*> pupils = sorted_pupils(results);
     std::string page = page_head;
     page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
             summary(results, pupils.size()) + ".</p>\n";
     if (!pupils.empty()) page += class_view_html(pupils);
+    put(page);
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";
         write_chart(items, page);
         write_table(*pupil, items, page);
         page += "</section>\n";
+        put(page);
     }
     page += "</body>\n</html>\n";
-    return page;
+    put(page);
+    if (std::fflush(file) != 0 && !failure) failure = errno;
+    if (std::fclose(file) != 0 && !failure) failure = errno;
+    if (failure) error = std::strerror(failure);
+    return failure == 0;
 }
 
 } // namespace
@@ -369,7 +390,7 @@ int report_results(const std::string& path, const std::optional<std::string>& ht
         return 0;
     }
     std::string error;
-    if (!write_output_file(*html_path, html_page(results, path), error)) {
+    if (!write_html(results, path, *html_path, error)) {
         std::fprintf(warn, "quillby: cannot write %s: %s\n", html_path->c_str(), error.c_str());
         return 1;
     }
