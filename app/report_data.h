@@ -6,11 +6,13 @@
 #include "app/results_read.h"
 #include "lessons/capital_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // What one pupil did in one activity on one lesson or article.
@@ -27,23 +29,37 @@ struct ReportItem {
     bool finishes = false;           // a row that marks it finished, as the pickers count it
 };
 
-struct ReportPupil {
-    std::string name;
-    std::unordered_map<uint32_t, ReportItem> items;
-    std::array<long, capital_rule_count> missed{}; // over every score box
-    std::array<long, capital_reason_count> made{};
+// A pupil's items by key, kept small: a school's file may hold a million pupils, most of them
+// with a few items.
+struct ReportItems {
+    using Entry = std::pair<uint32_t, ReportItem>;
+    std::vector<Entry> entries;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    const_iterator begin() const { return entries.begin(); }
+    const_iterator end() const { return entries.end(); }
+    const_iterator find(uint32_t key) const {
+        return std::find_if(begin(), end(), [key](const Entry& e) { return e.first == key; });
+    }
+    std::pair<Entry*, bool> try_emplace(uint32_t key) {
+        for (Entry& e : entries)
+            if (e.first == key) return {&e, false};
+        entries.emplace_back(key, ReportItem{});
+        return {&entries.back(), true};
+    }
 };
 
-struct ReportStringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+struct ReportPupil {
+    std::string name;
+    ReportItems items;
+    std::array<long, capital_rule_count> missed{}; // over every score box
+    std::array<long, capital_reason_count> made{};
 };
 
 struct ReportResults {
     long rows = 0;
     long skipped = 0;
-    std::unordered_map<std::string, std::unique_ptr<ReportPupil>, ReportStringHash, std::equal_to<>>
-        pupils;
+    // Keyed by a view of the pupil's own name, which is kept once.
+    std::unordered_map<std::string_view, std::unique_ptr<ReportPupil>> pupils;
 };
 
 // Practice: the paragraphs with a score, and the lesson's score: the paragraphs' best scores
