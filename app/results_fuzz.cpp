@@ -5,6 +5,7 @@
 #include "app/report.h"
 #include "app/results_file.h"
 #include "app/results_read.h"
+#include "tests/fuzz_target.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -45,8 +45,8 @@ constexpr Range zero_width[] = {
 } // namespace
 
 size_t utf8_sequence(std::string_view s, size_t i, uint32_t& cp) {
-    auto byte = [&](size_t k) { return i + k < s.size() ? uint8_t(s[i + k]) : 0; };
-    uint8_t b = byte(0);
+    auto byte = [&](size_t k) -> uint32_t { return i + k < s.size() ? uint8_t(s[i + k]) : 0u; };
+    uint32_t b = byte(0);
     size_t n = b < 0x80                 ? 1
                : b >= 0xC2 && b <= 0xDF ? 2
                : b >= 0xE0 && b <= 0xEF ? 3

@@ -328,6 +328,8 @@ TEST(ResultsFile, EightWritersAtOnceLoseAndTearNoRow) {
     if (shm) std::system(("rm -r " + std::string(shm)).c_str());
 }
 
+namespace {
+
 // What close says, as a string.
 std::string close_message(int expected_status) {
     char* text = nullptr;
@@ -340,6 +342,8 @@ std::string close_message(int expected_status) {
     return message;
 }
 
+} // namespace
+
 // A disk that takes no more bytes (here a file size limit at the file's size).
 TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
     std::string dir = temp_dir();
@@ -349,7 +353,7 @@ TEST(ResultsFile, AFullDiskLosesTheRowsButNotTheLesson) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {rlim_t(header.size()), rlim_t(header.size())};
+        struct rlimit limit = {header.size(), header.size()};
         std::string error;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || !results_file_open(path, "ann", error))
             _exit(3);

@@ -86,7 +86,7 @@ using ResultsLock = ShortWait;
 
 // Whatever lock another process holds, the row waits a moment at most, then goes in whole.
 TEST_F(ResultsLock, ALockHeldElsewhereIsWaitedForAMomentOnly) {
-    for (short type : {F_RDLCK, F_WRLCK}) {
+    for (short type : {short(F_RDLCK), short(F_WRLCK)}) {
         SCOPED_TRACE(type == F_RDLCK ? "a shared lock" : "a write lock");
         std::string path = temp_dir() + "/r.csv";
         write_text(path, header);
@@ -101,7 +101,7 @@ TEST_F(ResultsLock, ALockHeldElsewhereIsWaitedForAMomentOnly) {
         EXPECT_EQ(close_message(0), "");
         std::string text = read_text(path);
         EXPECT_EQ(count_rows(text), 3u) << text;
-        for (int16_t attempt : {1, 2}) {
+        for (int16_t attempt : {int16_t(1), int16_t(2)}) {
             std::string row = results_row("", "ann", practice_record(attempt));
             EXPECT_NE(text.find(row), std::string::npos) << text;
         }
