@@ -189,7 +189,8 @@ struct MarksRead {
 };
 MarksRead marks_read;
 
-void read_marks(std::string path, std::string pupil) {
+// The thread keeps its own copies of both.
+void read_marks(const std::string& path, const std::string& pupil) {
     marks_read.found = results_file_marks(path, pupil, &marks_read.stop);
 }
 

@@ -116,11 +116,9 @@ size_t display_width(std::string_view s) {
         uint32_t cp = 0;
         size_t n = utf8_sequence(s, i, cp);
         i += n ? n : 1;
-        if (n == 0)
-            ++width;
-        else if (in(wide, std::size(wide), cp))
+        if (n != 0 && in(wide, std::size(wide), cp))
             width += 2;
-        else if (!in(zero_width, std::size(zero_width), cp))
+        else if (n == 0 || !in(zero_width, std::size(zero_width), cp))
             ++width;
     }
     return width;
