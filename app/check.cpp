@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -17,10 +18,13 @@ namespace fs = std::filesystem;
 // when the program cannot read it, so it cannot show it either.
 bool check_file(const std::string& path, int n, std::FILE* out, Totals& totals,
                 void (*check)(const FileText&, int, Report&)) {
-    Report report{out, path, 0, 0, {}};
+    Report report{out, path, 0, 0, {}, {}};
     FileText text;
     bool read = check_read(path, report, text);
-    if (read) check(text, n, report);
+    if (read)
+        check(text, n, report);
+    else
+        report.finish();
     totals.add(report);
     return read;
 }
@@ -73,12 +77,43 @@ bool report_nearly_named(const std::string& dir, const std::string& name, const 
     return true;
 }
 
+// A folder that holds no lesson but a folder of them, as the one that holds LESSONS: the name
+// of that folder, or "".
+std::string folder_of_lessons(const std::string& dir, const Folder& folder) {
+    for (const std::string& name : folder.names) {
+        std::string below = dir + "/" + name;
+        for (int n = 1; n <= lesson_count; ++n)
+            if (!dos_file_missing((below + "/LEARN." + std::to_string(n)).c_str())) return name;
+    }
+    return "";
+}
+
+// The lessons not there, one line for all of them: LEARN.2, LEARN.4 to LEARN.20.
+void report_missing(const std::string& dir, const std::vector<int>& missing, std::FILE* out) {
+    if (missing.size() == 1) {
+        std::fprintf(out, "%s/LEARN.%d:0: warning: missing: choosing Lesson %d shows a notice\n",
+                     dir.c_str(), missing[0], missing[0]);
+        return;
+    }
+    std::string names;
+    for (size_t i = 0; i < missing.size();) {
+        size_t j = i;
+        while (j + 1 < missing.size() && missing[j + 1] == missing[j] + 1) ++j;
+        names += (names.empty() ? "" : ", ") + std::string("LEARN.") + std::to_string(missing[i]);
+        if (j > i) names += (j == i + 1 ? ", LEARN." : " to LEARN.") + std::to_string(missing[j]);
+        i = j + 1;
+    }
+    std::fprintf(out, "%s:0: warning: %zu lessons are missing (%s): choosing one shows a notice\n",
+                 dir.c_str(), missing.size(), names.c_str());
+}
+
 } // namespace
 
 int check_lessons(const std::string& dir, std::FILE* out) {
     Totals totals;
     int lessons = 0, articles = 0;
     Folder folder;
+    std::vector<int> missing; // the lessons not there
     std::string why;
     if (!list_folder(dir, folder, why)) {
         std::fprintf(out, "%s:0: error: cannot read the folder: %s\n", dir.c_str(), why.c_str());
@@ -88,16 +123,26 @@ int check_lessons(const std::string& dir, std::FILE* out) {
     for (int n = 1; n <= lesson_count; ++n) {
         std::string name = "LEARN." + std::to_string(n), path = dir + "/" + name;
         if (dos_file_missing(path.c_str())) {
-            if (report_nearly_named(dir, name, folder, out)) {
+            if (report_nearly_named(dir, name, folder, out))
                 ++totals.errors;
-            } else {
-                std::fprintf(out, "%s:0: warning: missing: choosing Lesson %d shows a notice\n",
-                             path.c_str(), n);
-                ++totals.warnings;
-            }
+            else
+                missing.push_back(n);
             continue;
         }
         if (check_file(path, n, out, totals, check_lesson)) ++lessons;
+    }
+    std::string lessons_below;
+    if (int(missing.size()) == lesson_count) lessons_below = folder_of_lessons(dir, folder);
+    if (!lessons_below.empty()) {
+        std::fprintf(out,
+                     "%s:0: error: no lesson here, but its folder %s holds lessons: run "
+                     "quillby --check %s\n",
+                     dir.c_str(), lessons_below.c_str(),
+                     dir == "." ? lessons_below.c_str() : (dir + "/" + lessons_below).c_str());
+        ++totals.errors;
+    } else if (!missing.empty() && int(missing.size()) < lesson_count) {
+        report_missing(dir, missing, out);
+        ++totals.warnings;
     }
     int first_missing = 0;
     const char* gap = "is missing";
@@ -122,7 +167,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
             gap = "cannot be read";
         }
     }
-    if (lessons == 0) {
+    if (lessons == 0 && lessons_below.empty()) {
         std::fprintf(out, "%s:0: error: no lesson the program can read (LEARN.1 to LEARN.20)\n",
                      dir.c_str());
         ++totals.errors;

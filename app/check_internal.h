@@ -4,7 +4,7 @@
 //
 // A new finding is one call of report.error or report.warning where the checker meets it, with
 // the line it is about. Each call is a kind of its own: the report shows the first few findings
-// of each kind in a file and then how many more there were.
+// of each kind in a file and then how many more there were, all of them in line order.
 #pragma once
 
 #include "lessons/lesson_file.h"
@@ -31,15 +31,24 @@ struct Report {
     struct Kind {
         const char* severity;
         int count = 0;
+        int last_shown = 0;   // the line of the last finding shown
         int first_hidden = 0; // the line of the first finding not shown
     };
     std::map<Place, Kind> kinds;
+    // The findings shown, kept until finish() writes them in line order.
+    struct Finding {
+        int line;
+        const char* severity;
+        std::string message;
+    };
+    std::vector<Finding> shown;
 
     void error(int line, const std::string& message, const char* in = __builtin_FILE(),
                unsigned where = __builtin_LINE());
     void warning(int line, const std::string& message, const char* in = __builtin_FILE(),
                  unsigned where = __builtin_LINE());
-    // The findings left out, one line per kind.
+    // Writes the findings in line order, each kind's left out ones as one line where they
+    // begin.
     void finish();
 };
 

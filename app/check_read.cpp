@@ -2,22 +2,69 @@
 
 #include "lessons/store.h"
 
+#include <string_view>
+
 namespace {
 
-// Bytes that are not printable ASCII, the first of them by its value.
+// Characters an editor or a word processor puts in for plain ones, as UTF-8 and as the single
+// bytes of the Windows code page: what each is, and what to type instead.
+struct StandIn {
+    std::string_view bytes;
+    const char* what;
+};
+constexpr StandIn stand_ins[] = {
+    {"\xE2\x80\x98", "a curly quote: type ' instead"},
+    {"\xE2\x80\x99", "a curly quote: type ' instead"},
+    {"\xE2\x80\x9C", "a curly quote: type \" instead"},
+    {"\xE2\x80\x9D", "a curly quote: type \" instead"},
+    {"\xE2\x80\x93", "a long dash: type - instead"},
+    {"\xE2\x80\x94", "a long dash: type - instead"},
+    {"\xE2\x80\xA6", "three dots in one character: type ... instead"},
+    {"\xC2\xA0", "a no-break space: type a blank instead"},
+    {"\x91", "a curly quote: type ' instead"},
+    {"\x92", "a curly quote: type ' instead"},
+    {"\x93", "a curly quote: type \" instead"},
+    {"\x94", "a curly quote: type \" instead"},
+    {"\x96", "a long dash: type - instead"},
+    {"\x97", "a long dash: type - instead"},
+    {"\x85", "three dots in one character: type ... instead"},
+};
+
+// The stand-in that begins at `at`, or nullptr.
+const StandIn* stand_in_at(const std::string& t, size_t at) {
+    for (const StandIn& s : stand_ins)
+        if (t.compare(at, s.bytes.size(), s.bytes) == 0) return &s;
+    return nullptr;
+}
+
+// Characters that are not printable ASCII: the first of them named, or given by its value, and
+// how many more the line holds (a stand-in counts as one).
 void check_bytes(const FileLine& line, Report& report) {
+    const std::string& t = line.bytes;
     int bad = 0;
-    unsigned char first_bad = 0;
-    for (char c : line.bytes) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if ((u < 0x20 || u > 0x7E) && bad++ == 0) first_bad = u;
+    std::string first;
+    bool named = false;
+    for (size_t i = 0; i < t.size();) {
+        unsigned char u = static_cast<unsigned char>(t[i]);
+        if (u >= 0x20 && u <= 0x7E) {
+            ++i;
+            continue;
+        }
+        const StandIn* s = stand_in_at(t, i);
+        if (bad++ == 0) {
+            char value[48];
+            std::snprintf(value, sizeof value, "byte 0x%02X is not printable ASCII", u);
+            first = s ? s->what : value;
+            named = s != nullptr;
+        }
+        i += s ? s->bytes.size() : 1;
     }
     if (bad == 0) return;
-    char message[96];
-    std::snprintf(message, sizeof message, "byte 0x%02X is not printable ASCII", first_bad);
-    std::string m = message;
-    if (bad > 1) m += ", nor are " + std::to_string(bad - 1) + " more on this line";
-    report.error(line.number, m);
+    std::string more = std::to_string(bad - 1);
+    if (bad > 1)
+        first += named ? "; " + more + " more characters on this line are not plain ASCII"
+                       : ", nor are " + more + " more on this line";
+    report.error(line.number, first);
 }
 
 void check_lone_return(int line, Report& report) {

@@ -429,7 +429,7 @@ TEST(Check, AHugeOrBinaryFileGivesAShortReport) {
         {"a megabyte of NUL bytes", std::string(1 << 20, '\0'),
          "LEARN.1:1: error: byte 0x00 is not printable ASCII, nor are 65535 more on this line"},
         {"lines of bytes above 0x7F", repeat_lines(std::string(63, '\xC3'), 128),
-         "error: ... and 123 more like the ones above"},
+         "error: ... and 123 more like the one at line 5"},
     };
     for (auto& c : cases) {
         Checked r = check(c.bytes);
