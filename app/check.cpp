@@ -4,6 +4,7 @@
 #include "lessons/store.h"
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -79,13 +80,23 @@ bool report_nearly_named(const std::string& dir, const std::string& name, const 
 
 // A folder that holds no lesson but a folder of them, as the one that holds LESSONS: the name
 // of that folder, or "".
+// The one named LESSONS comes first.
 std::string folder_of_lessons(const std::string& dir, const Folder& folder) {
-    for (const std::string& name : folder.names) {
+    std::vector<std::string> names(folder.names.begin(), folder.names.end());
+    std::stable_partition(names.begin(), names.end(), [](const std::string& name) {
+        return name == "LESSONS" || name == "lessons";
+    });
+    for (const std::string& name : names) {
         std::string below = dir + "/" + name;
         for (int n = 1; n <= lesson_count; ++n)
             if (!dos_file_missing((below + "/LEARN." + std::to_string(n)).c_str())) return name;
     }
     return "";
+}
+
+std::string below_path(std::string dir, const std::string& name) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir == "." ? name : dir == "/" ? "/" + name : dir + "/" + name;
 }
 
 // The lessons not there, one line for all of them: LEARN.2, LEARN.4 to LEARN.20.
@@ -137,8 +148,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
         std::fprintf(out,
                      "%s:0: error: no lesson here, but its folder %s holds lessons: run "
                      "quillby --check %s\n",
-                     dir.c_str(), lessons_below.c_str(),
-                     dir == "." ? lessons_below.c_str() : (dir + "/" + lessons_below).c_str());
+                     dir.c_str(), lessons_below.c_str(), below_path(dir, lessons_below).c_str());
         ++totals.errors;
     } else if (!missing.empty() && int(missing.size()) < lesson_count) {
         report_missing(dir, missing, out);

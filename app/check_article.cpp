@@ -39,7 +39,7 @@ int check_paragraphs(const std::vector<FileLine>& lines, Report& report) {
     for (size_t l = 0; l <= lines.size(); ++l) {
         bool ends = l == lines.size() || lines[l].text.empty() || l == 1;
         if (ends && !paragraph.empty()) {
-            starts += check_sentences(paragraph, kept, report);
+            starts += check_sentences(paragraph, kept, false, report);
             paragraph.clear();
             kept = 0;
         }

@@ -125,13 +125,15 @@ std::vector<NamedCapital> capitals_with_rules(const std::vector<std::string>& li
     return out;
 }
 
-std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<std::string>& lines,
-                                                              int lesson_number) {
+std::vector<std::pair<int, std::string>>
+capitals_only_a_name(const std::vector<std::string>& lines, int lesson_number,
+                     const std::set<std::pair<int, int>>& told) {
     std::map<int, std::vector<std::string>> by_line;
     Passage p{lines, {}};
     for_each_capital(p, lesson_number, TextKind::paragraph,
-                     [&](int line, int, const std::string& word, CapitalRule rule) {
-                         if (rule == CapitalRule::name) by_line[line].push_back(word);
+                     [&](int line, int column, const std::string& word, CapitalRule rule) {
+                         if (rule == CapitalRule::name && !told.count({line, column}))
+                             by_line[line].push_back(word);
                      });
     std::vector<std::pair<int, std::string>> out;
     for (const auto& [line, words] : by_line) {

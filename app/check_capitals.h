@@ -5,6 +5,7 @@
 #include "lessons/capital_rules.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,10 @@
 // The words of a practice paragraph of lesson `lesson` whose capital only "a name" explains:
 // for each line that has some, the index of the line and the words, as in "\"Jo\" is a capital
 // only as a name".
-std::vector<std::pair<int, std::string>> capitals_only_a_name(const std::vector<std::string>& lines,
-                                                              int lesson);
+// Capitals at (line, column) in `told`, which another finding names already, are left out.
+std::vector<std::pair<int, std::string>>
+capitals_only_a_name(const std::vector<std::string>& lines, int lesson,
+                     const std::set<std::pair<int, int>>& told = {});
 
 // A word with a capital, and the rule of its first capital.
 struct NamedCapital {

@@ -11,10 +11,22 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// Letters as the program tells them: A to Z and a to z only.
+inline bool check_is_capital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+inline bool check_is_small(char c) {
+    return c >= 'a' && c <= 'z';
+}
+inline bool check_is_letter(char c) {
+    return check_is_capital(c) || check_is_small(c);
+}
 
 // A paragraph line is 40 columns wide on the screen.
 constexpr int check_max_columns = 40;
@@ -72,9 +84,22 @@ int check_count_capitals(std::string_view text);
 // The capitals of a line that the program keeps: its first 50 characters.
 int check_kept_capitals(const FileLine& line);
 void check_width(const FileLine& line, int width, const char* what, Report& report);
-// Where the sentences of a paragraph start (see check_text.cpp); returns how many capitals
-// start a sentence among those the program keeps: in the first `kept_lines` lines.
-int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, Report& report);
+// Where the sentences of a paragraph start, and the capitals and small letters that are out
+// of place (see check_text.cpp); with `poem`, each line starts with a capital. Returns how many
+// capitals start a sentence among those the program keeps: in the first `kept_lines` lines.
+// The letters of the words that its findings name go in `told`, as (line, column) from 0 in
+// `lines`.
+int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, bool poem,
+                    Report& report, std::set<std::pair<int, int>>* told = nullptr);
+// Words with capitals inside them that are not all capitals (THe, tHe), in one line's text;
+// returns where each of them begins and ends.
+std::vector<std::pair<size_t, size_t>> check_word_capitals(const std::string& text, int line,
+                                                           Report& report);
+// Words that stay small in the middle of a sentence, where a capital is a slip (went to The
+// zoo); and words that start a sentence of their own, which no short form runs on into (Elm
+// St. it is quiet).
+bool check_stays_small(std::string_view word);
+bool check_starts_clause(std::string_view word);
 
 // A lesson (file n) and an article: their findings, then the file's summary line, which counts
 // what the program loads of it.

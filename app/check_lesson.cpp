@@ -6,6 +6,7 @@
 #include "lessons/store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr int last_example_row = 19;
 constexpr int max_rule_and_paragraph = 14;
 constexpr int max_paragraph_lines = 8;
+// The lesson whose paragraphs are poems, each line starting with a capital.
+constexpr int poem_lesson = 14;
 
 // The picker's caption comes from a heading "Lesson N: caption" that gives the file's own
 // number; a heading of that form with another number, or with nothing after the colon, leaves
@@ -45,9 +48,84 @@ void check_heading(const FileLine& heading, int n, Report& report) {
                                            " characters long; the picker's top row shows 40");
 }
 
+// A line the teacher surely meant as "Practice" or "End" that the program does not take for
+// it: a blank around the word, or other capitals. The reason, or "" when it is no such line.
+std::string near_terminator(const FileLine& line, const std::string& word) {
+    const std::string& t = line.bytes;
+    size_t first = t.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    std::string core = t.substr(first, t.find_last_not_of(' ') - first + 1);
+    if (core.size() != word.size()) return "";
+    for (size_t i = 0; i < core.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(core[i])) !=
+            std::tolower(static_cast<unsigned char>(word[i])))
+            return "";
+    if (core != word) return excerpt(t) + " is not " + excerpt(word);
+    if (first > 0) return excerpt(t) + " has a blank before it";
+    return excerpt(t) + " has a blank after it";
+}
+
+// Finds a near terminator among the lines of a section that the file's end closed, reports it
+// and makes it the terminator in `meant`. True when it did.
+bool mend_terminator(const GroupSection& s, const std::string& word, const char* closes,
+                     FileText& meant, Report& report) {
+    if (s.terminator_line != 0) return false;
+    for (const LineGroup& g : s.groups)
+        for (const FileLine& line : g.lines) {
+            std::string why = near_terminator(line, word);
+            if (why.empty()) continue;
+            report.error(line.number,
+                         why + ": " + closes + " only at a line of exactly " + excerpt(word));
+            FileLine& fixed = meant.lines[size_t(line.number - 1)];
+            fixed.bytes = fixed.text = word;
+            return true;
+        }
+    return false;
+}
+
+// Lines of blanks in a group, which the program does not take for the empty line that closes
+// it: reported, and made empty in `meant`. True when there was one.
+bool mend_blank_lines(const GroupSection& s, const char* kind, FileText& meant, Report& report) {
+    bool mended = false;
+    for (const LineGroup& g : s.groups)
+        for (const FileLine& line : g.lines) {
+            if (line.text.empty() || line.text.find_first_not_of(' ') != std::string::npos)
+                continue;
+            std::string what = "this line holds only blanks, so it does not end the ";
+            if (line.number + 1 == s.terminator_line)
+                report.error(line.number, what + kind + " above it, which is not shown");
+            else
+                report.warning(line.number, what + kind + ": the next lines go on with it");
+            meant.lines[size_t(line.number - 1)].text.clear();
+            meant.lines[size_t(line.number - 1)].bytes.clear();
+            mended = true;
+        }
+    return mended;
+}
+
+// The lesson as its writer meant it: slips in the lines that part it, reported once at their
+// lines, are mended, so that the findings that follow are about the lesson and not about the
+// slip. What the program loads is still counted from the file as it is.
+LessonFile meant_parts(const FileText& text, Report& report, bool& mended) {
+    FileText meant = text;
+    int found = report.errors + report.warnings;
+    LessonFile parts = lesson_file_parse(text);
+    if (mend_terminator(parts.examples, "Practice", "the examples end", meant, report))
+        parts = lesson_file_parse(meant);
+    if (parts.examples.terminator_line != 0 &&
+        mend_terminator(parts.practice, "End", "the lesson ends", meant, report))
+        parts = lesson_file_parse(meant);
+    bool examples = mend_blank_lines(parts.examples, "example group", meant, report);
+    bool practice = mend_blank_lines(parts.practice, "paragraph", meant, report);
+    if (examples || practice) parts = lesson_file_parse(std::move(meant));
+    mended = report.errors + report.warnings != found;
+    return parts;
+}
+
 void check_rule(const LessonFile& file, int last, Report& report) {
     for (const FileLine& line : file.rule) {
         check_width(line, int(line.bytes.size()), "this rule line", report);
+        check_word_capitals(line.bytes, line.number, report);
         if (line.bytes.find('~') != std::string::npos)
             report.warning(line.number, "a tilde in a rule line is shown as it is");
     }
@@ -59,6 +137,9 @@ void check_example_line(const FileLine& line, Report& report) {
     const std::string& t = line.bytes;
     int tildes = int(std::count(t.begin(), t.end(), '~'));
     check_width(line, int(t.size()) - tildes, "this example line", report);
+    std::string shown = t;
+    shown.erase(std::remove(shown.begin(), shown.end(), '~'), shown.end());
+    check_word_capitals(shown, line.number, report);
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] != '~') continue;
         if (i + 1 == t.size())
@@ -98,6 +179,12 @@ void check_examples(const GroupSection& s, int rule_lines, Report& report) {
     for (const LineGroup& g : s.groups) {
         if (!g.closed) continue;
         for (const FileLine& line : g.lines) check_example_line(line, report);
+        if (std::none_of(g.lines.begin(), g.lines.end(), [](const FileLine& line) {
+                return line.bytes.find('~') != std::string::npos;
+            }))
+            report.warning(g.lines.front().number,
+                           "this example group has no tilde, so Learn shows no capital of it "
+                           "in red");
         int last = row + int(g.lines.size()) - 1;
         if (last > last_example_row)
             report.error(g.lines.front().number,
@@ -125,10 +212,12 @@ void check_paragraph_lines(const LineGroup& g, int rule_lines, Report& report) {
 }
 
 // A capital that only "a name" explains, in a lesson whose rule is another.
-void warn_capitals_only_a_name(const LineGroup& g, int lesson_number, Report& report) {
+// Those that another finding names already are left out.
+void warn_capitals_only_a_name(const LineGroup& g, int lesson_number,
+                               const std::set<std::pair<int, int>>& told, Report& report) {
     std::vector<std::string> texts;
     for (const FileLine& line : g.lines) texts.push_back(line.text);
-    for (const auto& [at, words] : capitals_only_a_name(texts, lesson_number))
+    for (const auto& [at, words] : capitals_only_a_name(texts, lesson_number, told))
         report.warning(g.lines[size_t(at)].number,
                        words + ", not by this lesson's rule: a slip, or a name a child cannot "
                                "know?");
@@ -149,8 +238,9 @@ int check_paragraphs(const GroupSection& s, int lesson_number, int rule_lines, R
         if (!seen.insert(whole).second)
             report.warning(first, "this paragraph repeats an earlier one word for word");
         size_t kept = ++counted <= group_capacity ? size_t(block_capacity) : 0;
-        starts += check_sentences(g.lines, kept, report);
-        warn_capitals_only_a_name(g, lesson_number, report);
+        std::set<std::pair<int, int>> told;
+        starts += check_sentences(g.lines, kept, lesson_number == poem_lesson, report, &told);
+        warn_capitals_only_a_name(g, lesson_number, told, report);
     }
     return starts;
 }
@@ -200,7 +290,8 @@ void check_lesson(const FileText& text, int n, Report& report) {
         report.error(1, "the file is empty");
     else
         check_heading(lines.front(), n, report);
-    LessonFile file = lesson_file_parse(text);
+    bool mended = false;
+    LessonFile file = meant_parts(text, report, mended);
     if (!lines.empty()) check_rule(file, last, report);
     int rule_lines = int(file.rule.size());
     bool has_practice = file.examples.terminator_line != 0;
@@ -213,14 +304,20 @@ void check_lesson(const FileText& text, int n, Report& report) {
     }
     if (file.after_end_line != 0)
         report.warning(file.after_end_line, "the lines after \"End\" are not read");
-    LessonCounts counts = count_lesson(file);
-    if (counts.paragraphs == 0 && has_practice)
+    if (kept_groups(file.practice) == 0 && has_practice)
         report.error(file.practice.terminator_line != 0 ? file.practice.terminator_line : last,
                      "the lesson has no practice paragraph");
     report.finish();
+    // The summary is what the program loads, of the file as it is.
+    LessonFile loaded = mended ? lesson_file_parse(text) : std::move(file);
+    LessonCounts counts = count_lesson(loaded);
+    if (mended) {
+        Report unseen{nullptr, report.file, 0, 0, {}, {}};
+        starts = check_paragraphs(loaded.practice, n, rule_lines, unseen);
+    }
     std::fprintf(report.out,
                  "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence, rule at "
                  "grade %.1f\n",
                  report.file.c_str(), counts.examples, counts.paragraphs, counts.capitals, starts,
-                 readability_measure(kept_rule(file)).grade);
+                 readability_measure(kept_rule(loaded)).grade);
 }

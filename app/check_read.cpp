@@ -62,8 +62,9 @@ void check_bytes(const FileLine& line, Report& report) {
     if (bad == 0) return;
     std::string more = std::to_string(bad - 1);
     if (bad > 1)
-        first += named ? "; " + more + " more characters on this line are not plain ASCII"
-                       : ", nor are " + more + " more on this line";
+        first += !named     ? ", nor are " + more + " more on this line"
+                 : bad == 2 ? "; 1 more character on this line is not plain ASCII"
+                            : "; " + more + " more characters on this line are not plain ASCII";
     report.error(line.number, first);
 }
 

@@ -8,13 +8,13 @@
 namespace {
 
 bool is_capital(char c) {
-    return c >= 'A' && c <= 'Z';
+    return check_is_capital(c);
 }
 bool is_small(char c) {
-    return c >= 'a' && c <= 'z';
+    return check_is_small(c);
 }
 bool is_letter(char c) {
-    return is_capital(c) || is_small(c);
+    return check_is_letter(c);
 }
 bool is_blank(char c) {
     return c == ' ' || c == '\n';
@@ -33,9 +33,11 @@ constexpr std::string_view other_forms[] = {
 
 // How a mark that may end a sentence stands towards the word after it.
 enum class Mark {
-    ends,  // the next word starts a sentence
-    maybe, // a capital next starts one, a small letter goes on with this one
-    within // a capital next is a name in the same sentence
+    ends,       // the next word starts a sentence
+    maybe,      // a capital next starts one, a small letter goes on with this one
+    short_form, // as maybe, after a short form that may end a sentence (St., Jan.)
+    within,     // a capital next is a name in the same sentence
+    title       // as within, after a title (Mr., Dr.), where the name must follow
 };
 
 // The mark at `at` (. ! ?), with `quote_closed` when a closing quotation mark follows it. That
@@ -55,8 +57,8 @@ Mark read_mark(const std::string& t, size_t at, bool quote_closed) {
     auto listed = [word](const auto& forms) {
         return std::find(std::begin(forms), std::end(forms), word) != std::end(forms);
     };
-    if (listed(title_forms)) return Mark::within;
-    if (listed(other_forms)) return Mark::maybe;
+    if (listed(title_forms)) return Mark::title;
+    if (listed(other_forms)) return Mark::short_form;
     return Mark::ends;
 }
 
@@ -71,6 +73,18 @@ std::string word_at(const std::string& t, size_t at) {
     while (end < t.size() && (is_letter(t[end]) || t[end] == '\'')) ++end;
     if (end - at > longest) return t.substr(at, longest) + "...";
     return t.substr(at, end - at);
+}
+
+// The word's letters only, whole: for looking it up.
+std::string_view letters_at(const std::string& t, size_t at) {
+    size_t end = at;
+    while (end < t.size() && is_letter(t[end])) ++end;
+    return std::string_view(t.data() + at, end - at);
+}
+
+std::string with_capital(std::string word) {
+    if (!word.empty() && is_small(word[0])) word[0] = char(word[0] - 'a' + 'A');
+    return word;
 }
 
 } // namespace
@@ -92,17 +106,19 @@ void check_width(const FileLine& line, int width, const char* what, Report& repo
 namespace {
 
 // A paragraph's lines as one text, each line end a blank, and for each character its line and
-// whether the program keeps it.
+// whether the program keeps it; where each line starts in the text.
 struct Joined {
     std::string t;
     std::vector<int> line_of;
     std::vector<bool> kept;
+    std::vector<size_t> line_starts;
 };
 
 Joined join_lines(const std::vector<FileLine>& lines, size_t kept_lines) {
     Joined j;
     for (size_t l = 0; l < lines.size(); ++l) {
         const FileLine& line = lines[l];
+        j.line_starts.push_back(j.t.size());
         j.t += line.bytes + "\n";
         j.line_of.insert(j.line_of.end(), line.bytes.size() + 1, line.number);
         size_t keeps = l < kept_lines ? std::min(line.text.size(), size_t(line_capacity)) : 0;
@@ -124,33 +140,56 @@ void check_small_i(const Joined& j, Report& report) {
     }
 }
 
-} // namespace
+// Where a word stands, and so what its first letter may be.
+enum class Place : unsigned char {
+    middle,     // inside a sentence: a capital there is a name's
+    sentence,   // a sentence starts: a capital
+    maybe,      // a capital starts a sentence, a small letter goes on with one (We waited...)
+    short_form, // after a short form that may end a sentence (Elm St.)
+    name,       // after an initial: a name
+    title,      // after a title (Mr.): a name
+    quotation,  // the first word of a quotation brought in by a comma or a colon: a capital
+    quoted,     // the first word of other quoted words, or of the second part of a split
+                // quotation ("Come," said Jo, "and see."): either
+    free,       // either: after a colon, a line after a comma (Dear Sam,)
+    poem_line,  // the first word of a line of a poem: a capital
+};
 
-// Checks where the sentences of a paragraph start: the first letter of the paragraph and the
-// first letter after a mark that ends a sentence and a blank (opening quotes and brackets
-// between are skipped). A small letter there, or a small "i" on its own, is a capital the
-// pupil is sure to put back and be marked wrong for.
-int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, Report& report) {
-    const Joined j = join_lines(lines, kept_lines);
-    const std::string& t = j.t;
-    int starts = 0;
-    auto word_starts = [&](size_t at, Mark mark) {
-        while (at < t.size() && opening(t[at])) ++at;
-        if (at >= t.size() || !is_letter(t[at])) return;
-        if (is_capital(t[at])) {
-            if (mark != Mark::within && j.kept[at]) ++starts;
-        } else if (mark == Mark::ends) {
-            std::string word = word_at(t, at);
-            std::string capital = word;
-            capital[0] = char(capital[0] - 'a' + 'A');
-            report.warning(j.line_of[at], excerpt(word) +
-                                              " starts a sentence but is small: a pupil "
-                                              "who writes " +
-                                              excerpt(capital) + " is marked wrong");
-        }
+Place place_after(Mark mark) {
+    switch (mark) {
+    case Mark::ends: return Place::sentence;
+    case Mark::maybe: return Place::maybe;
+    case Mark::short_form: return Place::short_form;
+    case Mark::within: return Place::name;
+    case Mark::title: return Place::title;
+    }
+    return Place::middle;
+}
+
+bool opening_quote(const std::string& t, size_t at) {
+    return t[at] == '"' && (at == 0 || is_blank(t[at - 1]) || t[at - 1] == '(');
+}
+
+// The first letter at or after `at` past opening quotes and brackets, or t.size().
+size_t letter_after(const std::string& t, size_t at) {
+    while (at < t.size() && opening(t[at])) ++at;
+    return at < t.size() && is_letter(t[at]) ? at : t.size();
+}
+
+// The last character before `at` that is not a blank, or '\0'.
+char before_blanks(const std::string& t, size_t at) {
+    while (at > 0 && is_blank(t[at - 1])) --at;
+    return at > 0 ? t[at - 1] : '\0';
+}
+
+// Where the sentences start: the first letter of the paragraph and the first letter after a
+// mark that ends a sentence and a blank (opening quotes and brackets between are skipped).
+void place_sentences(const std::string& t, std::vector<Place>& place) {
+    auto set = [&](size_t at, Place p) {
+        if ((at = letter_after(t, at)) < t.size()) place[at] = p;
     };
     size_t first = t.find_first_not_of(" \n");
-    if (first != std::string::npos) word_starts(first, Mark::ends);
+    if (first != std::string::npos) set(first, Place::sentence);
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] != '.' && t[i] != '!' && t[i] != '?') continue;
         size_t k = i + 1;
@@ -161,7 +200,161 @@ int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, Repor
         }
         if (k >= t.size() || !is_blank(t[k])) continue;
         while (k < t.size() && is_blank(t[k])) ++k;
-        word_starts(k, read_mark(t, i, quote_closed));
+        set(k, place_after(read_mark(t, i, quote_closed)));
+    }
+}
+
+// The first words of quotations, of the lines of a poem and of lines after a comma, where no
+// sentence starts. The second part of a split quotation follows a first part that ended with
+// a comma, in the same sentence.
+void place_quotes_and_lines(const Joined& j, bool poem, std::vector<Place>& place) {
+    const std::string& t = j.t;
+    std::vector<Place> other(t.size(), Place::middle);
+    // Lines that all start with a capital are a poem's, in an article too.
+    bool all_capital = j.line_starts.size() > 1;
+    for (size_t start : j.line_starts) {
+        size_t at = letter_after(t, t.find_first_not_of(' ', start));
+        all_capital = all_capital && at < t.size() && is_capital(t[at]);
+    }
+    poem = poem || all_capital;
+    for (size_t l = 1; l < j.line_starts.size(); ++l) {
+        size_t at = letter_after(t, t.find_first_not_of(' ', j.line_starts[l]));
+        if (at == t.size()) continue;
+        char end = before_blanks(t, j.line_starts[l]);
+        if (poem)
+            other[at] = Place::poem_line;
+        else if (end == ',' || end == ':')
+            other[at] = Place::free;
+    }
+    bool split = false; // a quotation ended with a comma, and no sentence has started since
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (place[i] == Place::sentence) split = false;
+        if (t[i] != '"') continue;
+        if (!opening_quote(t, i)) {
+            split = i > 0 && t[i - 1] == ',';
+            continue;
+        }
+        size_t at = letter_after(t, i + 1);
+        char brought_in = before_blanks(t, i);
+        if (at < t.size())
+            other[at] = (brought_in == ',' || brought_in == ':') && !split ? Place::quotation
+                                                                           : Place::quoted;
+        split = false;
+    }
+    for (size_t i = 0; i < t.size(); ++i)
+        if (place[i] == Place::middle) place[i] = other[i];
+}
+
+bool word_start(const std::string& t, size_t at) {
+    if (!is_letter(t[at])) return false;
+    if (at == 0) return true;
+    char c = t[at - 1];
+    if (c == '\'') return at < 2 || !is_letter(t[at - 2]);
+    return !is_letter(c) && !(c >= '0' && c <= '9');
+}
+
+// A capital on a word that stays small, inside a sentence: the word before it is small (not a
+// name's: Elm Street) and so is the word after it (not a title's: The Big Day).
+bool small_word_capital(const std::string& t, size_t at) {
+    std::string_view word = letters_at(t, at);
+    if (!check_stays_small(word)) return false;
+    size_t next = at + word.size();
+    while (next < t.size() && is_blank(t[next])) ++next;
+    if (next == at + word.size() || next >= t.size() || !is_small(t[next])) return false;
+    if (before_blanks(t, at) == ':' || before_blanks(t, at) == ';') return false;
+    size_t prev = at;
+    while (prev > 0 && !is_letter(t[prev - 1])) --prev;
+    while (prev > 0 && is_letter(t[prev - 1])) --prev;
+    return prev == at || !is_capital(t[prev]);
+}
+
+// The short form or title before the word at `at`, with its period: "St.".
+std::string form_before(const std::string& t, size_t at) {
+    size_t end = at;
+    while (end > 0 && t[end - 1] != '.') --end;
+    size_t begin = end > 0 ? end - 1 : 0;
+    while (begin > 0 && is_letter(t[begin - 1])) --begin;
+    return t.substr(begin, end - begin);
+}
+
+// The finding for a word's first letter at its place, if any; true when it names a capital.
+bool check_word_start(const Joined& j, size_t at, Place place, Report& report) {
+    const std::string& t = j.t;
+    const std::string word = word_at(t, at);
+    const std::string marked = " is marked wrong";
+    auto small_at_start = [&](const char* where) {
+        report.warning(j.line_of[at], excerpt(word) + " starts " + where +
+                                          " but is small: a pupil who writes " +
+                                          excerpt(with_capital(word)) + marked);
+    };
+    if (is_capital(t[at])) {
+        if (place == Place::middle && small_word_capital(t, at)) {
+            std::string small = word;
+            small[0] = char(small[0] - 'A' + 'a');
+            report.warning(j.line_of[at], excerpt(word) +
+                                              " is a capital in the middle of a "
+                                              "sentence: a pupil who leaves " +
+                                              excerpt(small) + " small" + marked);
+            return true;
+        }
+        return false;
+    }
+    switch (place) {
+    case Place::sentence: small_at_start("a sentence"); break;
+    case Place::quotation: small_at_start("a quotation"); break;
+    case Place::poem_line: small_at_start("a line of the poem"); break;
+    case Place::title:
+        if (word != "and" && word != "or")
+            report.warning(j.line_of[at], excerpt(word) + " follows " +
+                                              excerpt(form_before(t, at)) +
+                                              " but is small: the name after a title starts "
+                                              "with a capital");
+        break;
+    case Place::short_form:
+        if (check_starts_clause(letters_at(t, at)))
+            report.warning(j.line_of[at],
+                           excerpt(word) + " after " + excerpt(form_before(t, at)) +
+                               " reads as the start of a sentence but is small: a pupil who "
+                               "writes " +
+                               excerpt(with_capital(word)) + marked +
+                               " (a comma after the short form keeps the sentence going)");
+        break;
+    default: break;
+    }
+    return false;
+}
+
+} // namespace
+
+// Checks where the sentences of a paragraph start, and where a quotation or a line of a poem
+// starts: a small letter there, or a small "i" on its own, is a capital the pupil is sure to
+// put back and be marked wrong for; so is a small name after a title. A capital on a word
+// that stays small in the middle of a sentence is one the pupil is sure to miss.
+int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, bool poem,
+                    Report& report, std::set<std::pair<int, int>>* told) {
+    const Joined j = join_lines(lines, kept_lines);
+    const std::string& t = j.t;
+    std::vector<Place> place(t.size(), Place::middle);
+    place_sentences(t, place);
+    place_quotes_and_lines(j, poem, place);
+    auto tell = [told](int line, size_t begin, size_t end) {
+        for (size_t c = begin; told && c < end; ++c) told->insert({line, int(c)});
+    };
+    for (size_t l = 0; l < lines.size(); ++l)
+        for (auto [begin, end] : check_word_capitals(lines[l].bytes, lines[l].number, report))
+            tell(int(l), begin, end);
+    int starts = 0;
+    for (size_t at = 0; at < t.size(); ++at) {
+        if (!word_start(t, at)) continue;
+        Place p = place[at];
+        bool starts_sentence = p == Place::sentence || p == Place::maybe || p == Place::short_form;
+        if (is_capital(t[at]) && starts_sentence && j.kept[at]) ++starts;
+        if (check_word_start(j, at, p, report)) {
+            size_t l = size_t(std::upper_bound(j.line_starts.begin(), j.line_starts.end(), at) -
+                              j.line_starts.begin() - 1);
+            size_t column = at - j.line_starts[l];
+            tell(int(l), column, column + letters_at(t, at).size());
+        }
     }
     check_small_i(j, report);
     return starts;

@@ -136,6 +136,10 @@ TEST(CheckCounts, TheSummaryCountsWhatTheProgramLoads) {
         {"Ctrl-Z inside a paragraph", head + "The Cat\x1A.\n\nEnd\n"},
         {"the read limit before a paragraph's empty line", limit_cuts_second_paragraph(head)},
         {"no line end at the end", head + paragraph + "End"},
+        {"Practice with a blank after it", "H\nRule.\n\nEx\n~A.\n\nPractice \nThe Cat.\n\nEnd\n"},
+        {"End with a blank after it", head + paragraph + "End \n"},
+        {"a line of blanks before Practice", "H\nRule.\n\nEx\n~A.\n \nPractice\nThe Cat.\n\nEnd\n"},
+        {"a line of blanks between paragraphs", head + "The Cat.\n \nA Dog.\n\nEnd\n"},
     };
     for (const auto& c : cases) expect_counts_agree(c.bytes, c.label);
 }

@@ -143,8 +143,8 @@ TEST(Check, TheSummaryCountsTheCapitalsThatStartASentence) {
                           "names, not by this lesson's rule"),
               std::string::npos)
         << c.text;
-    // The last line totals them with the warnings for the nineteen lessons not there.
-    EXPECT_NE(c.text.find("1 lessons, 1 articles, 0 errors, 22 warnings\n"), std::string::npos)
+    // The last line totals them with the one warning for the nineteen lessons not there.
+    EXPECT_NE(c.text.find("1 lessons, 1 articles, 0 errors, 4 warnings\n"), std::string::npos)
         << c.text;
 }
 
@@ -409,7 +409,7 @@ TEST(Check, WhatIsNotARegularFileIsReportedAsWhatItIs) {
         write_text(dir + "/LEARN.2", good_lesson);
         Checked r = check_dir(dir);
         EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.what << "\n" << r.text;
-        EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error, 19 warnings\n"), std::string::npos)
+        EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error, 2 warnings\n"), std::string::npos)
             << c.what << "\n"
             << r.text;
         EXPECT_EQ(r.status, 1) << c.what;
@@ -464,7 +464,7 @@ TEST(Check, AFolderWithoutUsableLessonsIsAnError) {
          {"LEARN.1.txt", "Learn.02"},
          {"LEARN.1.txt:0: error: the program does not read this name: rename it LEARN.1",
           "Learn.02:0: error: the program does not read this name: rename it LEARN.2",
-          "LEARN.3:0: warning: missing"}},
+          ":0: warning: 18 lessons are missing (LEARN.3 to LEARN.20)"}},
     };
     for (auto& c : cases) {
         std::string dir = temp_dir();
