@@ -279,7 +279,15 @@ function showFindings(parts) {
     const element = document.createElement(part.pre ? 'pre' : 'p');
     if (part.className) element.className = part.className;
     element.textContent = part.text;
-    box.appendChild(element);
+    if (part.folded) {
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = part.folded;
+      details.append(summary, element);
+      box.appendChild(details);
+    } else {
+      box.appendChild(element);
+    }
   }
   if (parts.restart) {
     const button = document.createElement('button');
@@ -333,7 +341,18 @@ async function chooseLessons(fileList) {
           'the files (' + e.name + '): the lessons in use are kept.'});
     }
   }
-  parts.push({pre: true, text});
+  // The teacher's own findings first; the summary lines of the built-in files they were
+  // checked with are folded away.
+  const own = [], builtIn = [];
+  for (const line of text.split('\n').filter(Boolean)) {
+    const summary = /^((?:LEARN|APPLY)\.\d+): /.exec(line);
+    (summary && !(summary[1] in chosen) ? builtIn : own).push(line);
+  }
+  parts.push({pre: true, text: own.join('\n')});
+  if (builtIn.length) {
+    parts.push({pre: true, folded: 'The built-in lessons and articles checked with them (' +
+        builtIn.length + ')', text: builtIn.join('\n')});
+  }
   showFindings(parts);
 }
 

@@ -159,6 +159,11 @@ async function teacherLessons(browser, base, errors) {
 
   let findings = await choose('bad', ['LEARN.1']);
   check('teacher: an error is shown', /LEARN\.1:2: error/.test(findings) && /lessons in use are kept/.test(findings), findings);
+  // The teacher's findings come first and show; the built-in files' summary lines are folded.
+  const shown = await page.$eval('#findings > pre', (e) => e.textContent);
+  const folded = await page.$eval('#findings details', (e) => ({open: e.open, text: e.querySelector('pre').textContent}));
+  check('teacher: the own findings come first', /^LEARN\.1:2: error/.test(shown) && /^LEARN\.1: /m.test(shown) && !/^LEARN\.2: /m.test(shown), shown);
+  check('teacher: the built-in summaries are folded', !folded.open && /^LEARN\.2: /m.test(folded.text) && /^APPLY\.10: /m.test(folded.text) && !/^LEARN\.1: /m.test(folded.text), folded.text);
   check('teacher: files with an error are not kept', await stored() === null);
   await page.reload();
   check('teacher: after an error the built-in lessons are used', await lessonOne() === builtIn);
