@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(out);
     std::string report = "\n" + std::string(text, length);
     std::free(text);
-    // Two files, some thirty kinds of finding, at most six lines of each.
+    // Two files, some forty kinds of finding, at most six lines of each.
     if (length > 64 * 1024) __builtin_trap();
     require_counts_loaded(report, dir);
     return 0;
