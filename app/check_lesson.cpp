@@ -92,9 +92,12 @@ bool mend_blank_lines(const GroupSection& s, const char* kind, FileText& meant, 
             if (line.text.empty() || line.text.find_first_not_of(' ') != std::string::npos)
                 continue;
             std::string what = "this line holds only blanks, so it does not end the ";
-            if (line.number + 1 == s.terminator_line)
+            // One that starts a group is an empty line too many, which the lesson as meant
+            // shows.
+            bool starts_group = &line == &g.lines.front();
+            if (!starts_group && line.number + 1 == s.terminator_line)
                 report.error(line.number, what + kind + " above it, which is not shown");
-            else
+            else if (!starts_group)
                 report.warning(line.number, what + kind + ": the next lines go on with it");
             meant.lines[size_t(line.number - 1)].text.clear();
             meant.lines[size_t(line.number - 1)].bytes.clear();
@@ -108,17 +111,23 @@ bool mend_blank_lines(const GroupSection& s, const char* kind, FileText& meant, 
 // slip. What the program loads is still counted from the file as it is.
 LessonFile meant_parts(const FileText& text, Report& report, bool& mended) {
     FileText meant = text;
-    int found = report.errors + report.warnings;
     LessonFile parts = lesson_file_parse(text);
-    if (mend_terminator(parts.examples, "Practice", "the examples end", meant, report))
+    mended = false;
+    if (mend_terminator(parts.examples, "Practice", "the examples end", meant, report)) {
         parts = lesson_file_parse(meant);
+        mended = true;
+    }
     if (parts.examples.terminator_line != 0 &&
-        mend_terminator(parts.practice, "End", "the lesson ends", meant, report))
+        mend_terminator(parts.practice, "End", "the lesson ends", meant, report)) {
         parts = lesson_file_parse(meant);
+        mended = true;
+    }
     bool examples = mend_blank_lines(parts.examples, "example group", meant, report);
     bool practice = mend_blank_lines(parts.practice, "paragraph", meant, report);
-    if (examples || practice) parts = lesson_file_parse(std::move(meant));
-    mended = report.errors + report.warnings != found;
+    if (examples || practice) {
+        parts = lesson_file_parse(std::move(meant));
+        mended = true;
+    }
     return parts;
 }
 

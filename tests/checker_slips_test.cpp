@@ -190,6 +190,11 @@ TEST(CheckSlips, AMarkerLineTheProgramDoesNotReadIsFoundAtItsLine) {
          "LEARN.1:13: warning: this line holds only blanks, so it does not end the paragraph: "
          "the next lines go on with it\n",
          "LEARN.1: 2 examples, 1 paragraphs"},
+        // A line of blanks after the empty line is one empty line too many.
+        {7, "\n ",
+         "LEARN.1:8: warning: two empty lines in a row: this example group starts "
+         "with an empty line\n",
+         "LEARN.1: 2 examples, 2 paragraphs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
