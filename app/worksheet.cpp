@@ -4,6 +4,7 @@
 
 #include "hosts/common/excerpt.h"
 #include "hosts/common/output_file.h"
+#include "lessons/lesson_file.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
@@ -40,9 +41,11 @@ const std::string writing_line(40, '_');
 // Why a file that is there cannot be read, or null when it can.
 const char* unreadable(const std::string& path) {
     const char* why = nullptr;
-    std::FILE* file = dos_open_read(path.c_str(), &why);
-    if (file) std::fclose(file);
-    return file ? nullptr : why ? why : std::strerror(EIO);
+    FileText text;
+    if (!lesson_file_read(path, text, &why)) return why ? why : std::strerror(EIO);
+    // A file that opens but fails part way (a kernel file, a failing disk) is said as the
+    // checker says it, not as a lesson with nothing in it.
+    return text.read_error ? "read error" : nullptr;
 }
 
 std::string lowered(std::string s) {

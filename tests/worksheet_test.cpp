@@ -2,6 +2,7 @@
 #include "tests/support.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,12 @@ TEST(Worksheet, NothingToPrintIsAnError) {
          {"lesson", "1"},
          [](const std::string& dir) { mkfifo((dir + "/LEARN.1").c_str(), 0644); },
          "LEARN.1: a named pipe, not a file"},
+        {"a file whose reading fails (a kernel file)",
+         {"lesson", "1"},
+         [](const std::string& dir) {
+             std::filesystem::create_symlink("/proc/self/mem", dir + "/LEARN.1");
+         },
+         "LEARN.1: read error"},
     };
     for (auto& c : cases) {
         std::string dir = temp_dir();
