@@ -8,6 +8,7 @@
 #include "app/report.h"
 #include "app/results_file.h"
 #include "app/run.h"
+#include "app/start.h"
 #include "app/worksheet.h"
 #include "hosts/common/audio.h"
 #include "hosts/common/output_file.h"
@@ -18,6 +19,7 @@
 #include "hosts/terminal/terminal_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
+#include "shell/program.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -218,6 +220,13 @@ int main(int argc, char** argv) {
         if (!pupil_name_valid(pupil, error)) return fail(error);
         if (!results_file_open(*options.results, pupil, error)) return fail(error);
         results_file_load_marks(*options.results, pupil);
+    }
+    // A link to a lesson that leads nowhere stops the start with its message.
+    if (options.start) {
+        StartIn start;
+        if (!start_parse_option(*options.start, lookup.dir, start, error))
+            return fail("--start " + *options.start + ": " + error);
+        program_start_in(start.choice, start.number);
     }
     // The program runs on without lessons (each one shows its notice), but the terminal says
     // where it looked before the screen starts.

@@ -10,7 +10,8 @@ namespace {
 bool takes_value(const std::string& name) {
     static const char* const with_value[] = {"--keys",   "--keys-file", "--dump",    "--sound-log",
                                              "--png",    "--lessons",   "--results", "--pupil",
-                                             "--report", "--html",      "--volume",  "--explain"};
+                                             "--report", "--html",      "--volume",  "--explain",
+                                             "--start"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -28,6 +29,7 @@ std::optional<std::string>* value_slot(const std::string& name, Options& o) {
     if (name == "--report") return &o.report;
     if (name == "--html") return &o.html;
     if (name == "--explain") return &o.explain;
+    if (name == "--start") return &o.start;
     return nullptr;
 }
 
@@ -90,6 +92,7 @@ const char* run_only_option(const Options& o) {
     const std::pair<bool, const char*> run_only[] = {
         {bool(o.results), "--results"},
         {bool(o.pupil), "--pupil"},
+        {bool(o.start), "--start"},
         {bool(o.keys), "--keys"},
         {bool(o.keys_file), "--keys-file"},
         {bool(o.dump), "--dump"},
@@ -252,6 +255,8 @@ Display:
   --quiet             no sound
   --volume N          the sound's volume, 0 (silent) to 100 (the default is 60)
   --lessons DIR       read the lessons and articles from DIR
+  --start learn:N | practice:N | apply:N
+                      after the title, start in that activity on lesson or article N
 
 Accessibility:
   --narrow            in a terminal, one column per cell: the view for screen readers and

@@ -32,6 +32,7 @@ struct Options {
     std::optional<std::string> html;       // --html F, with --report
     std::optional<int> volume;             // --volume N, 0 to 100
     std::optional<std::string> explain;    // --explain F, with --check
+    std::optional<std::string> start;      // --start learn:N|practice:N|apply:N
     std::vector<std::string> program_args; // argv[0] and the arguments without "--"
 };
 

@@ -8,6 +8,11 @@ extern const char blank_line[40];
 
 int16_t learn_run();
 void practice_run();
+// The activity on lesson or article n (from 1) without its picker, as a link to a lesson
+// starts it; a file that cannot be read shows the picker's notice, or nothing for an article.
+int16_t learn_run_lesson(int16_t n);
+void practice_run_lesson(int16_t n);
+void apply_run_article(int16_t n);
 // Practice on the lesson already in `lesson`, as after the picker.
 void practice_lesson();
 // The same on lesson `number` (from 1), whose own rule the reasons `?` gives prefer.

@@ -177,6 +177,12 @@ void apply_run() {
     apply_article();
 }
 
+void apply_run_article(int16_t n) {
+    if (n > article_titles.title_count || article_load(n) == 0) return;
+    results_begin(n, article_titles.titles[n - 1]);
+    apply_article();
+}
+
 void apply_article() {
     main_window.text_attr = line_attr();
     win_clear(main_window);

@@ -224,12 +224,8 @@ int16_t guided_practice() {
     return lesson.practice_count;
 }
 
-} // namespace
-
-int16_t learn_run() {
-    int16_t entry = pick_lesson(15, 2, Activity::learn);
-    if (entry == back_to_menu) return 0;
-    results_begin(entry + 1, lesson_caption(entry));
+int16_t learn_lesson(int16_t entry) {
+    results_begin(int16_t(entry + 1), lesson_caption(entry));
     const int16_t last_row = draw_rule_and_examples();
     mouse_forget_presses(); // clicks made before the page showed were not on it
     ActionRowScope row({{Action::help, Action::back}, 2, nullptr, background}, last_row);
@@ -239,4 +235,18 @@ int16_t learn_run() {
     }
     HelpScope help(help_learn_practice);
     return guided_practice();
+}
+
+} // namespace
+
+int16_t learn_run() {
+    int16_t entry = pick_lesson(15, 2, Activity::learn);
+    if (entry == back_to_menu) return 0;
+    return learn_lesson(entry);
+}
+
+int16_t learn_run_lesson(int16_t n) {
+    lesson_captions_load();
+    if (lesson_load(n) == 0) return 0;
+    return learn_lesson(int16_t(n - 1));
 }

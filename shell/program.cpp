@@ -16,6 +16,7 @@
 #include "sound/timer.h"
 
 #include <cstdlib>
+#include <utility>
 
 Menu main_menu;
 
@@ -42,6 +43,12 @@ constexpr Entry entries[] = {
 constexpr int16_t hotkey_index = 1; // the letter after the leading blank
 
 enum Choice : int16_t { left_menu = 0, info = 1, learn = 2, practice = 3, apply = 4, quit = 5 };
+
+struct StartIn {
+    int16_t choice = 0; // none
+    int16_t number = 0;
+};
+StartIn start_in;
 
 void read_command_line(int argc, char** argv) {
     // One argument whose first letter is q or Q (q, Q, quiet) silences the speaker.
@@ -79,10 +86,25 @@ void seed_random() {
     std::srand(1u + ((hour * 60u + minute) * 60u + second) * 100u + hundredths);
 }
 
+// The bar comes back with the activity highlighted, as though it had been chosen there.
+void run_start_in(StartIn start) {
+    main_menu.current = int16_t(start.choice - 1);
+    switch (start.choice) {
+    case learn: learn_run_lesson(start.number); break;
+    case practice: practice_run_lesson(start.number); break;
+    case apply: apply_run_article(start.number); break;
+    default: break;
+    }
+}
+
 void main_loop() {
     bool running = true;
     while (running) {
         title_animation();
+        if (start_in.choice != 0) {
+            run_start_in(std::exchange(start_in, StartIn{}));
+            continue;
+        }
         running = dispatch(main_menu_choose());
     }
 }
@@ -106,6 +128,10 @@ void main_menu_free() {
     menu_free(main_menu);
 }
 
+void program_start_in(int16_t choice, int16_t number) {
+    start_in = {choice, number};
+}
+
 // A run whose shutdown never came (the host ended it, or a test's machine went away in the
 // middle) leaves only memory behind; neither the main window nor the bar saves what lies
 // under it, so the screen stays as the run left it.
@@ -117,6 +143,7 @@ void program_release() {
 
 void program_reset() {
     program_release();
+    start_in = {};
     main_window = {};
     main_menu = {};
     win_reset();

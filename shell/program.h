@@ -12,6 +12,11 @@ void main_menu_build();
 int16_t main_menu_choose();
 void main_menu_free();
 
+// An activity to run on one lesson or article (from 1) after the first title, in place of the
+// first showing of the main menu, as a link to a lesson asks; the loop then goes on as usual.
+// The choice is the main menu's code for Learn, Practice or Apply.
+void program_start_in(int16_t choice, int16_t number);
+
 // The program: start-up, the main loop, shutdown. argv holds the program's own arguments.
 int quillby_main(int argc, char** argv);
 // Start-up in its order (command line, screen, mouse, timer, main window, main menu, article

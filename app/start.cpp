@@ -1,0 +1,67 @@
+#include "app/start.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Kind {
+    const char* name;
+    int16_t choice;
+    const char* file;
+    const char* what;
+    int last;
+};
+constexpr Kind kinds[] = {
+    {"learn", 2, "LEARN", "lesson", 20},
+    {"practice", 3, "LEARN", "lesson", 20},
+    {"apply", 4, "APPLY", "article", 10},
+};
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+bool start_parse(std::string_view activity, std::string_view number, const std::string& lessons_dir,
+                 StartIn& start, std::string& error) {
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+        if (activity == k.name) kind = &k;
+    if (!kind) {
+        error = "the activity must be learn, practice or apply";
+        return false;
+    }
+    int n = 0;
+    bool digits = !number.empty() && number.size() <= 2;
+    for (char c : number) {
+        digits = digits && c >= '0' && c <= '9';
+        n = n * 10 + (c - '0');
+    }
+    if (!digits || n < 1 || n > kind->last) {
+        error = std::string("the ") + kind->what + " must be a number from 1 to " +
+                std::to_string(kind->last);
+        return false;
+    }
+    // The articles are those up to the first number without a file, as the picker offers them.
+    for (int k = kind->choice == 4 ? 1 : n; k <= n; ++k) {
+        std::string name = std::string(kind->file) + "." + std::to_string(k);
+        if (is_file(lessons_dir + "/" + name)) continue;
+        error = std::string("there is no ") + kind->what + " " + std::to_string(n) + " (no " +
+                name + " in " + lessons_dir + ")";
+        return false;
+    }
+    start = {kind->choice, int16_t(n)};
+    return true;
+}
+
+bool start_parse_option(std::string_view value, const std::string& lessons_dir, StartIn& start,
+                        std::string& error) {
+    size_t colon = value.find(':');
+    if (colon == std::string_view::npos) {
+        error = "it must be learn:N, practice:N or apply:N";
+        return false;
+    }
+    return start_parse(value.substr(0, colon), value.substr(colon + 1), lessons_dir, start, error);
+}
