@@ -1,19 +1,25 @@
 // The entry point in a browser page: the page's options, the lessons in use (the built-in
 // ones or a teacher's, checked before they were kept), and the run on the web host.
 #include "app/check.h"
+#include "app/marks_text.h"
 #include "app/options.h"
+#include "app/results.h"
 #include "app/run.h"
+#include "app/start.h"
 #include "hosts/common/look.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/web/web_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
+#include "shell/program.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 // The page's address from its "?" on.
@@ -25,7 +31,89 @@ EM_JS(char*, js_page_query, (), {
     return text;
 });
 
+// The pupil whose results the page keeps, or none; `header` is the results file's first line.
+EM_JS(char*, js_results_pupil, (const char* header), {
+    const pupil = Module.host.resultsPupil(UTF8ToString(header));
+    if (pupil == = null) return 0;
+    const size = lengthBytesUTF8(pupil) + 1;
+    const text = _malloc(size);
+    stringToUTF8(pupil, text, size);
+    return text;
+});
+
+// What the page kept before: the rows of the browser's results, and the marks a learning
+// platform keeps between visits.
+EM_JS(char*, js_results_kept, (int which), {
+    const kept = Module.host.resultsKept(which);
+    const size = lengthBytesUTF8(kept) + 1;
+    const text = _malloc(size);
+    stringToUTF8(kept, text, size);
+    return text;
+});
+
+EM_JS(void, js_result, (const char* row, int score, int finished, const char* marks),
+      { Module.host.result(UTF8ToString(row), score, !!finished, UTF8ToString(marks)); });
+
 namespace {
+
+std::string taken(char* text) {
+    std::string s = text ? text : "";
+    std::free(text);
+    return s;
+}
+
+std::string results_pupil;
+
+void keep_result(const ResultRecord& record) {
+    std::string row = results_row(iso8601_local(std::time(nullptr)), results_pupil, record);
+    bool finished =
+        results_finishes(record.activity, record.score, record.paragraph, record.paragraphs);
+    js_result(row.c_str(), record.score, finished, marks_text().c_str());
+}
+
+// The marks of this pupil's rows, read as --results reads its file.
+void marks_from_rows(const std::string& rows, const std::string& pupil) {
+    ResultRow row;
+    RowReader reader;
+    std::string_view rest = rows;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) continue;
+        if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
+                             int16_t(row.paragraphs)))
+            results_mark(row.activity, int16_t(row.number));
+    }
+}
+
+// False with the reason when the pupil's name cannot be used.
+bool start_results(std::string& error) {
+    char* pupil = js_results_pupil(results_header);
+    if (!pupil) return true;
+    results_pupil = taken(pupil);
+    if (!pupil_name_valid(results_pupil, error)) return false;
+    marks_from_rows(taken(js_results_kept(0)), results_pupil);
+    marks_from_text(taken(js_results_kept(1)));
+    results_install(keep_result);
+    return true;
+}
+
+// A link to a lesson in the page's address (?learn=N, ?practice=N, ?apply=N).
+bool start_link(const Options& options, const std::string& dir, std::string& error) {
+    if (!options.start) return true;
+    const std::string& value = *options.start;
+    size_t colon = value.find(':');
+    StartIn start;
+    if (!start_parse(std::string_view(value).substr(0, colon), value.substr(colon + 1), dir, start,
+                     error)) {
+        error = "the link ?" + value.substr(0, colon) + "=" + value.substr(colon + 1) +
+                " leads nowhere: " + error;
+        return false;
+    }
+    program_start_in(start.choice, start.number);
+    return true;
+}
 
 std::string page_query() {
     char* text = js_page_query();
@@ -126,10 +214,17 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parse_options(argc, argv, options, error)) {
+        if (error.find("--start") != std::string::npos)
+            error = "the address may name only one of ?learn, ?practice and ?apply";
         web_ended(2, error.c_str());
         return 2;
     }
-    lessons_set_dir(lessons_in_use());
+    std::string dir = lessons_in_use();
+    lessons_set_dir(dir);
+    if (!start_link(options, dir, error) || !start_results(error)) {
+        web_ended(2, error.c_str());
+        return 2;
+    }
     WebOptions w;
     w.mono = options.mono;
     w.mouse = !options.no_mouse;

@@ -3,6 +3,10 @@
 // web_host.cpp, which reaches this through Module.host.
 
 const lessonsKey = 'quillby.lessons'; // the teacher's files in the browser's storage
+const resultsKey = 'quillby.results'; // the results file, as --results writes it
+const resultsOnKey = 'quillby.results-on', pupilKey = 'quillby.pupil';
+const checkLimit = 65537; // all of a file that the checker reads: 64 KiB and one byte to tell
+const leftOutShown = 5; // names in the "Left out" line
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
 const pageOptions = ['quiet', 'mono', 'no-mouse']; // the looks are read by the program itself
 const inputKey = 0, inputButton = 1, inputPointer = 2;
@@ -133,6 +137,9 @@ const host = {
         : 'Quillby stopped: ' + (message || 'status ' + status) + '.';
     $('again').focus();
   },
+  resultsPupil(header) { return results.pupilFor(header); },
+  resultsKept(which) { return results.kept(which); },
+  result(row, score, finished, marks) { results.add(row, score, finished, marks); },
   // The screen as the headless host writes it with --dump.
   screenText() { return UTF8ToString(Module._web_screen_dump()); },
 };
@@ -248,16 +255,63 @@ soundButton.addEventListener('click', () => {
   showVolume();
 });
 
+// ---- the browser's storage ----
+
+function stored(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch (e) {
+    return null; // no storage here
+  }
+}
+
+function store(key, value) {
+  try {
+    if (value === null) localStorage.removeItem(key);
+    else localStorage.setItem(key, value);
+    return '';
+  } catch (e) {
+    return e.name;
+  }
+}
+
 // ---- the teacher's own lessons ----
 
+// The kept files that are lessons as this page keeps them: a name that is a lesson's or an
+// article's, with text. Anything else (another version's format, a hand edit) is left out and
+// counted, so that the page can say so.
 function storedLessons() {
+  const text = stored(lessonsKey);
+  if (!text) return {files: null, ignored: 0};
+  let kept;
   try {
-    const text = localStorage.getItem(lessonsKey);
-    const files = text ? JSON.parse(text) : null;
-    return files && typeof files === 'object' && Object.keys(files).length ? files : null;
+    kept = JSON.parse(text);
   } catch (e) {
-    return null; // no storage here (or what is stored is not ours): the built-in lessons
+    return {files: null, ignored: 1};
   }
+  if (!kept || typeof kept !== 'object' || Array.isArray(kept)) return {files: null, ignored: 1};
+  const files = {};
+  let ignored = 0;
+  for (const name of Object.keys(kept)) {
+    const value = kept[name];
+    if (lessonName.test(name) && typeof value === 'string' && value.length <= checkLimit) files[name] = value;
+    else ++ignored;
+  }
+  return {files: Object.keys(files).length ? files : null, ignored};
+}
+
+// A byte string of the first `limit` bytes of a file, without reading the rest.
+async function readStart(file, limit) {
+  const bytes = new Uint8Array(await file.slice(0, limit).arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return text;
+}
+
+// "a, b, c and 967 more": a count past the first few.
+function someNames(names) {
+  const shown = names.slice(0, leftOutShown).join(', ');
+  return names.length > leftOutShown ? `${names.length} files: ${shown} and ${names.length - leftOutShown} more` : shown;
 }
 
 function bytesOf(latin1) {
@@ -272,8 +326,8 @@ function writeFolder(dir, files) {
   for (const name of Object.keys(files)) FS.writeFile(dir + '/' + name, bytesOf(files[name]));
 }
 
-function showFindings(parts) {
-  const box = $('findings');
+function showFindings(parts, where = 'findings') {
+  const box = $(where);
   box.replaceChildren();
   for (const part of parts) {
     const element = document.createElement(part.pre ? 'pre' : 'p');
@@ -292,7 +346,7 @@ function showFindings(parts) {
   if (parts.restart) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.id = 'restart';
+    button.id = where === 'findings' ? 'restart' : 'restart-results';
     button.textContent = 'Start again now';
     button.addEventListener('click', () => location.reload());
     box.appendChild(button);
@@ -300,20 +354,33 @@ function showFindings(parts) {
 }
 
 async function chooseLessons(fileList) {
-  const chosen = {}, left = [];
+  const chosen = {}, left = [], inside = [], named = {};
   for (const file of fileList) {
     const name = file.name.toUpperCase();
+    // From a folder, its own files only: a copy in a folder inside it is not the lesson.
+    const path = file.webkitRelativePath || file.name;
+    if (path.split('/').length > 2) {
+      inside.push(path);
+      continue;
+    }
     if (!lessonName.test(name)) {
       left.push(file.name);
       continue;
     }
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    let latin1 = '';
-    for (const b of bytes) latin1 += String.fromCharCode(b);
-    chosen[name] = latin1;
+    (named[name] = named[name] || []).push(file.name);
+    chosen[name] = await readStart(file, checkLimit);
   }
   const parts = [];
-  if (left.length) parts.push({text: 'Left out, not lesson or article files: ' + left.join(', ')});
+  const clashes = Object.values(named).filter((names) => names.length > 1);
+  if (clashes.length) {
+    parts.push({className: 'error', text: 'Two files would be the same lesson (' +
+        clashes.map((names) => names.join(' and ')).join('; ') + '): rename or remove one. ' +
+        'The lessons in use are kept.'});
+    showFindings(parts);
+    return;
+  }
+  if (left.length) parts.push({text: 'Left out, not lesson or article files: ' + someNames(left)});
+  if (inside.length) parts.push({text: 'Left out, in a folder inside the chosen one: ' + someNames(inside)});
   if (!Object.keys(chosen).length) {
     parts.unshift({className: 'error', text: 'None of the chosen files is a lesson (LEARN.1 to ' +
         'LEARN.20) or an article (APPLY.1 to APPLY.10): the lessons in use are kept.'});
@@ -331,14 +398,14 @@ async function chooseLessons(fileList) {
     parts.unshift({className: 'error',
                    text: 'The checker found errors: the lessons in use are kept.'});
   } else {
-    try {
-      localStorage.setItem(lessonsKey, JSON.stringify(chosen));
+    const failure = store(lessonsKey, JSON.stringify(chosen));
+    if (!failure) {
       parts.unshift({className: 'ok', text: 'No errors. ' + Object.keys(chosen).length +
           ' file(s) kept in this browser: Quillby uses them from its next start.'});
       parts.restart = true;
-    } catch (e) {
+    } else {
       parts.unshift({className: 'error', text: 'No errors, but this browser would not keep ' +
-          'the files (' + e.name + '): the lessons in use are kept.'});
+          'the files (' + failure + '): the lessons in use are kept.'});
     }
   }
   // The teacher's own findings first; the summary lines of the built-in files they were
@@ -365,14 +432,161 @@ for (const id of ['pick-folder', 'pick-files']) {
 }
 
 $('built-in').addEventListener('click', () => {
-  try {
-    localStorage.removeItem(lessonsKey);
-  } catch (e) {
-    // nothing was kept
-  }
+  store(lessonsKey, null);
   const parts = [{className: 'ok', text: 'Quillby uses its built-in lessons from its next start.'}];
   parts.restart = true;
   showFindings(parts);
+});
+
+// ---- results: in this browser's storage, and to a learning platform ----
+
+// A learning platform's SCORM 1.2 run-time: the `API` object of a frame above the page (or of
+// the window that opened it).
+function findPlatform() {
+  const look = (w) => {
+    for (let i = 0; w && i < 8; ++i) {
+      try {
+        if (w.API && typeof w.API.LMSInitialize === 'function') return w.API;
+      } catch (e) {
+        return null; // a frame of another site
+      }
+      if (w === w.parent) break;
+      w = w.parent;
+    }
+    return null;
+  };
+  return look(window) || (window.opener ? look(window.opener) : null);
+}
+
+const results = {
+  platform: null,  // the SCORM run-time, when the page is started inside a platform
+  local: false,    // rows kept in this browser's storage
+  pupil: '',
+  header: '',
+  scores: [],      // the scores shown in this attempt
+
+  // Before the program starts: where the results go and whose they are. A page asked to keep
+  // results without a name waits for one.
+  beforeStart() {
+    this.platform = findPlatform();
+    if (this.platform && String(this.platform.LMSInitialize('')) !== 'true') this.platform = null;
+    this.local = optionOn('results') || stored(resultsOnKey) === '1';
+    $('results-on').checked = this.local;
+    $('pupil-name').value = params.get('pupil') || stored(pupilKey) || '';
+    if (this.platform) {
+      this.pupil = String(this.platform.LMSGetValue('cmi.core.student_name') || '').trim();
+      const status = String(this.platform.LMSGetValue('cmi.core.lesson_status') || '');
+      if (!['completed', 'passed'].includes(status)) this.platform.LMSSetValue('cmi.core.lesson_status', 'incomplete');
+      this.platform.LMSCommit('');
+      window.addEventListener('pagehide', () => this.close());
+    } else if (this.local) {
+      this.pupil = (params.get('pupil') || stored(pupilKey) || '').trim();
+      if (!this.pupil) this.askForName();
+    }
+    this.showState();
+  },
+  askForName() {
+    addRunDependency('pupil');
+    $('ask-pupil').hidden = false;
+    canvas.hidden = true;
+    $('ask-pupil-name').focus();
+    $('ask-pupil').addEventListener('submit', (e) => {
+      e.preventDefault();
+      const name = $('ask-pupil-name').value.trim();
+      if (!name) return;
+      this.pupil = name;
+      store(pupilKey, name);
+      $('pupil-name').value = name;
+      $('ask-pupil').hidden = true;
+      canvas.hidden = false;
+      canvas.focus();
+      this.showState();
+      removeRunDependency('pupil');
+    });
+  },
+  // The program asks whose results to keep: null when none are kept.
+  pupilFor(header) {
+    this.header = header;
+    if (!this.platform && !this.local) return null;
+    return this.pupil || 'pupil';
+  },
+  // 0: the rows kept in this browser; 1: the marks the platform kept.
+  kept(which) {
+    if (which === 0) return this.local ? stored(resultsKey) || '' : '';
+    return this.platform ? String(this.platform.LMSGetValue('cmi.suspend_data') || '') : '';
+  },
+  // One row as --results writes it, its score (-1 for none), whether it finished an
+  // activity, and the marks now.
+  add(row, score, finished, marks) {
+    if (this.local) {
+      const failure = store(resultsKey, (stored(resultsKey) || this.header + '\n') + row);
+      $('results-state').textContent = failure ? `This browser would not keep the last result (${failure}).` : this.stateText();
+    }
+    if (!this.platform) return;
+    const api = this.platform;
+    if (score >= 0) {
+      this.scores.push(score);
+      const mean = this.scores.reduce((a, b) => a + b, 0) / this.scores.length;
+      api.LMSSetValue('cmi.core.score.min', '0');
+      api.LMSSetValue('cmi.core.score.max', '100');
+      api.LMSSetValue('cmi.core.score.raw', String(Math.round(mean)));
+    }
+    if (finished) api.LMSSetValue('cmi.core.lesson_status', 'completed');
+    api.LMSSetValue('cmi.suspend_data', marks.slice(0, 4096));
+    api.LMSCommit('');
+  },
+  close() {
+    if (!this.platform) return;
+    const api = this.platform;
+    this.platform = null;
+    api.LMSSetValue('cmi.core.exit', 'suspend');
+    api.LMSCommit('');
+    api.LMSFinish('');
+  },
+  stateText() {
+    if (this.platform) return 'Results go to the learning platform for ' + this.pupil + '.';
+    if (!this.local) return 'Results are not kept.';
+    const rows = (stored(resultsKey) || '').split('\n').filter(Boolean).length;
+    return `Results are kept in this browser${this.pupil ? ' for ' + this.pupil : ''}: ${Math.max(0, rows - 1)} row(s) kept.`;
+  },
+  showState() {
+    $('results-state').textContent = this.stateText();
+  },
+  download() {
+    const text = stored(resultsKey);
+    if (!text) {
+      $('results-state').textContent = 'No results are kept in this browser yet.';
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/csv'}));
+    link.download = 'quillby-results.csv';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  },
+};
+
+$('results-on').addEventListener('change', (e) => {
+  store(resultsOnKey, e.target.checked ? '1' : null);
+  const parts = [{className: 'ok', text: e.target.checked
+      ? 'Quillby keeps results in this browser from its next start.'
+      : 'Quillby keeps no results from its next start; those kept stay until they are removed.'}];
+  parts.restart = true;
+  showFindings(parts, 'results-findings');
+});
+$('pupil-name').addEventListener('change', (e) => {
+  store(pupilKey, e.target.value.trim() || null);
+  const parts = [{className: 'ok', text: 'The pupil\'s name is used from the next start.'}];
+  parts.restart = true;
+  showFindings(parts, 'results-findings');
+});
+$('download-results').addEventListener('click', () => results.download());
+$('clear-results').addEventListener('click', () => {
+  if (!confirm('Remove every result kept in this browser?')) return;
+  store(resultsKey, null);
+  results.showState();
 });
 
 // ---- the program ----
@@ -383,13 +597,20 @@ Module.levelOf = levelOf;
 // Only the options: the program's own argument rule (one beginning with q is quiet) is not
 // for the address.
 Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);
+// A link to a lesson: ?learn=N, ?practice=N or ?apply=N; the program says what is wrong with it.
+for (const name of ['learn', 'practice', 'apply'])
+  if (params.has(name)) Module.arguments.push(`--start=${name}:${params.get(name)}`);
 Module.preRun = (Module.preRun || []).concat([() => {
-  const kept = storedLessons();
-  if (!kept) return;
-  writeFolder('/teacher', kept);
-  $('lessons-state').textContent = 'Quillby uses your own lessons (' + Object.keys(kept).sort()
-      .join(', ') + '), kept in this browser, with the built-in ones for the rest.';
-}]);
+  const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
+  let state = 'Quillby uses its built-in lessons.';
+  if (files) {
+    writeFolder('/teacher', files);
+    state = 'Quillby uses your own lessons (' + Object.keys(files).sort().join(', ') +
+        '), kept in this browser, with the built-in ones for the rest.';
+  }
+  if (ignored) state += ` ${ignored} kept entr${ignored === 1 ? 'y that is' : 'ies that are'} not a lesson this page wrote ${ignored === 1 ? 'was' : 'were'} left out: choose the files again.`;
+  $('lessons-state').textContent = state;
+}, () => results.beforeStart()]);
 // A part of the program that cannot be loaded (a file missing on the server) says so in the
 // page instead of leaving a black screen.
 Module.onAbort = (what) => host.ended(3, 'it could not start (' + what + ')');
@@ -399,5 +620,14 @@ window.addEventListener('error', (e) => {
 Module.print = (text) => console.log(text);
 Module.printErr = (text) => console.warn(text);
 window.quillby = host;
+// Served on its own (not from a file, not in a platform's frame): an app to install, kept for
+// use with no network.
+if (/^https?:$/.test(location.protocol) && window.top === window && 'serviceWorker' in navigator) {
+  const link = document.createElement('link');
+  link.rel = 'manifest';
+  link.href = 'manifest.webmanifest';
+  document.head.appendChild(link);
+  navigator.serviceWorker.register('sw.js').catch((e) => console.log('no offline use: ' + e.message));
+}
 fitCanvas();
 canvas.focus();

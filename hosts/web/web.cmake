@@ -1,5 +1,6 @@
 # The browser build (emcmake): the program, the renderer and the web host as WebAssembly, in
-# two forms: web/ (index.html, quillby.js, quillby.wasm, quillby.data) for a web server, and one
+# two forms: web/ (index.html, quillby.js, quillby.wasm, quillby.data, and the installable app's
+# manifest, icon and service worker) for a web server, and one
 # quillby.html with everything inside that opens from file://. The native hosts' libraries
 # are not built here.
 set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
@@ -12,39 +13,76 @@ target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
-# The checker's files, and the headless host's dump for the test that compares the two hosts.
+# The checker's files, the results file's rows, and the headless host's dump for the test that
+# compares the two hosts.
 file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
 list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
-add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} app/options.cpp app/run.cpp
+add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} app/options.cpp app/run.cpp app/start.cpp
+  app/results.cpp app/marks_text.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
 target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
 
+# Only the functions that can be on the stack while the page waits are made to unwind (a
+# third of the size of them all): a first link without it gives the program's call graph,
+# from which wait_callers.py lists them.
+find_program(QUILLBY_WASM_OPT wasm-opt REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_executable(quillby_call_graph app/web_main.cpp)
+target_link_libraries(quillby_call_graph PRIVATE quillby_app quillby_web_host)
+target_link_options(quillby_call_graph PRIVATE -Oz -flto --profiling-funcs)
+set(QUILLBY_WAIT_CALLERS ${CMAKE_CURRENT_BINARY_DIR}/wait_callers.txt)
+add_custom_command(OUTPUT ${QUILLBY_WAIT_CALLERS}
+  COMMAND ${QUILLBY_WASM_OPT} $<TARGET_FILE_DIR:quillby_call_graph>/quillby_call_graph.wasm
+    --print-call-graph -o /dev/null > call_graph.dot
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/wait_callers.py call_graph.dot ${QUILLBY_WAIT_CALLERS}
+  DEPENDS quillby_call_graph ${QUILLBY_WEB_DIR}/wait_callers.py
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  VERBATIM)
+add_custom_target(quillby_wait_callers DEPENDS ${QUILLBY_WAIT_CALLERS})
+
+# The memory: 2.2 MiB of the program's own records, the stack, and a heap that peaks under
+# 100 KiB with the built-in lessons; it grows when a teacher's lessons need more.
+set(QUILLBY_WEB_STACK 262144 CACHE STRING "The web build's stack in bytes")
 set(QUILLBY_WEB_LINK
-  -fexceptions -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2
+  -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${QUILLBY_WAIT_CALLERS}
+  -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_check_lessons,_web_input_wanted"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore,stackAlloc"
   --pre-js ${QUILLBY_WEB_DIR}/page.js)
 
 # A change to the page or to a lesson rebuilds both forms, which copy them in.
 file(GLOB QUILLBY_WEB_LESSONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS/*)
-set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_LESSONS})
+set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_LESSONS}
+  ${QUILLBY_WEB_DIR}/sw.js ${QUILLBY_WEB_DIR}/manifest.webmanifest
+  ${QUILLBY_WAIT_CALLERS})
 
 # For a web server: the lessons in a data file beside the program.
 set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
 add_executable(quillby_web app/web_main.cpp)
 target_link_libraries(quillby_web PRIVATE quillby_app quillby_web_host)
+add_dependencies(quillby_web quillby_wait_callers)
 set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK}
   --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+# An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_OUT}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/manifest.webmanifest
+    ${QUILLBY_WEB_OUT}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/data/quillby.svg
+    ${QUILLBY_WEB_OUT}/quillby.svg
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${QUILLBY_WEB_DIR}/sw.js -DDIR=${QUILLBY_WEB_OUT}
+    -P ${QUILLBY_WEB_DIR}/service_worker.cmake)
 
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
+add_dependencies(quillby_single quillby_wait_callers)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1

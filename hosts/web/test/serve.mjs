@@ -7,7 +7,8 @@ import {gzipSync} from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
 };
 
 export async function serve(root) {

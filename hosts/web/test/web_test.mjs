@@ -7,7 +7,7 @@
 //
 // Usage: node web_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {launch, run, waitForInput} from './browser.mjs';
@@ -46,6 +46,9 @@ const cases = [
   {name: 'touch: Practice finished and left by taps', keys: 'tap:16,0 tap:7,3 tap:0,9 tap:16,9 tap:17,24 tap:20,12 tap:28,24', touch: true},
   {name: 'touch: Learn chosen and a paragraph done by taps', keys: 'tap:8,0 tap:7,3 tap:8,20 tap:0,9 tap:16,9', touch: true},
   {name: 'touch: Apply scored and left by taps', keys: 'tap:28,0 tap:7,4 tap:0,1 tap:16,24 tap:20,12 tap:26,24', touch: true},
+  {name: 'link: ?learn=2', keys: '', query: '?learn=2', flags: ['--start', 'learn:2']},
+  {name: 'link: ?practice=3, a score', keys: 'Enter Space', query: '?practice=3', flags: ['--start', 'practice:3'], file: true},
+  {name: 'link: ?apply=10, back to the menu', keys: 'Esc', query: '?apply=10', flags: ['--start', 'apply:10']},
 ];
 
 let failures = 0, passes = 0;
@@ -141,7 +144,7 @@ async function teacherLessons(browser, base, errors) {
   await waitForInput(page);
   const choose = async (dir, names) => {
     await page.evaluate(() => { document.getElementById('findings').textContent = ''; });
-    await (await page.$('#pick-files')).uploadFile(...names.map((n) => join(fixtures, dir, n)));
+    await (await page.$("#pick-files")).uploadFile(...names.map((n) => resolve(fixtures, dir, n)));
     await page.waitForFunction(() => document.getElementById('findings').textContent !== '');
     return page.evaluate(() => document.getElementById('findings').innerText);
   };
@@ -178,6 +181,62 @@ async function teacherLessons(browser, base, errors) {
   await page.click('#built-in');
   await Promise.all([page.waitForNavigation(), page.click('#restart')]);
   check('teacher: back to the built-in lessons', await lessonOne() === builtIn);
+
+  // A folder: its own files only, and two names for one lesson refused.
+  const chooseFolder = async (dir) => {
+    await page.evaluate(() => { document.getElementById('findings').textContent = ''; });
+    await (await page.$('#pick-folder')).uploadFile(dir);
+    await page.waitForFunction(() => document.getElementById('findings').textContent !== '');
+    return page.evaluate(() => document.getElementById('findings').innerText);
+  };
+  const folder = mkdtempSync(join(scratch, 'folder-'));
+  mkdirSync(join(folder, 'old'));
+  cpSync(join(fixtures, 'good/LEARN.1'), join(folder, 'LEARN.1'));
+  cpSync(join(fixtures, 'bad/LEARN.1'), join(folder, 'old/LEARN.2'));
+  findings = await chooseFolder(folder);
+  check('teacher: a folder inside the chosen one is left out', /No errors/.test(findings) && /in a folder inside.*old\/LEARN\.2/.test(findings), findings);
+  check('teacher: only the folder\'s own file is kept', Object.keys(JSON.parse(await stored())).join() === 'LEARN.1');
+  const clash = mkdtempSync(join(scratch, 'clash-'));
+  cpSync(join(fixtures, 'good/LEARN.1'), join(clash, 'LEARN.2'));
+  cpSync(join(fixtures, 'good/LEARN.1'), join(clash, 'learn.2'));
+  findings = await chooseFolder(clash);
+  check('teacher: two names for one lesson are refused', /same lesson \((LEARN\.2 and learn\.2|learn\.2 and LEARN\.2)\)/.test(findings) && /lessons in use are kept/.test(findings), findings);
+  check('teacher: after a clash the kept files stay', Object.keys(JSON.parse(await stored())).join() === 'LEARN.1');
+
+  // A very large file named like a lesson: only what the checker reads is read.
+  const large = mkdtempSync(join(scratch, 'large-'));
+  writeFileSync(join(large, 'LEARN.3'), '');
+  truncateSync(join(large, 'LEARN.3'), 200 * 1024 * 1024);
+  findings = await choose(large, ['LEARN.3']);
+  check('teacher: a 200 MB file is refused by the checker, the page alive', /LEARN\.3.*error/.test(findings) && /lessons in use are kept/.test(findings), findings);
+
+  // Many files that are not lessons: a count and the first few names.
+  const many = mkdtempSync(join(scratch, 'many-'));
+  const names = [];
+  for (let i = 0; i < 40; ++i) {
+    names.push(`note${String(i).padStart(2, '0')}.txt`);
+    writeFileSync(join(many, names[i]), 'x');
+  }
+  cpSync(join(fixtures, 'good/LEARN.1'), join(many, 'LEARN.1'));
+  findings = await choose(many, ['LEARN.1', ...names]);
+  const leftOut = findings.split('\n').find((l) => l.startsWith('Left out')) || '';
+  check('teacher: "Left out" gives a count and the first names', /40 files: note00\.txt, note01\.txt, note02\.txt, note03\.txt, note04\.txt and 35 more$/.test(leftOut), leftOut);
+
+  // Kept entries this page did not write: left out, said, and the program still starts.
+  const good = readFileSync(join(fixtures, 'good/LEARN.1'), 'latin1');
+  for (const [kept, own, ignored] of [
+    [{'LEARN.1': good, 'LEARN.2': null, 'old/LEARN.3': 'x', 'APPLY.1': 7}, true, 3],
+    [[good], false, 1],
+    ['not json', false, 1],
+  ]) {
+    await page.evaluate((text) => localStorage.setItem('quillby.lessons', text), typeof kept === 'string' ? kept : JSON.stringify(kept));
+    await page.reload();
+    const state = await page.$eval('#lessons-state', (e) => e.textContent);
+    const screen = await lessonOne();
+    check(`teacher: kept ${JSON.stringify(kept).slice(0, 40)}: the rest is used, and said`,
+          screen === (own ? changed : builtIn) && state.includes(`${ignored} kept entr`) && (own ? /your own lessons \(LEARN\.1\)/ : /built-in/).test(state), state);
+  }
+  await page.evaluate(() => localStorage.clear());
   await page.close();
 }
 
@@ -249,6 +308,173 @@ async function pageControls(browser, base, errors) {
     check(`page: the sound button steps through the volumes${query}`, seen.join(' ') === want, seen.join(' '));
     await page.close();
   }
+}
+
+// A link that leads nowhere says why on the page, and nothing starts.
+async function badLinks(browser, base) {
+  const links = [
+    ['?learn=21', 'the link ?learn=21 leads nowhere: the lesson must be a number from 1 to 20'],
+    ['?apply=x', 'the link ?apply=x leads nowhere: the article must be a number from 1 to 10'],
+    ['?practice', 'the link ?practice= leads nowhere: the lesson must be a number from 1 to 20'],
+    ['?learn=1&apply=1', 'the address may name only one of ?learn, ?practice and ?apply'],
+  ];
+  for (const [query, message] of links) {
+    const page = await open(browser, base + query, []);
+    await page.waitForFunction(() => quillby.endedStatus !== null, {timeout: 10000});
+    const shown = await page.evaluate(() => ({status: quillby.endedStatus, text: document.getElementById('ended-text').textContent, frames: quillby.frames}));
+    check(`link ${query}: said on the page`, shown.status === 2 && shown.text.includes(message) && shown.frames === 0, JSON.stringify(shown));
+    await page.close();
+  }
+}
+
+// The CSV file with its times taken out, which differ between two runs.
+const withoutTimes = (csv) => csv.replace(/^\d{4}-\d\d-\d\dT[^,]*,/gm, 'TIME,');
+
+// The results the page keeps: the same file as --results writes, read back by --report, and the
+// check marks that it gives the pickers at the next start.
+async function browserResults(browser, base, errors) {
+  const pupil = 'Ann "Bee", =1';
+  const keys = 'a Enter Enter Space Esc Space Esc';
+  const page = await open(browser, base + '?results&pupil=' + encodeURIComponent(pupil), errors);
+  await run(page, keys);
+  const downloads = mkdtempSync(join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await page.click('#download-results');
+  const csvPath = join(downloads, 'quillby-results.csv');
+  const kept = await page.evaluate(() => localStorage.getItem('quillby.results'));
+  const downloaded = () => readdirSync(downloads).includes('quillby-results.csv') && readFileSync(csvPath, 'utf8') === kept;
+  for (let i = 0; i < 100 && !downloaded(); ++i) await new Promise((r) => setTimeout(r, 50));
+  const csv = readFileSync(csvPath, 'utf8');
+  check('results: the download is what the page kept', csv === kept, `${csv.length} bytes downloaded, ${kept?.length} kept`);
+  const nativeCsv = join(scratch, 'native.csv');
+  execFileSync(native, ['--headless', '--lessons', join(source, 'LESSONS'), '--keys', keys, '--results', nativeCsv, '--pupil', pupil]);
+  check('results: the download is the file --results writes', withoutTimes(csv) === withoutTimes(readFileSync(nativeCsv, 'utf8')), diff(withoutTimes(readFileSync(nativeCsv, 'utf8')), withoutTimes(csv)));
+  const report = execFileSync(native, ['--report', csvPath]).toString();
+  check('results: --report reads the download', report.includes('Ann "Bee", =1') && /Apply/.test(report), report);
+  // The next start: an article corrected shows its mark, as a native run with that file shows it.
+  const corrected = csv + '2026-03-09T14:05:00+01:00,"Ann ""Bee"", =1",Corrections,2,"Tom\'s Trip",,,,5,0,0\n';
+  writeFileSync(nativeCsv, corrected);
+  await page.evaluate((text) => localStorage.setItem('quillby.results', text), corrected);
+  await page.goto(base + '?results&pupil=' + encodeURIComponent(pupil));
+  await run(page, 'a');
+  const picker = withoutTicks(await page.evaluate(() => quillby.screenText()));
+  const nativePicker = headless('a', ['--results', nativeCsv, '--pupil', pupil]);
+  check('results: the next start shows the marks', picker === withoutTicks(nativePicker.dump) && picker !== withoutTicks(headless('a').dump), diff(withoutTicks(nativePicker.dump), picker));
+  await page.close();
+  // Asked to keep results with no name given, the page asks for one before the program starts.
+  const asking = await open(browser, base + '?results', errors);
+  await asking.evaluate(() => localStorage.removeItem('quillby.pupil'));
+  await asking.reload();
+  await asking.waitForSelector('#ask-pupil:not([hidden])');
+  check('results: no frame before the name', await asking.evaluate(() => quillby.frames) === 0);
+  await asking.type('#ask-pupil-name', 'Cat');
+  await asking.keyboard.press('Enter');
+  await run(asking, 'p Enter Enter Space');
+  const rows = await asking.evaluate(() => localStorage.getItem('quillby.results'));
+  check('results: the name typed is the pupil\'s', /,"Cat",Practice,1,/.test(rows), rows);
+  await asking.evaluate(() => localStorage.clear());
+  await asking.close();
+  // Without ?results nothing is kept.
+  const plain = await open(browser, base, errors);
+  await run(plain, 'p Enter Enter Space');
+  check('results: none kept unless asked', await plain.evaluate(() => localStorage.getItem('quillby.results')) === null);
+  await plain.close();
+}
+
+// A page in a frame of the platform, driven as a page of its own is.
+function inFrame(page, frame) {
+  return {waitForFunction: (...a) => frame.waitForFunction(...a), evaluate: (...a) => frame.evaluate(...a),
+          $: (...a) => frame.$(...a), keyboard: page.keyboard, mouse: page.mouse};
+}
+
+// The package in a learning platform: its manifest checked against the SCORM 1.2 schema, and
+// an independent SCORM 1.2 run-time on the platform's side. A visit that scores the paragraphs
+// of a lesson and quits leaves the score, the status and the marks; the next visit shows them.
+async function learningPlatform(browser, errors) {
+  const dir = mkdtempSync(join(scratch, 'platform-'));
+  const content = join(dir, 'content');
+  mkdirSync(content);
+  execFileSync('bash', [join(source, 'scripts/scorm.sh'), join(dir, 'lesson.zip'), 'practice:1'],
+               {env: {...process.env, QUILLBY_WEB_DIR: join(build, 'web')}});
+  execFileSync('cmake', ['-E', 'tar', 'xf', join(dir, 'lesson.zip')], {cwd: content});
+  const schemas = join(process.env.QUILLBY_NODE_DIR, 'scorm12-schemas');
+  for (const f of readdirSync(schemas)) cpSync(join(schemas, f), join(content, f));
+  // The content packaging schema with SCORM's own extensions to it, as the package uses both.
+  writeFileSync(join(content, 'scorm12.xsd'), `<?xml version="1.0"?>
+<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema">
+  <xsd:import namespace="http://www.imsproject.org/xsd/imscp_rootv1p1p2" schemaLocation="imscp_rootv1p1p2.xsd"/>
+  <xsd:import namespace="http://www.adlnet.org/xsd/adlcp_rootv1p2" schemaLocation="adlcp_rootv1p2.xsd"/>
+</xsd:schema>
+`);
+  let valid = '';
+  try {
+    execFileSync('xmllint', ['--noout', '--schema', join(content, 'scorm12.xsd'), join(content, 'imsmanifest.xml')], {stdio: 'pipe'});
+  } catch (e) {
+    valid = e.stderr.toString();
+  }
+  check('platform: the manifest is valid SCORM 1.2', valid === '', valid);
+  const manifest = readFileSync(join(content, 'imsmanifest.xml'), 'utf8');
+  const href = /<resource [^>]*adlcp:scormtype="sco" href="([^"]+)"/.exec(manifest)?.[1];
+  const parameters = /<item [^>]*parameters="([^"]*)"/.exec(manifest)?.[1] || '';
+  const packed = [...manifest.matchAll(/<file href="([^"]+)"/g)].map((m) => m[1]).sort().join(' ');
+  check('platform: the manifest names every file and the lesson\'s link', href === 'index.html' && parameters === '?practice=1' &&
+        packed === readdirSync(join(build, 'web')).sort().join(' '), `${href} ${parameters} ${packed}`);
+  cpSync(join(process.env.QUILLBY_NODE_DIR, 'node_modules/scorm-again/dist/scorm12.min.js'), join(dir, 'scorm12.min.js'));
+  cpSync(join(source, 'hosts/web/test/platform.html'), join(dir, 'platform.html'));
+  const server = await serve(dir);
+  const lessons = join(source, 'tests/fixtures/results_session');
+  const keys = 'Space x C-Right C-Right Enter Space x Enter Space x Esc';
+  const nativeCsv = join(scratch, 'platform.csv');
+  execFileSync(native, ['--headless', '--lessons', lessons, '--start', 'practice:1', '--keys', keys, '--results', nativeCsv, '--pupil', 'Doe, Ann']);
+  const scores = readFileSync(nativeCsv, 'utf8').split('\n').slice(1).filter(Boolean).map((l) => Number(l.split(',').at(-4)));
+  const visit = async (kept, launch, script) => {
+    const page = await open(browser, server.url + 'platform.html', errors);
+    await page.evaluate((files) => localStorage.setItem('quillby.lessons', JSON.stringify(files)),
+                        {'LEARN.1': readFileSync(join(lessons, 'LEARN.1'), 'latin1'), 'APPLY.1': readFileSync(join(lessons, 'APPLY.1'), 'latin1')});
+    await page.evaluate((k, l) => startPlatform(k, l), kept, 'content/' + href + launch);
+    const frame = await (await page.waitForSelector('#activity')).contentFrame();
+    await frame.waitForFunction(() => window.quillby && quillby.frames > 0, {timeout: 30000});
+    await frame.focus('#screen');
+    await run(inFrame(page, frame), script);
+    const screen = withoutTicks(await frame.evaluate(() => quillby.screenText()));
+    const during = await page.evaluate(() => ({commits: calls.commit, status: API.cmi.core.lesson_status}));
+    await page.evaluate(() => closeActivity());
+    await page.waitForFunction(() => calls.finish === 1, {timeout: 5000}).catch(() => {});
+    const after = await page.evaluate(() => ({raw: API.cmi.core.score.raw, status: API.cmi.core.lesson_status,
+      suspend: API.cmi.suspend_data, calls}));
+    await page.close();
+    return {screen, during, after};
+  };
+  const first = await visit({core: {student_name: 'Doe, Ann', lesson_status: 'not attempted'}}, parameters, keys);
+  const mean = String(Math.round(scores.reduce((a, b) => a + b, 0) / scores.length));
+  check('platform: the score is the mean of the scores shown', scores.length === 3 && first.after.raw === mean, `${JSON.stringify(scores)} ${JSON.stringify(first.after)}`);
+  check('platform: completed once the lesson is practised', first.after.status === 'completed', JSON.stringify(first.after));
+  check('platform: a commit at each score box, one at the close, then the finish', first.during.commits >= 4 && first.after.calls.commit === first.during.commits + 1 && first.after.calls.finish === 1, JSON.stringify(first));
+  check('platform: the marks kept in the suspend data', first.after.suspend === 'L;P1;A', JSON.stringify(first.after));
+  const second = await visit({core: {student_name: 'Doe, Ann', lesson_status: first.after.status}, suspend_data: first.after.suspend}, '', 'p');
+  const expected = withoutTicks(headless('p', ['--results', nativeCsv, '--pupil', 'Doe, Ann'], lessons).dump);
+  check('platform: the next visit shows the marks', second.screen === expected && second.screen !== withoutTicks(headless('p', [], lessons).dump), diff(expected, second.screen));
+  check('platform: still completed after a visit that finished nothing', second.after.status === 'completed', JSON.stringify(second.after));
+  await server.close();
+}
+
+// The installed app: loaded once, then with no server at all, it starts and plays a lesson.
+async function offline(browser, errors) {
+  const dir = mkdtempSync(join(scratch, 'offline-'));
+  cpSync(join(build, 'web'), dir, {recursive: true});
+  const server = await serve(dir);
+  const page = await open(browser, server.url, errors);
+  await waitForInput(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000});
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  check('offline: an installable app with its icon', manifest.icons?.[0]?.src === 'quillby.svg' && manifest.start_url === './', JSON.stringify(manifest));
+  await server.close();
+  await page.reload();
+  await run(page, 'p Enter Right Right Enter Space');
+  check('offline: after a reload with no server, a lesson plays', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Right Right Enter Space').dump));
+  await page.close();
 }
 
 // A served folder that lacks its lessons' data file: the page says that it could not start.
@@ -333,6 +559,7 @@ try {
   }
   together.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
   together.push(['missing data file', () => missingData(browser)]);
+  together.push(['links that lead nowhere', () => badLinks(browser, server.url)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
   alone.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
   const worker = async () => {
@@ -342,6 +569,9 @@ try {
   for (const next of alone) await part(...next);
   // The teacher's lessons live in the browser's storage, which every page of an origin shares.
   await part('teacher\'s lessons', () => teacherLessons(browser, server.url, errors));
+  await part('results in the browser', () => browserResults(browser, server.url, errors));
+  await part('learning platform', () => learningPlatform(browser, errors));
+  await part('offline', () => offline(browser, errors));
   check('no console errors or warnings, no failed requests', errors.length === 0, errors.join('\n'));
 } finally {
   await close();
