@@ -34,7 +34,7 @@ EM_JS(char*, js_page_query, (), {
 // The pupil whose results the page keeps, or none; `header` is the results file's first line.
 EM_JS(char*, js_results_pupil, (const char* header), {
     const pupil = Module.host.resultsPupil(UTF8ToString(header));
-    if (pupil == = null) return 0;
+    if (pupil == null) return 0; // none kept
     const size = lengthBytesUTF8(pupil) + 1;
     const text = _malloc(size);
     stringToUTF8(pupil, text, size);

@@ -1,5 +1,6 @@
 // Figures of the web build in headless chromium: load to first frame and to the menu waiting
-// for a key, the bytes the served build sends gzipped, the CPU of the page's processes while
+// for a key, the bytes the served build sends gzipped (a first visit's, without the files
+// that the service worker then keeps for offline use), the wasm memory, the CPU of the page's processes while
 // it waits at the menu, and the time from a key to the changed canvas.
 //
 // Usage: node bench/web_bench.mjs BUILD_WEB [IDLE_SECONDS]   (bench/web_bench.sh runs it)
@@ -42,12 +43,16 @@ const {browser, close} = await launch();
 try {
   // Loading: each time a new page, nothing cached.
   const firstFrame = [], menu = [], bytes = [];
+  let memory = 0;
   for (let i = 0; i < loads; ++i) {
     const page = await browser.newPage();
+    // As a first visit: the service worker that an earlier load installed answers nothing.
+    await page.setBypassServiceWorker(true);
     const before = server.stats.bytes;
     await page.goto(server.url);
     await waitForInput(page);
-    const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now()}));
+    const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: HEAPU8.length}));
+    memory = t.memory;
     firstFrame.push(t.first);
     menu.push(t.ready);
     bytes.push(server.stats.bytes - before);
@@ -103,6 +108,7 @@ try {
   console.log(`load to first frame, median of ${loads}: ${median(firstFrame).toFixed(0)} ms; to the menu waiting for a key: ${median(menu).toFixed(0)} ms`);
   console.log(`served build: ${kb(median(bytes))} sent gzipped (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
   console.log(`quillby.html: ${kb(single.length)}, ${kb(gzipSync(single, {level: 9}).length)} gzipped`);
+  console.log(`wasm memory at the menu: ${(memory / 1048576).toFixed(2)} MiB`);
   console.log(atMenu);
   console.log(inPractice);
   console.log(`key to changed canvas, median of ${latencies.length}: ${median(latencies.map((l) => l[0])).toFixed(2)} ms drawn, ${median(latencies.map((l) => l[1])).toFixed(2)} ms to the next frame`);

@@ -26,7 +26,7 @@ TEST(MarksText, WhatCannotBeReadIsLeftOut) {
     } cases[] = {
         {"", "L;P;A"},
         {"L1,2;P;A", "L1,2;P;A"},
-        {"A3;L4", "L4;P;A3"},            // any order
+        {"A3;L4", "L4;P;A3"},             // any order
         {"L0,21,x,,3;P99;A11", "L3;P;A"}, // out of range, not numbers, empty
         {"L123;Q1;P-1;A 2", "L;P;A"},
         {"garbage;;;", "L;P;A"},
