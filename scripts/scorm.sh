@@ -25,7 +25,7 @@ fi
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quillby-scorm.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 cp "$web"/* "$stage"/
-files=$(cd "$stage" && for f in *; do echo "      <file href=\"$f\"/>"; done)
+files=$(for f in "$stage"/*; do echo "      <file href=\"${f##*/}\"/>"; done)
 version=$(sed -n 's/^project(quillby VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 while IFS= read -r line; do
     case $line in
@@ -39,5 +39,10 @@ while IFS= read -r line; do
     esac
 done < "$root/hosts/web/imsmanifest.xml" > "$stage/imsmanifest.xml"
 rm -f "$out"
-(cd "$stage" && cmake -E tar cf "$out" --format=zip imsmanifest.xml $(ls | grep -v '^imsmanifest.xml$'))
+# The manifest first, as some platforms look for it there.
+packed=(imsmanifest.xml)
+for f in "$stage"/*; do
+    [ "${f##*/}" = imsmanifest.xml ] || packed+=("${f##*/}")
+done
+(cd "$stage" && cmake -E tar cf "$out" --format=zip "${packed[@]}")
 echo "$out: $(stat -c %s "$out") bytes"
