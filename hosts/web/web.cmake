@@ -17,8 +17,9 @@ target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 # compares the two hosts.
 file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
 list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
-add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} app/options.cpp app/run.cpp app/start.cpp
-  app/results.cpp app/marks_text.cpp
+file(GLOB QUILLBY_WEB_RESULTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/results*.cpp)
+add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} ${QUILLBY_WEB_RESULTS} app/options.cpp
+  app/run.cpp app/start.cpp app/marks_text.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
 target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
 

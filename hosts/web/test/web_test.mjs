@@ -427,7 +427,11 @@ async function learningPlatform(browser, errors) {
   const keys = 'Space x C-Right C-Right Enter Space x Enter Space x Esc';
   const nativeCsv = join(scratch, 'platform.csv');
   execFileSync(native, ['--headless', '--lessons', lessons, '--start', 'practice:1', '--keys', keys, '--results', nativeCsv, '--pupil', 'Doe, Ann']);
-  const scores = readFileSync(nativeCsv, 'utf8').split('\n').slice(1).filter(Boolean).map((l) => Number(l.split(',').at(-4)));
+  // The score column of each row, by the header's name for it (quoted fields may hold commas).
+  const fields = (line) => [...line.matchAll(/("(?:[^"]|"")*"|[^,]*)(?:,|$)/g)].map((m) => m[1]);
+  const [header, ...rows] = readFileSync(nativeCsv, 'utf8').split('\n').filter(Boolean);
+  const scoreAt = fields(header).indexOf('score');
+  const scores = rows.map((l) => Number(fields(l)[scoreAt]));
   const visit = async (kept, launch, script) => {
     const page = await open(browser, server.url + 'platform.html', errors);
     await page.evaluate((files) => localStorage.setItem('quillby.lessons', JSON.stringify(files)),
