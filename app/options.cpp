@@ -8,10 +8,9 @@
 namespace {
 
 bool takes_value(const std::string& name) {
-    static const char* const with_value[] = {"--keys",   "--keys-file", "--dump",    "--sound-log",
-                                             "--png",    "--lessons",   "--results", "--pupil",
-                                             "--report", "--html",      "--volume",  "--explain",
-                                             "--start"};
+    static const char* const with_value[] = {
+        "--keys",  "--keys-file", "--dump", "--sound-log", "--png",     "--lessons", "--results",
+        "--pupil", "--report",    "--html", "--volume",    "--explain", "--start"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
