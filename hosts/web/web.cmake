@@ -13,12 +13,13 @@ target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
-# The checker's files, the results file's rows, and the headless host's dump for the test that
-# compares the two hosts.
+# The checker's files, and the headless host's dump for the test that compares the two hosts.
 file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
 list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
-file(GLOB QUILLBY_WEB_RESULTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/results*.cpp)
-add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} ${QUILLBY_WEB_RESULTS} app/options.cpp
+# The rows of the results file as --results writes and reads them (not its file, which the
+# page keeps in the browser's storage) and the pupil's name.
+add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} app/results_csv.cpp app/results_read.cpp
+  app/results_by_rule.cpp app/pupil_name.cpp app/shown_text.cpp app/options.cpp
   app/run.cpp app/start.cpp app/marks_text.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
 target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
