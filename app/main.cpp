@@ -75,7 +75,7 @@ Look look_of(const Options& o) {
 }
 
 bool headless_only_options(const Options& o) {
-    return o.keys || o.keys_file || o.dump || o.sound_log || o.png;
+    return o.keys || o.keys_file || o.dump || o.sound_log || o.png || o.speech_log;
 }
 
 std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
@@ -85,6 +85,8 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         HeadlessOptions h;
         h.mono = o.mono;
         h.mouse = !o.no_mouse;
+        h.speech = !o.no_speech && !o.quiet;
+        h.speech_rate = o.speech_rate;
         std::string script;
         if (o.keys_file && !read_key_file(*o.keys_file, script, error)) return nullptr;
         if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
@@ -158,6 +160,8 @@ int write_outputs(const Options& o) {
         failed(*o.dump, error);
     if (o.sound_log && !write_output_file(*o.sound_log, sound_log_text(pc_sound_log()), error))
         failed(*o.sound_log, error);
+    if (o.speech_log && !write_output_file(*o.speech_log, sound_log_text(pc_speech_log()), error))
+        failed(*o.speech_log, error);
     if (o.png && !write_screen_png(*o.png, pc_screen(), error, look_of(o))) failed(*o.png, error);
     return status;
 }
@@ -166,6 +170,7 @@ int run(const Options& o, Host& host) {
     if (o.volume) audio_set_volume(*o.volume);
     pc_attach(&host);
     pc_set_sound_log(bool(o.sound_log));
+    pc_set_speech_log(bool(o.speech_log));
     std::string fault;
     int status = run_program(o.program_args, o.quiet, fault);
     if (!fault.empty()) std::fprintf(stderr, "quillby: %s\n", fault.c_str());

@@ -9,8 +9,9 @@ namespace {
 
 bool takes_value(const std::string& name) {
     static const char* const with_value[] = {
-        "--keys",  "--keys-file", "--dump", "--sound-log", "--png",     "--lessons", "--results",
-        "--pupil", "--report",    "--html", "--volume",    "--explain", "--start"};
+        "--keys",    "--keys-file", "--dump",  "--sound-log",  "--png",
+        "--lessons", "--results",   "--pupil", "--report",     "--html",
+        "--volume",  "--explain",   "--start", "--speech-log", "--speech-rate"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -29,6 +30,7 @@ std::optional<std::string>* value_slot(const std::string& name, Options& o) {
     if (name == "--html") return &o.html;
     if (name == "--explain") return &o.explain;
     if (name == "--start") return &o.start;
+    if (name == "--speech-log") return &o.speech_log;
     return nullptr;
 }
 
@@ -38,10 +40,11 @@ bool set_flag(const std::string& name, Options& o) {
         bool Options::*field;
     };
     static const Flag flags[] = {
-        {"--help", &Options::help},         {"--version", &Options::version},
-        {"--quiet", &Options::quiet},       {"--mono", &Options::mono},
-        {"--no-mouse", &Options::no_mouse}, {"--narrow", &Options::narrow},
-        {"--no-blink", &Options::no_blink}, {"--contrast", &Options::contrast},
+        {"--help", &Options::help},           {"--version", &Options::version},
+        {"--quiet", &Options::quiet},         {"--mono", &Options::mono},
+        {"--no-mouse", &Options::no_mouse},   {"--narrow", &Options::narrow},
+        {"--no-blink", &Options::no_blink},   {"--contrast", &Options::contrast},
+        {"--no-speech", &Options::no_speech},
     };
     for (const Flag& f : flags) {
         if (name == f.name) {
@@ -77,6 +80,28 @@ bool parse_volume(const std::string& value, Options& o, std::string& error) {
         return false;
     }
     o.volume = n;
+    return true;
+}
+
+// A whole number of words a minute within the range, or an error that gives the range.
+bool set_speech_rate(const std::string& value, bool& given, Options& o, std::string& error) {
+    if (given) {
+        error = "option --speech-rate may be given only once";
+        return false;
+    }
+    given = true;
+    int rate = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) rate = rate * 10 + (c - '0');
+    }
+    if (!digits || rate < speech_rate_min || rate > speech_rate_max) {
+        error = "--speech-rate takes words a minute from " + std::to_string(speech_rate_min) +
+                " to " + std::to_string(speech_rate_max) + ", not " + excerpt(value);
+        return false;
+    }
+    o.speech_rate = rate;
     return true;
 }
 
@@ -150,12 +175,13 @@ bool check_conflicts(const Options& o, std::string& error) {
         error = "option --pupil needs --results";
         return false;
     }
-    const char* scripted = o.keys        ? "--keys"
-                           : o.keys_file ? "--keys-file"
-                           : o.dump      ? "--dump"
-                           : o.sound_log ? "--sound-log"
-                           : o.png       ? "--png"
-                                         : nullptr;
+    const char* scripted = o.keys         ? "--keys"
+                           : o.keys_file  ? "--keys-file"
+                           : o.dump       ? "--dump"
+                           : o.sound_log  ? "--sound-log"
+                           : o.png        ? "--png"
+                           : o.speech_log ? "--speech-log"
+                                          : nullptr;
     if (scripted && (o.host == HostKind::terminal || o.host == HostKind::window)) {
         error = std::string(scripted) + " is for --headless runs, not " +
                 (o.host == HostKind::terminal ? "--terminal" : "--window");
@@ -168,6 +194,7 @@ bool check_conflicts(const Options& o, std::string& error) {
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
+    bool rate_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h") {
@@ -201,6 +228,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (name == "--volume") {
                 if (o.volume) return given_twice(name, error);
                 if (!parse_volume(value, o, error)) return false;
+                continue;
+            }
+            if (name == "--speech-rate") {
+                if (!set_speech_rate(value, rate_given, o, error)) return false;
                 continue;
             }
             std::optional<std::string>& slot = *value_slot(name, o);
@@ -251,7 +282,7 @@ Display:
   --window            run in a window of its own (the default with a display and no terminal)
   --mono              show the screen as a display without colour does (start-up mode 7)
   --no-mouse          run without a mouse
-  --quiet             no sound
+  --quiet             no sound, and nothing read aloud
   --volume N          the sound's volume, 0 (silent) to 100 (the default is 60)
   --lessons DIR       read the lessons and articles from DIR
   --start learn:N | practice:N | apply:N
@@ -263,6 +294,8 @@ Accessibility:
   --no-blink          marked letters show on a bright background instead of blinking
   --contrast          colours with strong contrast, marks set apart by lightness (the window,
                       a terminal of 256 colours, --png)
+  --no-speech         R reads nothing aloud (the speaker still sounds)
+  --speech-rate N     read aloud at N words a minute, 80 to 450 (default 175)
 
 Teachers:
   --check [DIR]       check the lesson and article files in DIR and report each problem
@@ -282,6 +315,7 @@ Scripted runs and tests:
   --dump F            at the end, write the screen to F as text
   --sound-log F       write every change of the speaker to F
   --png F             at the end, write the screen to F as a picture
+  --speech-log F      write every word read aloud to F, one line each: TICK say WORD
 
 Key script tokens: Enter Esc Space Tab Backspace Home End Left Right Up Down PgUp PgDn
   Ins Del C-Left C-Right F1..F10, A-x (Alt with a letter), a single character, "text",

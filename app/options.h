@@ -8,6 +8,10 @@
 
 enum class HostKind { automatic, headless, terminal, window };
 
+// Reading aloud, in words a minute: slow enough for a child who listens word by word, and no
+// faster than a voice stays clear.
+constexpr int speech_rate_min = 80, speech_rate_max = 450, speech_rate_default = 175;
+
 struct Options {
     HostKind host = HostKind::automatic;
     bool help = false;
@@ -18,6 +22,9 @@ struct Options {
     bool narrow = false;
     bool no_blink = false;
     bool contrast = false;
+    bool no_speech = false;
+    int speech_rate = speech_rate_default; // --speech-rate N, words a minute
+    std::optional<std::string> speech_log; // --speech-log F
     std::optional<std::string> keys;       // --keys SCRIPT
     std::optional<std::string> keys_file;  // --keys-file F
     std::optional<std::string> dump;       // --dump F

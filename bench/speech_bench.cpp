@@ -14,9 +14,9 @@
 
 namespace {
 
-const std::vector<std::string> rule = {"Days",  "of",    "the",   "week", "start",  "with",
-                                       "a",     "capital", "letter.", "Monday", "and",
-                                       "Friday", "are",  "days."};
+const std::vector<std::string> rule = {"Days", "of",     "the",     "week",    "start",
+                                       "with", "a",      "capital", "letter.", "Monday",
+                                       "and",  "Friday", "are",     "days."};
 
 double first_chunk_ms() {
     const auto start = std::chrono::steady_clock::now();
@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double open_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("opening the library and its voice: %.1f ms; first samples of the first rule: "
                 "%.1f ms\n",
                 open_ms, first_chunk_ms());

@@ -96,6 +96,7 @@ bool score_try(int16_t attempt, const char* message) {
 
 // Both tries; returns when Apply is finished or left with ESC.
 void edit_article() {
+    ReadScope read({paragraph_read_area(top)});
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
     bool second_try = false;
@@ -141,6 +142,7 @@ void corrections_run() {
     HelpScope help(help_corrections);
     ActionRowScope actions({{Action::help, Action::show_me}, 2, nullptr, background},
                            last_text_row());
+    ReadScope read({paragraph_read_area(top)});
     int16_t remaining = count_differences();
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction

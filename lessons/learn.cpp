@@ -194,6 +194,7 @@ bool practise_paragraph(int16_t p, int16_t top) {
     TextBlock& answer = lesson.practice[p];
     int16_t left = working_copy_fill(answer);
     show_left(left);
+    ReadScope read({paragraph_read_area(top)});
     ParagraphCursor cursor{0, 0};
     for (;;) {
         draw_paragraph(top, example_attr);
@@ -231,6 +232,8 @@ int16_t learn_lesson(int16_t entry) {
     ActionRowScope row({{Action::help, Action::back}, 2, nullptr, background}, last_row);
     {
         HelpScope help(help_learn_rule);
+        const int16_t rule_end = int16_t(1 + lesson.rule.line_count);
+        ReadScope read({{0, 2, 39, rule_end}, {0, int16_t(rule_end + 4), 39, choice_row - 1}});
         if (!choose_practice()) return 0;
     }
     HelpScope help(help_learn_practice);

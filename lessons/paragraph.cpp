@@ -153,6 +153,10 @@ void toggle_case(const ParagraphCursor& cursor) {
     }
 }
 
+ReadArea paragraph_read_area(int16_t top) {
+    return {0, top, last_column, int16_t(top + working_copy.line_count - 1)};
+}
+
 bool paragraph_row_fits(int16_t row) {
     return row >= 0 && row < win_inner_height(main_window);
 }

@@ -5,6 +5,7 @@
 
 #include "lessons/store.h"
 #include "screen/input.h"
+#include "screen/read_aloud.h"
 #include "screen/video.h"
 
 struct ParagraphCursor {
@@ -23,6 +24,9 @@ bool cursor_move(ParagraphCursor& cursor, KeyCode key);
 // once. Clicks anywhere else are taken and do nothing.
 KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top);
 void toggle_case(const ParagraphCursor& cursor);
+
+// The rows of the working copy from row top: what the read key reads of a paragraph.
+ReadArea paragraph_read_area(int16_t top);
 
 // Whether a row of main_window lies on the screen. Text meant for a row below the screen (a
 // paragraph too long for it) is not written at all.

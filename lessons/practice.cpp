@@ -88,6 +88,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
     bool scored = false;
     bool show_me = false;
     show_actions(false, top);
+    ReadScope read({paragraph_read_area(top)});
     for (;;) {
         if (show_me)
             show_wrong_letters(j, top);

@@ -1,6 +1,7 @@
 #include "lessons/score.h"
 
 #include "screen/input.h"
+#include "screen/read_aloud.h"
 #include "screen/video.h"
 #include "sound/effects.h"
 #include "window/window.h"
@@ -110,6 +111,7 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
     if (result && fanfare) snd_fanfare();
     if (!shown) return result;
     HelpScope no_help(0); // any key closes the box, F1 too
+    ReadScope read({{3, 6, 36, 18}});
     input_wait();
     mouse_forget_presses(); // the other clicks on the box were the box's too
     win_free(box.win);

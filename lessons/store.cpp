@@ -3,6 +3,7 @@
 #include "lessons/lesson_file.h"
 #include "platform/pc.h"
 #include "screen/input.h"
+#include "screen/read_aloud.h"
 #include "window/window.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ void show_missing_lesson_notice() {
     box.win.text_attr = 0x40;
     win_text_at(-1, 5, "Press any key to continue", box.win);
     HelpScope no_help(0); // any key closes the notice, F1 too
+    ReadScope read({{3, 9, 36, 15}});
     input_wait();
     win_free(box.win);
 }

@@ -57,7 +57,13 @@ class PcInput {
     bool key_waiting() const;
     bool press_waiting(uint64_t max_age_ns) const;         // a press not yet counted by the program
     uint64_t press_fresh_until(uint64_t max_age_ns) const; // when press_waiting() turns false
+    // Speech: word `word` of what Host::speak was given as `utterance` starts now; all of it
+    // has been said. Events of an utterance stopped or replaced since are dropped.
+    void speech_word(uint32_t utterance, int word);
+    void speech_done(uint32_t utterance);
 };
+
+enum class HostSpeech : uint8_t { speaking, off, no_voice };
 
 // Thrown by a host through the program when the run has to end: the script is used up, the
 // window was closed, input ended or a signal asked to stop. With `shutdown` set the program's
@@ -94,6 +100,11 @@ class Host {
     // HostExit here, so the run ends whatever the program is doing, not only when it waits.
     virtual void check_exit() {}
     virtual void tone(uint32_t hz) = 0; // 0 silences the speaker
+    // Says the words, dropping what was being said. While they are said the host hands each
+    // word's start, then the end, to the PC through PcInput at a poll, and a wait returns for
+    // them as for input. A host without a voice answers no_voice and says nothing.
+    virtual HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance);
+    virtual void stop_speaking() {}
     virtual void stop() = 0;
 };
 
@@ -107,4 +118,7 @@ uint64_t pc_interrupt_at_or_after(uint64_t t);
 uint64_t pc_interrupts_delivered();
 void pc_set_sound_log(bool on);
 const std::vector<std::string>& pc_sound_log();
+// One line for each word as it starts to be said: "TICK say WORD".
+void pc_set_speech_log(bool on);
+const std::vector<std::string>& pc_speech_log();
 constexpr uint32_t pit_hz = 1193182;

@@ -91,6 +91,14 @@ struct Pc {
     uint64_t eois = 0;
     bool log_sound = false;
     std::vector<std::string> sound_log;
+    // speech
+    uint32_t utterance = 0; // the newest list of words given to the host
+    bool speaking = false;
+    int16_t spoken_word = -1;
+    std::vector<std::string> speech_words;
+    int16_t unlogged_word = -1; // started, to be logged once the interrupts due are in
+    bool log_speech = false;
+    std::vector<std::string> speech_log;
 };
 
 extern Pc pc;
@@ -117,5 +125,8 @@ void clear_text(uint8_t* mem);
 
 // The mouse driver (pc_mouse.cpp): a press the program has not counted yet.
 bool press_waiting();
+
+// Speech (pc_speech.cpp): a word that started is logged with the tick it started at.
+void log_started_word();
 
 } // namespace pc_internal

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Video BIOS (INT 10h) and video memory.
 uint8_t bios_get_mode();                          // AH=0Fh
@@ -109,3 +111,17 @@ void cpu_halt_until_bios_tick(uint32_t count);    // the BIOS tick count reaches
 // For a loop that asks the mouse driver for presses once the BIOS tick count reaches `count`:
 // while the driver holds a press not yet asked for, until then; otherwise for input.
 void cpu_halt_for_press(uint32_t count, LoopTurn turn = nullptr);
+
+// Speech, a device beside the speaker: it says a list of words and tells which one is being
+// said. A word's start comes in as input does, so it wakes a halted PC; the waiting loop then
+// reads speech_word().
+namespace speech_result {
+constexpr int16_t speaking = 0; // the words are being said
+constexpr int16_t off = 1;      // speech is switched off
+constexpr int16_t no_voice = 2; // there is no voice to say them
+} // namespace speech_result
+// Stops what is being said, then says the words in order.
+int16_t speech_say(const std::vector<std::string>& words);
+void speech_stop();
+bool speech_busy();    // words are being said
+int16_t speech_word(); // the index of the word being said; -1 before the first and after the last

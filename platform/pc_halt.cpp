@@ -78,6 +78,8 @@ bool interrupts_can_come() {
 void service(LoopTurn turn) {
     if (pc.host && !pc.in_handler) pc.host->check_exit();
     deliver_interrupts(turn);
+    // A word is logged once every interrupt due before it is in, not from inside one.
+    if (pc.unlogged_word >= 0 && !pc.in_handler && !pc.in_turn) log_started_word();
 }
 
 void end_of_interrupt() {

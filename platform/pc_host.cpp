@@ -18,6 +18,7 @@ uint64_t host_now() {
 void pc_reset() {
     Host* host = pc.host;
     HostInfo info = pc.info;
+    if (host && pc.speaking) host->stop_speaking();
     pc = Pc{};
     pc.host = host;
     pc.info = info;
@@ -40,6 +41,7 @@ void pc_detach() {
     if (!pc.host) return;
     Host* host = pc.host;
     host->tone(0);
+    if (pc.speaking) host->stop_speaking();
     host->stop();
     pc.host = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "screen/input.h"
 
 #include "platform/pc.h"
+#include "screen/read_aloud.h"
 #include "screen/video.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ void throttle_turn() {
 }
 
 // Between two polls only a key makes a difference, or a press once the throttle lets the
-// driver be asked again; an idle hook may want every tick.
+// driver be asked again; an idle hook may want every tick. A word being read aloud wakes the
+// halt too, and its highlight moves on.
 void halt_between_polls() {
     if (idle_hook)
         cpu_halt();
@@ -66,6 +68,12 @@ void halt_between_polls() {
         cpu_halt_for_press(last_mouse_poll + 3, throttle_turn);
     else
         cpu_halt_for_input();
+    read_aloud_follow();
+}
+
+// The input just polled belongs to the reading aloud (or stops it first).
+bool took_read() {
+    return read_aloud_took(input_event.ev_source == 0, input_event.ev_key);
 }
 
 void button_info(uint16_t function, int16_t button, MouseButtonInfo& info) {
@@ -165,6 +173,7 @@ bool took_help() {
 } // namespace
 
 void input_reset() {
+    read_aloud_reset();
     input_event = {};
     input_press_tick = 0;
     mouse_present = 0;
@@ -187,10 +196,15 @@ KeyCode kbd_read_key() {
 // made while it waited unread, and the waits that read the mouse take none made before they
 // began: otherwise a click would act later, on whatever the screen shows by then.
 KeyCode kbd_wait_key() {
-    while (!dos_key_waiting()) cpu_halt_for_input();
-    KeyCode code = kbd_read_key();
-    mouse_forget_presses();
-    return code;
+    for (;;) {
+        while (!dos_key_waiting()) {
+            cpu_halt_for_input();
+            read_aloud_follow();
+        }
+        KeyCode code = kbd_read_key();
+        mouse_forget_presses();
+        if (!read_aloud_took(true, code)) return code;
+    }
 }
 
 void mouse_forget_presses() {
@@ -240,7 +254,7 @@ int16_t input_wait() {
     for (;;) {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();
-        if (result && !took_help()) {
+        if (result && !took_read() && !took_help()) {
             keep_later_presses();
             return result;
         }
@@ -260,7 +274,7 @@ bool input_show_help() {
 // are: the screen that replaces another drops them itself.
 KeyCode wait_key_or_click() {
     for (;;) {
-        if (input_poll() && !took_help())
+        if (input_poll() && !took_read() && !took_help())
             return input_event.ev_source == 0 ? input_event.ev_key : key::click;
         halt_between_polls();
     }

@@ -1,6 +1,7 @@
 #include "shell/help.h"
 
 #include "screen/input.h"
+#include "screen/read_aloud.h"
 #include "screen/video.h"
 #include "window/window.h"
 
@@ -19,6 +20,7 @@ constexpr HelpLine blank = {nullptr, ""};
 constexpr HelpLine leave = {"ESC", "back to the main menu"};
 // The action row on the screen's last row.
 constexpr HelpLine bottom_row = {"Last row", "click a word to do it"};
+constexpr HelpLine read_aloud = {"R", "read it to me"};
 
 constexpr HelpLine main_menu_lines[] = {
     {"Left Right", "pick on the bar"},
@@ -81,6 +83,7 @@ constexpr HelpLine learn_rule_lines[] = {
     {"Left Right", "Practice or Main Menu"},
     {"ENTER", "take it"},
     {"Click", "take the one you click"},
+    read_aloud,
     bottom_row,
     leave,
 };
@@ -94,6 +97,7 @@ constexpr HelpLine learn_practice_lines[] = {
     {"Ctrl+Arrow", "jump a word"},
     {"ENTER", "make it a capital"},
     {"Click", "make that a capital"},
+    read_aloud,
     bottom_row,
     blank,
     {nullptr, "Left: how many are still to find."},
@@ -113,6 +117,7 @@ constexpr HelpLine practice_lines[] = {
     {"?", "show me what is wrong"},
     {"", "and why, once scored"},
     {"Click", "switch that letter"},
+    read_aloud,
     bottom_row,
     leave,
 };
@@ -127,6 +132,7 @@ constexpr HelpLine apply_lines[] = {
     {"ENTER", "switch small and big"},
     {"SPACE", "see your score"},
     {"Click", "switch that letter"},
+    read_aloud,
     bottom_row,
     blank,
     {nullptr, "You have two tries. Then the"},
@@ -144,6 +150,7 @@ constexpr HelpLine corrections_lines[] = {
     {"ENTER", "fix the letter"},
     {"?", "why is it wrong?"},
     {"Click", "fix that letter"},
+    read_aloud,
     bottom_row,
     blank,
     {nullptr, "A buzz: that letter was right."},
@@ -207,6 +214,7 @@ void help_show(int16_t topic) {
     for (const HelpLine& line : page) draw_line(line, row++, box.win);
     box.win.text_attr = text_attr;
     win_text_at(-1, int16_t(row + 1), closing, box.win);
+    ReadScope read({{box_left + 1, int16_t(top + 1), box_right - 1, int16_t(top + height - 2)}});
     input_wait();
     mouse_forget_presses(); // the other clicks on the box were the box's too
     win_free(box.win);

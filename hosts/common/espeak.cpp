@@ -46,8 +46,8 @@ bool open_library(EspeakLibrary& lib) {
     // Synchronous output: the samples come back through the callback, to be mixed with the
     // speaker's tones instead of played by the library. Chunks of 50 ms keep the first word
     // quick to start.
-    lib.sample_rate = lib.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr,
-                                     espeakINITIALIZE_DONT_EXIT);
+    lib.sample_rate =
+        lib.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (lib.sample_rate <= 0) {
         lib.why = "espeak-ng has no voice data";
         return false;
@@ -121,7 +121,9 @@ bool espeak_open(std::string& why) {
     return library.synth != nullptr;
 }
 
-int espeak_sample_rate() { return library.sample_rate; }
+int espeak_sample_rate() {
+    return library.sample_rate;
+}
 
 bool espeak_speak(std::span<const std::string> words, int words_per_minute,
                   const std::function<bool(const SpeechChunk&)>& sink) {

@@ -41,11 +41,48 @@ uint64_t HeadlessHost::next_delivery() const {
 void HeadlessHost::wait(uint64_t until) {
     if (until == no_deadline) until = next_delivery();
     if (!timed_.empty()) until = std::min(until, timed_.front().at);
+    if (!speech_.empty()) until = std::min(until, speech_.front().at);
     if (until == no_deadline)
         throw std::runtime_error("the program halted with no interrupt or input to come");
     now_ = std::max(now_, until);
     PcInput input;
     fire_timed(input);
+    fire_speech(input);
+}
+
+// Input arrives at the timer interrupts, and so do the words.
+HostSpeech HeadlessHost::speak(const std::vector<std::string>& words, uint32_t utterance) {
+    speech_.clear();
+    if (!options_.speech) return HostSpeech::off;
+    utterance_ = utterance;
+    auto at_interrupt = [](uint64_t t) {
+        uint64_t at = pc_interrupt_at_or_after(t);
+        return at == no_deadline ? t : at;
+    };
+    uint64_t t = at_interrupt(now_);
+    for (size_t i = 0; i < words.size(); ++i) {
+        speech_.push_back({t, int(i)});
+        t = at_interrupt(t + headless_word_ns(words[i], options_.speech_rate));
+    }
+    speech_.push_back({t, -1});
+    return HostSpeech::speaking;
+}
+
+void HeadlessHost::fire_speech(PcInput& input) {
+    while (!speech_.empty() && speech_.front().at <= now_) {
+        SpokenWord w = speech_.front();
+        speech_.erase(speech_.begin());
+        if (w.word < 0)
+            input.speech_done(utterance_);
+        else
+            input.speech_word(utterance_, w.word);
+    }
+}
+
+uint64_t headless_word_ns(const std::string& word, int words_per_minute) {
+    constexpr uint64_t ns_per_minute = 60000 * ns_per_ms;
+    const uint64_t rate = uint64_t(std::max(words_per_minute, 1));
+    return ns_per_minute * (word.size() + 1) / (6 * rate);
 }
 
 void HeadlessHost::fire_timed(PcInput& input) {

@@ -13,6 +13,8 @@ struct HeadlessOptions {
     std::vector<ScriptEvent> script;
     bool mono = false;
     bool mouse = true;
+    bool speech = true;    // false: speech is off
+    int speech_rate = 175; // words a minute
 };
 
 class HeadlessHost : public Host {
@@ -27,6 +29,9 @@ class HeadlessHost : public Host {
     void poll(PcInput&) override {}
     void wants_key(PcInput& input) override;
     void tone(uint32_t) override {}
+    // Each word takes a time of virtual ticks from its length and the rate, as a voice would.
+    HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance) override;
+    void stop_speaking() override { speech_.clear(); }
     void stop() override {}
 
     // Events still to come, for tests that drive the PC step by step.
@@ -43,7 +48,12 @@ class HeadlessHost : public Host {
         int col, row;
     };
     void deliver(const ScriptEvent& e, PcInput& input);
+    struct SpokenWord {
+        uint64_t at;
+        int word; // -1: the end
+    };
     void fire_timed(PcInput& input);
+    void fire_speech(PcInput& input);
     uint64_t next_delivery() const;
 
     HeadlessOptions options_;
@@ -51,8 +61,14 @@ class HeadlessHost : public Host {
     uint64_t now_ = 0;
     uint64_t not_before_ = 0;
     std::vector<Timed> timed_;
+    std::vector<SpokenWord> speech_;
+    uint32_t utterance_ = 0;
     bool end_at_script_end_ = true;
 };
+
+// How long a voice takes over a word at `words_per_minute`: a word of five letters and the gap
+// after it take a minute's share, longer and shorter ones in proportion.
+uint64_t headless_word_ns(const std::string& word, int words_per_minute);
 
 // The screen as text: one row of characters per line as UTF-8, a line of '-', one row of
 // attributes per line in hex, then "ticks: N".
