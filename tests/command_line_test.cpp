@@ -47,6 +47,23 @@ TEST(CommandLine, HostOptionsAreTakenOutFirst) {
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"quillby", "q"}));
 }
 
+TEST(CommandLine, SpeechRateTakesTheEndsOfItsRange) {
+    const struct {
+        std::vector<std::string> args;
+        int rate;
+        bool no_speech;
+    } cases[] = {{{}, 175, false},
+                 {{"--speech-rate", "80"}, 80, false},
+                 {{"--speech-rate=450", "--no-speech"}, 450, true}};
+    for (const auto& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.speech_rate, c.rate) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.no_speech, c.no_speech) << testing::PrintToString(c.args);
+    }
+}
+
 TEST(CommandLine, DashHIsHelpAndOtherSingleDashWordsAreTheProgramsOwn) {
     Options o;
     std::string error;
@@ -139,7 +156,16 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--check", "L", "--lessons", "M"}, "--check L and --lessons M name two folders"},
         {{"--check", "L", "extra"}, "--check takes no other words: \"extra\""},
         {{"--report", "r.csv", "q"}, "--report takes no other words: \"q\""},
-        {{"-x", "--worksheet", "lesson", "1"}, "--worksheet takes no other words: \"-x\""}};
+        {{"-x", "--worksheet", "lesson", "1"}, "--worksheet takes no other words: \"-x\""},
+        {{"--speech-rate", "79"}, "--speech-rate takes words a minute from 80 to 450, not \"79\""},
+        {{"--speech-rate=451"}, "from 80 to 450, not \"451\""},
+        {{"--speech-rate", "fast"}, "not \"fast\""},
+        {{"--speech-rate", "-100"}, "not \"-100\""},
+        {{"--speech-rate", "100", "--speech-rate", "90"}, "--speech-rate may be given only once"},
+        {{"--speech-rate"}, "option --speech-rate needs a value"},
+        {{"--no-speech=1"}, "option --no-speech takes no value"},
+        {{"--speech-log", "s.txt", "--terminal"},
+         "--speech-log is for --headless runs, not --terminal"}};
     for (auto& c : cases) {
         Options o;
         std::string error;
