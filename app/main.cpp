@@ -109,6 +109,8 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         t.mouse = !o.no_mouse;
         t.mono = o.mono;
         t.look = look_of(o);
+        t.speech = !o.no_speech && !o.quiet;
+        t.speech_rate = o.speech_rate;
         return make_terminal_host(t, error);
     }
     if (kind == HostKind::window) {
@@ -116,6 +118,8 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         w.mouse = !o.no_mouse;
         w.mono = o.mono;
         w.look = look_of(o);
+        w.speech = !o.no_speech && !o.quiet;
+        w.speech_rate = o.speech_rate;
         return make_window_host(w, error);
     }
     error = "no terminal or display to run on; use --headless for a scripted run";

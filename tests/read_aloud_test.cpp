@@ -85,13 +85,15 @@ const struct {
     const char* script;
     const char* words; // all that is said, in order
 } screens[] = {
-    {"Learn: the rule, then the examples", "l Enter", "Names of people begin with a capital. Tom and Ann"},
+    {"Learn: the rule, then the examples", "l Enter",
+     "Names of people begin with a capital. Tom and Ann"},
     {"guided practice: the paragraph", "l Enter Enter", "tom met ann."},
     {"Practice: the paragraph as it stands", "p Enter Enter", "Tom met ann."},
     {"Apply: the article as it stands", "a Enter Right Right Enter", "The trip we went to rome."},
     {"the score box", "p Enter Space",
      "Your score is 0% You have 1 more to capitalize. Press any key to continue"},
-    {"the notice of a missing lesson", "l Down Enter", "Sorry, this lesson is not available. Press any key to continue"},
+    {"the notice of a missing lesson", "l Down Enter",
+     "Sorry, this lesson is not available. Press any key to continue"},
 };
 
 } // namespace
@@ -157,7 +159,8 @@ TEST(ReadAloud, TheWordBeingSaidIsHighlightedAloneInEveryLook) {
                 EXPECT_EQ(marked[i].col, col + int(i));
                 shown += row_cells(m.row(row))[size_t(col) + i];
                 // Told apart from the cell as it was, and from the text on either side.
-                const CellColours lit = cell_colours(uint8_t(m.attr(marked[i].col, row)), l.mono, l.look);
+                const CellColours lit =
+                    cell_colours(uint8_t(m.attr(marked[i].col, row)), l.mono, l.look);
                 EXPECT_NE(lit, cell_colours(uint8_t(b.attr(marked[i].col, row)), l.mono, l.look));
             }
             EXPECT_EQ(shown, word);
@@ -178,7 +181,7 @@ TEST(ReadAloud, TheReadKeyOrEscStopsAndAnyOtherInputStopsThenActs) {
     const std::vector<std::string> two = {"tom", "met"};
     const struct {
         const char* label;
-        const char* during; // after R
+        const char* during;  // after R
         const char* same_as; // the screen without the reading
     } cases[] = {
         {"R again", "wait:250 r", ""},

@@ -45,13 +45,23 @@ struct Voice {
 };
 
 Voice voice;
+std::atomic<AudioMix> mix{nullptr};
+bool (*mix_busy)() = nullptr;
 SDL_AudioDeviceID device = 0;
 bool unavailable = false;  // an open failed: there is no device to try again
 uint64_t silent_since = 0; // steady time of the last change to silence, with the device open
 
+void render_tone(int16_t* out, int samples);
+
+// The tone, then the second voice added to it.
 void render(void*, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     int samples = bytes / int(sizeof(int16_t));
+    render_tone(out, samples);
+    if (AudioMix m = mix.load(std::memory_order_acquire)) m(out, samples);
+}
+
+void render_tone(int16_t* out, int samples) {
     uint32_t hz = voice.hz.load(std::memory_order_relaxed);
     if (hz) voice.playing_hz = hz; // a new frequency starts where the old wave left off
     float target = hz ? 1.0f : 0.0f;
@@ -168,6 +178,16 @@ void audio_set_volume(int volume) {
     amplitude.store(32767.0f * tone_level(volume), std::memory_order_relaxed);
 }
 
+void audio_set_mix(AudioMix m, bool (*busy)()) {
+    mix_busy = busy;
+    mix.store(m, std::memory_order_release);
+}
+
+bool audio_start_mix() {
+    if (!device && !unavailable) audio_open();
+    return device != 0;
+}
+
 bool audio_is_open() {
     return device != 0;
 }
@@ -175,6 +195,10 @@ bool audio_is_open() {
 uint64_t audio_close_when_silent() {
     if (!device) return UINT64_MAX;
     if (voice.hz.load(std::memory_order_relaxed) != 0) return UINT64_MAX; // a tone sounds on
+    if (mix_busy && mix_busy()) {
+        silent_since = steady_ns(); // the silence starts when the second voice ends
+        return UINT64_MAX;
+    }
     uint64_t due = silent_since + close_after_ns;
     if (steady_ns() < due) return due;
     audio_close();

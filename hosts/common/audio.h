@@ -21,3 +21,9 @@ uint64_t audio_samples_played();
 // When the device last began to render a tone that started from silence (steady clock
 // nanoseconds), 0 before any: for measuring the delay from a tone to its first sample.
 uint64_t audio_last_onset();
+// A second voice mixed with the tone: the callback adds `samples` samples at 44100 a second to
+// `out`. While `busy` says it has more to give, the device stays open.
+using AudioMix = void (*)(int16_t* out, int samples);
+void audio_set_mix(AudioMix mix, bool (*busy)());
+// Opens the device for the second voice as a tone would; false when there is none.
+bool audio_start_mix();

@@ -32,6 +32,7 @@
     F(PushEvent)                                                                                   \
     F(Quit)                                                                                        \
     F(QuitSubSystem)                                                                               \
+    F(RegisterEvents)                                                                              \
     F(RenderClear)                                                                                 \
     F(RenderCopy)                                                                                  \
     F(RenderPresent)                                                                               \

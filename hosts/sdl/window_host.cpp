@@ -3,6 +3,7 @@
 #include "hosts/common/audio.h"
 #include "hosts/common/render.h"
 #include "hosts/common/sdl_library.h"
+#include "hosts/common/speech_player.h"
 #include "hosts/sdl/endings.h"
 #include "hosts/sdl/keys.h"
 #include "hosts/sdl/quiet.h"
@@ -69,6 +70,8 @@ class WindowHost final : public Host {
     void wait(uint64_t until) override;
     void poll(PcInput& input) override;
     void tone(uint32_t hz) override;
+    HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance) override;
+    void stop_speaking() override { speech_player_stop(); }
     void check_exit() override;
     void stop() override { close(); }
 
@@ -190,6 +193,8 @@ bool WindowHost::create_window(std::string& error) {
 
 void WindowHost::close() {
     QuietStderr quiet;
+    speech_player_stop();
+    speech_player_set_waker(nullptr);
     if (audio_) audio_close();
     audio_ = false;
     if (texture_) sdl().DestroyTexture(texture_);
@@ -259,6 +264,7 @@ void WindowHost::poll(PcInput& input) {
     for (int i = 0; i < pending_count_; ++i) deliver(pending_[size_t(i)], input);
     pending_count_ = 0;
     wakes_ = 0;
+    speech_player_deliver(input);
     if (quit_ && !quit_thrown_) {
         quit_thrown_ = true; // once: the program's shutdown order runs after this
         int sig = window_ending_signal();
@@ -279,6 +285,25 @@ void WindowHost::deliver(const Pending& p, PcInput& input) {
     case Pending::Kind::button: input.button(p.button, p.down, p.cell.col, p.cell.row); break;
     case Pending::Kind::pointer: input.pointer(p.cell.col, p.cell.row); break;
     }
+}
+
+// A word read aloud starts: the audio thread puts an event in the queue the host sleeps on.
+Uint32 speech_event = 0;
+
+void wake_for_speech() {
+    SDL_Event e{};
+    e.type = speech_event;
+    sdl().PushEvent(&e);
+}
+
+HostSpeech WindowHost::speak(const std::vector<std::string>& words, uint32_t utterance) {
+    if (!options_.speech) return HostSpeech::off;
+    if (!audio_) return HostSpeech::no_voice;
+    if (speech_event == 0) speech_event = sdl().RegisterEvents(1);
+    if (speech_event == Uint32(-1)) return HostSpeech::no_voice;
+    speech_player_set_waker(wake_for_speech);
+    QuietStderr quiet;
+    return speech_player_say(words, utterance, options_.speech_rate);
 }
 
 void WindowHost::tone(uint32_t hz) {
@@ -316,7 +341,9 @@ void WindowHost::handle(const SDL_Event& e) {
         state_ = FrameState{};
         needs_show_ = true;
         break;
-    default: break;
+    default:
+        if (speech_event != 0 && e.type == speech_event) ++wakes_;
+        break;
     }
 }
 

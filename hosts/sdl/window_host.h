@@ -11,6 +11,8 @@ struct WindowOptions {
     bool mouse = true;
     bool mono = false; // start as on a display without colour (mode 7)
     Look look;
+    bool speech = true;    // false: R reads nothing aloud
+    int speech_rate = 175; // words a minute
 };
 
 bool window_display_available();

@@ -3,6 +3,7 @@
 #include "hosts/terminal/terminal_host.h"
 
 #include "hosts/common/audio.h"
+#include "hosts/common/speech_player.h"
 #include "hosts/terminal/display.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/keys.h"
@@ -45,7 +46,7 @@ struct KeyQueue {
 };
 
 struct Ready {
-    bool signal = false, input = false;
+    bool signal = false, input = false, speech = false;
 };
 
 class TerminalHost final : public Host {
@@ -60,6 +61,8 @@ class TerminalHost final : public Host {
     void wants_key(PcInput& input) override;
     void check_exit() override;
     void tone(uint32_t hz) override;
+    HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance) override;
+    void stop_speaking() override { speech_player_stop(); }
     void stop() override;
 
   private:
@@ -134,7 +137,9 @@ uint64_t TerminalHost::now() {
 
 // Sleeps in ppoll(2) until `until`, a signal or input; never spins.
 Ready TerminalHost::sleep_until(uint64_t until) {
-    pollfd fds[2] = {{signals_fd(), POLLIN, 0}, {input_ended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+    pollfd fds[3] = {{signals_fd(), POLLIN, 0},
+                     {input_ended_ ? -1 : STDIN_FILENO, POLLIN, 0},
+                     {speech_player_fd(), POLLIN, 0}};
     timespec timeout{}, *tp = nullptr;
     if (until != no_deadline) {
         uint64_t t = now(), left = until > t ? until - t : 0;
@@ -142,11 +147,12 @@ Ready TerminalHost::sleep_until(uint64_t until) {
         tp = &timeout;
     }
     Ready r;
-    int n = ppoll(fds, 2, tp, nullptr);
+    int n = ppoll(fds, 3, tp, nullptr);
     if (n < 0 && errno == EINTR) r.signal = true; // its handler has written to the pipe
     if (n <= 0) return r;
     r.signal = fds[0].revents != 0;
     r.input = fds[1].revents != 0;
+    r.speech = fds[2].revents != 0;
     return r;
 }
 
@@ -161,8 +167,8 @@ void TerminalHost::wait(uint64_t until) {
             take_signals();
             continue;
         }
-        if (!r.input && now() < until) continue; // the device closed: sleep on
-        after_wait_ = r;                         // the time came, or input that poll() will read
+        if (!r.input && !r.speech && now() < until) continue; // the device closed: sleep on
+        after_wait_ = r; // the time came, or input that poll() will read
         waited_ = true;
         return;
     }
@@ -175,6 +181,7 @@ void TerminalHost::poll(PcInput& input) {
     waited_ = false;
     if (r.signal) take_signals();
     if (r.input) read_input(&input);
+    speech_player_deliver(input);
     feed(input);
 }
 
@@ -202,10 +209,17 @@ void TerminalHost::tone(uint32_t hz) {
     if (audio_ && !sound_held_) audio_tone(hz);
 }
 
+HostSpeech TerminalHost::speak(const std::vector<std::string>& words, uint32_t utterance) {
+    if (!options_.speech) return HostSpeech::off;
+    if (!audio_) return HostSpeech::no_voice;
+    return speech_player_say(words, utterance, options_.speech_rate);
+}
+
 void TerminalHost::stop() {
     if (!started_) return;
     started_ = false;
     active_host = nullptr;
+    speech_player_stop();
     if (audio_) {
         audio_tone(0);
         audio_close();

@@ -12,6 +12,8 @@ struct TerminalOptions {
     bool mouse = true;
     bool mono = false; // show the screen as on a display without colour
     Look look;
+    bool speech = true;    // false: R reads nothing aloud
+    int speech_rate = 175; // words a minute
 };
 
 // Null, with a message in `error`, when the terminal cannot be used.
