@@ -1,6 +1,7 @@
 #include "lessons/action_row.h"
 
 #include "lessons/store.h"
+#include "screen/read_aloud.h"
 #include "screen/video.h"
 #include "shell/main_window.h"
 #include "window/window.h"
@@ -10,10 +11,9 @@
 namespace {
 
 constexpr ActionWord words[] = {
-    {Action::help, "F1", "Help", key::f1},
-    {Action::show_me, "?", "Show me", '?'},
-    {Action::score, "SPACE", "Score", key::space},
-    {Action::back, "ESC", "Back", key::esc},
+    {Action::help, "F1", "Help", key::f1},         {Action::show_me, "?", "Show me", '?'},
+    {Action::score, "SPACE", "Score", key::space}, {Action::back, "ESC", "Back", key::esc},
+    {Action::read, "R", "Read", read_key::read},
 };
 
 // The key as a key cap, black on light grey: a colour no page uses for its text, and one the
@@ -113,6 +113,10 @@ KeyCode action_row_hit(int16_t col, int16_t row) {
     for (int16_t i = 0; i < n; ++i)
         if (col >= spans[i].first && col < spans[i].end) return spans[i].key;
     return 0;
+}
+
+bool action_row_reads(int16_t col, int16_t row) {
+    return action_row_hit(col, row) == read_key::read;
 }
 
 void action_row_reset() {

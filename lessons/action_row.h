@@ -8,7 +8,7 @@
 
 // Every action a screen may offer; the words and keys are in one table, so every screen names
 // an action the same way.
-enum class Action : uint8_t { help, show_me, score, back };
+enum class Action : uint8_t { help, show_me, score, back, read };
 
 struct ActionWord {
     Action action;
@@ -40,6 +40,8 @@ void action_row_hide();
 // The key of the action a click on (col, row) falls on, or 0 for none.
 KeyCode action_row_hit(int16_t col, int16_t row);
 void action_row_reset();
+// Whether a click on (col, row) falls on the row's Read: the reading aloud takes it as its key.
+bool action_row_reads(int16_t col, int16_t row);
 
 // The first and one-past-last column of each action on a drawn row, for tests and the layout.
 struct ActionSpan {

@@ -38,8 +38,9 @@ int16_t last_text_row() {
 }
 
 void show_actions(const char* try_note) {
-    action_row_show({{Action::help, Action::score, Action::back}, 3, try_note, background},
-                    last_text_row());
+    action_row_show(
+        {{Action::help, Action::score, Action::back, Action::read}, 4, try_note, background},
+        last_text_row());
 }
 
 bool cell_differs(int16_t line, int16_t column) {
@@ -140,7 +141,7 @@ void draw_marked_line(int16_t i) {
 
 void corrections_run() {
     HelpScope help(help_corrections);
-    ActionRowScope actions({{Action::help, Action::show_me}, 2, nullptr, background},
+    ActionRowScope actions({{Action::help, Action::show_me, Action::read}, 3, nullptr, background},
                            last_text_row());
     ReadScope read({paragraph_read_area(top)});
     int16_t remaining = count_differences();

@@ -215,7 +215,7 @@ int16_t guided_practice() {
     int16_t longest = cleared_rows;
     for (int16_t p = 0; p < lesson.practice_count; ++p)
         longest = std::max(longest, lesson.practice[p].line_count);
-    action_row_show({{Action::help, Action::back}, 2, nullptr, background},
+    action_row_show({{Action::help, Action::back, Action::read}, 3, nullptr, background},
                     std::max<int16_t>({int16_t(lesson.rule.line_count + 1),
                                        int16_t(top + longest - 1), prompt_row}));
     restored = already_right = 0;
@@ -229,7 +229,8 @@ int16_t learn_lesson(int16_t entry) {
     results_begin(int16_t(entry + 1), lesson_caption(entry));
     const int16_t last_row = draw_rule_and_examples();
     mouse_forget_presses(); // clicks made before the page showed were not on it
-    ActionRowScope row({{Action::help, Action::back}, 2, nullptr, background}, last_row);
+    ActionRowScope row({{Action::help, Action::back, Action::read}, 3, nullptr, background},
+                       last_row);
     {
         HelpScope help(help_learn_rule);
         const int16_t rule_end = int16_t(1 + lesson.rule.line_count);

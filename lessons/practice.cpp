@@ -42,9 +42,13 @@ int16_t last_text_row(int16_t top) {
 
 // `?` can show something only once the paragraph has a score.
 void show_actions(bool scored, int16_t top) {
-    const ActionRow before = {{Action::help, Action::score, Action::back}, 3, nullptr, background};
+    const ActionRow before = {
+        {Action::help, Action::score, Action::back, Action::read}, 4, nullptr, background};
     const ActionRow after = {
-        {Action::help, Action::show_me, Action::score, Action::back}, 4, nullptr, background};
+        {Action::help, Action::show_me, Action::score, Action::back, Action::read},
+        5,
+        nullptr,
+        background};
     action_row_show(scored ? after : before, last_text_row(top));
 }
 

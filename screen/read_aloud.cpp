@@ -21,6 +21,7 @@ bool reading = false;
 int16_t shown_word = -1; // the highlighted word, -1 for none
 Attr saved_attrs[max_cols];
 bool notice_shown = false;
+ReadClickTest click_test = nullptr;
 uint8_t saved_row[2 * max_cols];
 
 uint8_t* cell_at(int16_t col, int16_t row) {
@@ -156,15 +157,22 @@ void read_aloud_reset() {
     reading = false;
     shown_word = -1;
     notice_shown = false;
+    click_test = nullptr;
+}
+
+void read_aloud_set_click_test(ReadClickTest test) {
+    click_test = test;
 }
 
 bool read_aloud_took(bool is_key, KeyCode key) {
     hide_notice();
-    const bool read = is_key && (key == read_key::read || key == read_key::read_capital);
+    const bool read = is_key ? key == read_key::read || key == read_key::read_capital
+                             : input_event.ev_button == 0 && click_test &&
+                                   click_test(input_event.ev_col, input_event.ev_row);
     if (reading) {
         speech_stop();
         finish_reading();
-        return is_key && (read || key == key::esc);
+        return read || (is_key && key == key::esc);
     }
     if (!read || read_plan.count == 0) return false;
     start_reading();

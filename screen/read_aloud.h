@@ -52,7 +52,12 @@ int16_t read_aloud_words(ReadWord (&words)[read_word_capacity]);
 // pages and their boxes, bright white on blue on the light grey of the help.
 Attr read_highlight_attr(Attr attr);
 
-// Nothing read, nothing highlighted, no plan.
+// Whether a click on (col, row) is on a screen's own Read (an action row's word): such a click
+// counts as the read key.
+using ReadClickTest = bool (*)(int16_t col, int16_t row);
+void read_aloud_set_click_test(ReadClickTest test);
+
+// Nothing read, nothing highlighted, no plan, no click test.
 void read_aloud_reset();
 // An input just taken by a wait (a key, or a click when is_key is false). Any input first stops
 // the reading and puts the screen back. True when the input was the reading's own (the read

@@ -9,6 +9,7 @@
 #include "lessons/store.h"
 #include "platform/pc.h"
 #include "screen/input.h"
+#include "screen/read_aloud.h"
 #include "screen/video.h"
 #include "shell/help.h"
 #include "shell/title.h"
@@ -186,6 +187,7 @@ int quillby_main(int argc, char** argv) {
     program_start_up(argc, argv);
     seed_random();
     set_help_hook(help_show);
+    read_aloud_set_click_test(action_row_reads);
     main_loop();
     program_shutdown();
     return 0;

@@ -22,17 +22,18 @@ struct Screen {
 };
 
 const Screen screens[] = {
-    {"Learn, rule and examples", "l Enter", " F1 Help  ESC Back", 2, ""},
-    {"Learn, guided practice", "l Enter Enter", " F1 Help  ESC Back", 2, ""},
-    {"Practice", "p Enter", " F1 Help  SPACE Score  ESC Back", 1, ""},
+    {"Learn, rule and examples", "l Enter", " F1 Help  ESC Back  R Read", 2, ""},
+    {"Learn, guided practice", "l Enter Enter", " F1 Help  ESC Back  R Read", 2, ""},
+    {"Practice", "p Enter", " F1 Help  SPACE Score  ESC Back  R Read", 1, ""},
+    // Where Read has no room (beside "Show me", before the note) its key works all the same.
     {"Practice after a score", "p Enter Space x", " F1 Help ? Show me SPACE Score ESC Back", 1, ""},
     {"Apply, first try", "a Enter", " F1 Help SPACE Score ESC Back Try 1 of 2", 4, "Try 1 of 2"},
     {"Apply, second try", "a Enter Space x", " F1 Help SPACE Score ESC Back Try 2 of 2", 4,
      "Try 2 of 2"},
-    {"correction pass", "a Enter Space x Space x", " F1 Help  ? Show me", 4, ""},
+    {"correction pass", "a Enter Space x Space x", " F1 Help  ? Show me  R Read", 4, ""},
 };
 
-const char* const key_names[] = {"F1", "?", "SPACE", "ESC"};
+const char* const key_names[] = {"F1", "?", "SPACE", "ESC", "R"};
 
 std::string padded(std::string s) {
     s.resize(40, ' ');
@@ -199,6 +200,9 @@ TEST(ActionRow, EveryRowFitsWithItsActionsApart) {
         {{Action::help, Action::show_me, Action::score, Action::back}, 4, nullptr, 1},
         {{Action::help, Action::score, Action::back}, 3, "Try 2 of 2", 4},
         {{Action::help}, 1, nullptr, 4},
+        {{Action::help, Action::back, Action::read}, 3, nullptr, 2},
+        {{Action::help, Action::score, Action::back, Action::read}, 4, nullptr, 1},
+        {{Action::help, Action::show_me, Action::read}, 3, nullptr, 4},
     };
     for (const ActionRow& row : rows) {
         ActionSpan spans[action_row_max];

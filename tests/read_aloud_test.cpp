@@ -202,6 +202,19 @@ TEST(ReadAloud, TheReadKeyOrEscStopsAndAnyOtherInputStopsThenActs) {
     }
 }
 
+// The action row's Read is the key: a click starts the reading, and a second one stops it.
+TEST(ReadAloud, AClickOnReadInTheActionRowIsTheKey) {
+    const Spoken row = read_run("p Enter wait:100");
+    const size_t at = row.run.dump.row(24).find("R Read");
+    ASSERT_NE(at, std::string::npos) << row.run.dump.row(24);
+    const std::string read = "click:" + std::to_string(at + 3) + ",24";
+    const Spoken clicked = read_run("p Enter " + read + to_the_end);
+    EXPECT_EQ(clicked.words, split("tom met ann."));
+    const Spoken stopped = read_run("p Enter " + read + " wait:100 " + read + to_the_end);
+    EXPECT_LT(stopped.words.size(), 3u); // stopped before the last word
+    EXPECT_EQ(cells(stopped.run.dump), cells(row.run.dump));
+}
+
 TEST(ReadAloud, WithSpeechOffTheKeySaysSoUntilTheNextKey) {
     const struct {
         const char* label;
