@@ -254,7 +254,8 @@ int16_t input_wait() {
     for (;;) {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();
-        if (result && !took_read() && !took_help()) {
+        if (result && took_read()) continue; // the reading's own: look for the next input
+        if (result && !took_help()) {
             keep_later_presses();
             return result;
         }
@@ -274,7 +275,9 @@ bool input_show_help() {
 // are: the screen that replaces another drops them itself.
 KeyCode wait_key_or_click() {
     for (;;) {
-        if (input_poll() && !took_read() && !took_help())
+        const bool taken = input_poll();
+        if (taken && took_read()) continue; // the reading's own: look for the next input
+        if (taken && !took_help())
             return input_event.ev_source == 0 ? input_event.ev_key : key::click;
         halt_between_polls();
     }

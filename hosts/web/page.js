@@ -8,8 +8,8 @@ const resultsOnKey = 'quillby.results-on', pupilKey = 'quillby.pupil';
 const checkLimit = 65537; // all of a file that the checker reads: 64 KiB and one byte to tell
 const leftOutShown = 5; // names in the "Left out" line
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
-const pageOptions = ['quiet', 'mono', 'no-mouse']; // the looks are read by the program itself
-const inputKey = 0, inputButton = 1, inputPointer = 2;
+const pageOptions = ['quiet', 'mono', 'no-mouse', 'no-speech']; // the looks are read by the program itself
+const inputKey = 0, inputButton = 1, inputPointer = 2, inputSpeech = 3;
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -70,6 +70,67 @@ const sound = {
   },
   set(hz) { this.hz = hz; if (this.speaker) this.speaker.set(hz); },
   setVolume(v) { this.volume = v; if (this.speaker) this.speaker.volume(v); },
+};
+
+// Reading aloud through the browser's own speech: the words in one utterance, each word's
+// start (its boundary event) and the end handed to the program as input. Where the browser has
+// no speech, or no voice for it, the program says so.
+const speech = {
+  say(lines, id, rate) {
+    const synth = window.speechSynthesis;
+    if (!synth || !window.SpeechSynthesisUtterance) return 0;
+    // The voices may not be listed yet on the first question; the browser's default speaks then.
+    const voices = synth.getVoices ? synth.getVoices() : [];
+    const words = lines.split('\n').filter((w) => w !== '');
+    const starts = [];
+    let text = '';
+    for (const w of words) {
+      if (text) text += ' ';
+      starts.push(text.length);
+      text += w;
+    }
+    const wordAt = (index) => {
+      let i = 0;
+      while (i + 1 < starts.length && starts[i + 1] <= index) ++i;
+      return i;
+    };
+    synth.cancel();
+    const u = new SpeechSynthesisUtterance(text);
+    u.lang = 'en';
+    u.rate = Math.min(10, Math.max(0.1, rate / 175));
+    const english = voices.find((v) => /^en/i.test(v.lang || ''));
+    if (english) u.voice = english;
+    u.onboundary = (e) => {
+      if (e.name && e.name !== 'word') return;
+      host.push([inputSpeech, id, wordAt(e.charIndex || 0), 0, 0]);
+    };
+    u.onend = u.onerror = () => host.push([inputSpeech, id, -1, 0, 0]);
+    synth.speak(u);
+    return 1;
+  },
+  stop() {
+    if (window.speechSynthesis) speechSynthesis.cancel();
+  },
+};
+
+// The screen as text for screen readers: the rows as lines, the cursor's letter and place, and
+// what changed once the screen has settled (a new screen, a message, a score) in a polite live
+// region, so that a title's animation or a cursor's steps are not read out line by line.
+const screenCopy = {
+  lines: [], announced: [], timer: 0,
+  update(text, col, row, ch) {
+    $('screen-copy').textContent = text;
+    this.lines = text.split('\n');
+    const letter = ch === ' ' ? 'a blank' : ch;
+    $('screen-cursor').textContent = col >= 0 ? `Cursor on ${letter}, row ${row + 1}, column ${col + 1}` : '';
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.announce(), 300);
+  },
+  announce() {
+    const changed = this.lines.filter((line, i) => line.trim() !== '' && line !== this.announced[i]);
+    this.announced = this.lines;
+    if (changed.length) $('screen-news').textContent = changed.join('\n');
+  },
 };
 
 const host = {
@@ -140,6 +201,9 @@ const host = {
   resultsPupil(header) { return results.pupilFor(header); },
   resultsKept(which) { return results.kept(which); },
   result(row, score, finished, marks) { results.add(row, score, finished, marks); },
+  speak(lines, id, rate) { return speech.say(lines, id, rate); },
+  stopSpeaking() { speech.stop(); },
+  screenCopy(text, col, row, ch) { screenCopy.update(text, col, row, ch); },
   // The screen as the headless host writes it with --dump.
   screenText() { return UTF8ToString(Module._web_screen_dump()); },
 };
@@ -600,6 +664,8 @@ Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);
 // A link to a lesson: ?learn=N, ?practice=N or ?apply=N; the program says what is wrong with it.
 for (const name of ['learn', 'practice', 'apply'])
   if (params.has(name)) Module.arguments.push(`--start=${name}:${params.get(name)}`);
+// ?speech-rate=N, words a minute: the program says what it takes when N is out of range.
+if (params.has('speech-rate')) Module.arguments.push('--speech-rate', params.get('speech-rate'));
 Module.preRun = (Module.preRun || []).concat([() => {
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
   let state = 'Quillby uses its built-in lessons.';

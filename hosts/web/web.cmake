@@ -10,7 +10,8 @@ add_library(quillby_host_common STATIC
   hosts/common/cp437.cpp hosts/common/look.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
 target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 
-add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp)
+add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
+  hosts/web/screen_text.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
 # The checker's files, and the headless host's dump for the test that compares the two hosts.

@@ -2,6 +2,7 @@
 
 #include "hosts/common/render.h"
 #include "hosts/web/keys.h"
+#include "hosts/web/screen_text.h"
 
 #include <emscripten.h>
 
@@ -25,6 +26,16 @@ EM_ASYNC_JS(void, js_sleep, (double ms, int for_key), { await Module.host.sleep(
 
 EM_JS(void, js_tone, (uint32_t hz, double ticks), { Module.host.tone(hz, ticks); });
 
+// The text copy of the screen for screen readers, and the cell that is the cursor.
+EM_JS(void, js_screen_text, (const char* text, int col, int row, const char* ch),
+      { Module.host.screenCopy(UTF8ToString(text), col, row, UTF8ToString(ch)); });
+
+// The browser's speech: 1 when it speaks the words (one a line), 0 when it has no voice.
+EM_JS(int, js_speak, (const char* words, uint32_t utterance, int rate),
+      { return Module.host.speak(UTF8ToString(words), utterance, rate); });
+
+EM_JS(void, js_stop_speaking, (), { Module.host.stopSpeaking(); });
+
 EM_JS(void, js_ended, (int status, const char* message),
       { Module.host.ended(status, UTF8ToString(message)); });
 
@@ -38,7 +49,7 @@ Frame frame; // the picture as the renderer draws it
 std::array<uint8_t, 4 * frame_width * frame_height>
     rgba; // one changed area, as the canvas takes it
 
-enum InputKind { input_key = 0, input_button = 1, input_pointer = 2 };
+enum InputKind { input_key = 0, input_button = 1, input_pointer = 2, input_speech = 3 };
 
 class WebHost final : public Host {
   public:
@@ -50,11 +61,14 @@ class WebHost final : public Host {
     void poll(PcInput& input) override;
     void wants_key(PcInput& input) override;
     void tone(uint32_t hz) override;
+    HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance) override;
+    void stop_speaking() override { js_stop_speaking(); }
     void stop() override {}
 
   private:
     uint64_t wake_time(uint64_t until, uint64_t t) const;
     void refresh();
+    void copy_text();
 
     WebOptions options_;
     uint64_t epoch_ = 0; // the blink phases count from here
@@ -63,6 +77,7 @@ class WebHost final : public Host {
     FrameState state_{};
     bool wants_key_ = false; // since the last wait
     uint32_t hz_ = 0;        // the speaker's tone, 0 when silent
+    ScreenText copied_;      // what the page's text copy shows
 };
 
 HostInfo WebHost::start() {
@@ -81,6 +96,24 @@ void WebHost::present(const Screen& screen) {
     screen_ = screen;
     have_screen_ = true;
     refresh();
+    copy_text();
+}
+
+// Only a change of the text or of the cursor reaches the page.
+void WebHost::copy_text() {
+    ScreenText now = screen_text(screen_);
+    if (now == copied_) return;
+    copied_ = std::move(now);
+    js_screen_text(copied_.text.c_str(), copied_.cursor_col, copied_.cursor_row,
+                   copied_.cursor_char.c_str());
+}
+
+HostSpeech WebHost::speak(const std::vector<std::string>& words, uint32_t utterance) {
+    if (!options_.speech) return HostSpeech::off;
+    std::string lines;
+    for (const std::string& w : words) lines += w + "\n";
+    return js_speak(lines.c_str(), utterance, options_.speech_rate) ? HostSpeech::speaking
+                                                                    : HostSpeech::no_voice;
 }
 
 // Gives the browser its turn until the time comes, input arrives or a blink phase turns; a
@@ -116,6 +149,12 @@ void WebHost::poll(PcInput& input) {
             break;
         case input_pointer:
             if (options_.mouse) input.pointer(e[3], e[4]);
+            break;
+        case input_speech:
+            if (e[2] < 0)
+                input.speech_done(uint32_t(e[1]));
+            else
+                input.speech_word(uint32_t(e[1]), e[2]);
             break;
         default: break;
         }

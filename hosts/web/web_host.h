@@ -13,6 +13,8 @@ struct WebOptions {
     bool mouse = true;
     bool mono = false; // report a display without colour
     Look look;
+    bool speech = true;    // false: R reads nothing aloud
+    int speech_rate = 175; // words a minute
 };
 
 std::unique_ptr<Host> make_web_host(const WebOptions& options);

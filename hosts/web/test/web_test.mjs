@@ -544,6 +544,148 @@ async function speakerPitch(browser, base, errors) {
   await page.close();
 }
 
+// The browser's speech, stubbed before the page loads: it keeps what it is asked to say, and
+// fires each word's boundary 60 ms after the one before, then the end.
+function stubSpeech() {
+  window.spoken = [];
+  window.cancels = 0;
+  let timers = [], current = null;
+  const synth = {
+    getVoices: () => [{name: 'test voice', lang: 'en-GB'}],
+    cancel() {
+      ++window.cancels;
+      for (const t of timers) clearTimeout(t);
+      timers = [];
+      const u = current;
+      current = null;
+      if (u) u.onerror({error: 'interrupted'});
+    },
+    speak(u) {
+      window.spoken.push({text: u.text, rate: u.rate});
+      current = u;
+      let at = 0;
+      for (const m of u.text.matchAll(/\S+/g)) {
+        timers.push(setTimeout(() => u.onboundary({name: 'word', charIndex: m.index}), at));
+        at += 60;
+      }
+      timers.push(setTimeout(() => { current = null; u.onend({}); }, at));
+    },
+  };
+  Object.defineProperty(window, 'speechSynthesis', {value: synth, configurable: true});
+  window.SpeechSynthesisUtterance = class { constructor(text) { this.text = text; } };
+}
+
+function noSpeech() {
+  Object.defineProperty(window, 'speechSynthesis', {value: undefined, configurable: true});
+}
+
+// The words the headless host reads for a script, from its speech log.
+function spokenNatively(keys, flags = []) {
+  const dir = mkdtempSync(join(scratch, 'speech-'));
+  const log = join(dir, 'speech.txt');
+  execFileSync(native, ['--headless', '--lessons', join(source, 'LESSONS'), '--keys', keys,
+                        '--speech-log', log, ...flags]);
+  return readFileSync(log, 'utf8').split('\n').filter(Boolean).map((line) => line.split(' ').slice(2).join(' '));
+}
+
+const rowOf = (dump, r) => dump.split('\n')[r];
+
+// R reads through the browser's speech: the words asked for are the headless host's, each
+// word is marked as its boundary comes, and the screen is as it was after the last one; R
+// again stops it. Without speech, or with ?quiet, the prompt row says so.
+async function speechCalls(browser, base, errors) {
+  const page = await browser.newPage();
+  watch(page, errors);
+  await page.evaluateOnNewDocument(stubSpeech);
+  await page.goto(base);
+  await run(page, 'l Enter');
+  const before = withoutTicks(await page.evaluate(() => quillby.screenText()));
+  await page.keyboard.press('r');
+  await page.waitForFunction((b) => quillby.screenText().replace(/ticks: \d+\n$/, '') !== b, {timeout: 10000}, before);
+  const marked = withoutTicks(await page.evaluate(() => quillby.screenText()));
+  const text = (d) => d.split('\n').slice(0, 25).join('\n');
+  check('speech: the marked word changes colours only', text(marked) === text(before) && marked !== before);
+  await page.waitForFunction((b) => quillby.screenText().replace(/ticks: \d+\n$/, '') === b, {timeout: 20000}, before);
+  const spoken = await page.evaluate(() => window.spoken);
+  const want = spokenNatively('l Enter r wait:60000').join(' ');
+  check('speech: the rule and examples are asked for in one utterance, as natively',
+        spoken.length === 1 && spoken[0].text === want && spoken[0].rate === 1, JSON.stringify(spoken) + '\n  expected ' + want);
+  await page.keyboard.press('r');
+  await page.waitForFunction((b) => quillby.screenText().replace(/ticks: \d+\n$/, '') !== b, {timeout: 10000}, before);
+  await page.keyboard.press('r');
+  await page.waitForFunction((b) => quillby.screenText().replace(/ticks: \d+\n$/, '') === b, {timeout: 10000}, before);
+  const stopped = await page.evaluate(() => ({spoken: window.spoken.length, cancels: window.cancels}));
+  check('speech: R again stops the voice and puts the screen back', stopped.spoken === 2 && stopped.cancels >= 2, JSON.stringify(stopped));
+  await page.close();
+
+  for (const [label, setup, query, say] of [
+    ['a browser without speech', noSpeech, '', 'No voice is installed to read aloud'],
+    ['?quiet', stubSpeech, '?quiet', 'Reading aloud is off'],
+    ['?no-speech', stubSpeech, '?no-speech', 'Reading aloud is off'],
+  ]) {
+    const p = await browser.newPage();
+    watch(p, errors);
+    await p.evaluateOnNewDocument(setup);
+    await p.goto(base + query);
+    await run(p, 'p Enter r');
+    const row = rowOf(await p.evaluate(() => quillby.screenText()), 23).trim();
+    const asked = await p.evaluate(() => (window.spoken || []).length);
+    check(`speech: ${label}: the prompt row says so and nothing is said`, row === say && asked === 0, `  row 23: ${row}, ${asked} utterances`);
+    await p.close();
+  }
+}
+
+// The names and text of an element and everything in it, as the accessibility tree has them.
+async function accessibleText(page, selector) {
+  const root = await page.$(selector);
+  const node = await page.accessibility.snapshot({root, interestingOnly: false});
+  const out = [];
+  const walk = (n) => {
+    if (!n) return;
+    if (n.role === 'StaticText' && n.name) out.push(n.name);
+    for (const c of n.children || []) walk(c);
+  };
+  walk(node);
+  return {role: node?.role, text: out.join('\n')};
+}
+
+// The hidden text copy, as a screen reader finds it: every row of the screen, the cursor's
+// letter and place, and what changed in a polite live region.
+async function screenCopy(browser, base, errors) {
+  const page = await open(browser, base, errors);
+  await run(page, 'p Enter');
+  const dump = headless('p Enter').dump;
+  const rows = dump.split('\n').slice(0, 25).map((r) => r.trimEnd()).filter((r) => r !== '');
+  await page.waitForFunction(() => document.getElementById('screen-news').textContent.includes('Practice'), {timeout: 10000});
+  const copy = await accessibleText(page, '#screen-copy');
+  const missing = rows.filter((r) => !copy.text.includes(r));
+  check('screen copy: every row of the screen is in the accessibility tree', missing.length === 0, '  missing: ' + missing.join(' | '));
+  // The cursor: the one blinking cell of the dump.
+  const attrs = dump.split('\n').slice(26, 51);
+  let cursor = '';
+  attrs.forEach((line, r) => {
+    for (let c = 0; c < 40; ++c) {
+      if (parseInt(line.substr(2 * c, 2), 16) & 0x80)
+        cursor = `Cursor on ${[...dump.split('\n')[r]][c]}, row ${r + 1}, column ${c + 1}`;
+    }
+  });
+  const shown = await accessibleText(page, '#screen-cursor');
+  check('screen copy: the cursor\'s letter and place', cursor !== '' && shown.text === cursor, `  ${shown.text} / expected ${cursor}`);
+  const news = await page.evaluate(() => {
+    const e = document.getElementById('screen-news');
+    return {live: e.getAttribute('aria-live'), role: e.getAttribute('role')};
+  });
+  const newsTree = await accessibleText(page, '#screen-news');
+  check('screen copy: a new screen is announced politely', news.live === 'polite' && newsTree.role === 'status' &&
+        /Practice\s+\(1 of/.test(newsTree.text), JSON.stringify(news) + ' ' + newsTree.text.slice(0, 200));
+  await page.keyboard.press('Space');
+  await waitForInput(page);
+  await page.waitForFunction(() => document.getElementById('screen-news').textContent.includes('Your score is'), {timeout: 10000});
+  const score = await accessibleText(page, '#screen-news');
+  check('screen copy: the score is announced', /Your score is \d+%/.test(score.text) && !score.text.includes('Rule'), score.text);
+  await page.close();
+}
+
 const server = await serve(join(build, 'web'));
 const {browser, close} = await launch();
 const errors = [];
@@ -571,6 +713,8 @@ try {
     if (c.file) list.push([`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors)]);
   }
   together.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
+  together.push(['speech', () => speechCalls(browser, server.url, errors)]);
+  together.push(['screen copy', () => screenCopy(browser, server.url, errors)]);
   together.push(['missing data file', () => missingData(browser)]);
   together.push(['links that lead nowhere', () => badLinks(browser, server.url)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
