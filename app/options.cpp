@@ -84,12 +84,12 @@ bool parse_volume(const std::string& value, Options& o, std::string& error) {
 }
 
 // A whole number of words a minute within the range, or an error that gives the range.
-bool set_speech_rate(const std::string& value, bool& given, Options& o, std::string& error) {
-    if (given) {
+bool set_speech_rate(const std::string& value, Options& o, std::string& error) {
+    if (o.speech_rate_given) {
         error = "option --speech-rate may be given only once";
         return false;
     }
-    given = true;
+    o.speech_rate_given = true;
     int rate = 0;
     bool digits = !value.empty() && value.size() <= 4;
     for (char c : value) {
@@ -132,6 +132,9 @@ const char* run_only_option(const Options& o) {
         {o.narrow, "--narrow"},
         {o.no_blink, "--no-blink"},
         {o.contrast, "--contrast"},
+        {o.no_speech, "--no-speech"},
+        {o.speech_rate_given, "--speech-rate"},
+        {bool(o.speech_log), "--speech-log"},
     };
     for (const auto& [given, name] : run_only)
         if (given) return name;
@@ -194,7 +197,6 @@ bool check_conflicts(const Options& o, std::string& error) {
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
-    bool rate_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h") {
@@ -231,7 +233,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 continue;
             }
             if (name == "--speech-rate") {
-                if (!set_speech_rate(value, rate_given, o, error)) return false;
+                if (!set_speech_rate(value, o, error)) return false;
                 continue;
             }
             std::optional<std::string>& slot = *value_slot(name, o);

@@ -24,6 +24,7 @@ struct Options {
     bool contrast = false;
     bool no_speech = false;
     int speech_rate = speech_rate_default; // --speech-rate N, words a minute
+    bool speech_rate_given = false;
     std::optional<std::string> speech_log; // --speech-log F
     std::optional<std::string> keys;       // --keys SCRIPT
     std::optional<std::string> keys_file;  // --keys-file F

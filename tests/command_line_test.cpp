@@ -164,6 +164,11 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--speech-rate", "100", "--speech-rate", "90"}, "--speech-rate may be given only once"},
         {{"--speech-rate"}, "option --speech-rate needs a value"},
         {{"--no-speech=1"}, "option --no-speech takes no value"},
+        {{"--check", "--no-speech"}, "--no-speech is for runs of the lessons, not --check"},
+        {{"--report", "r.csv", "--speech-rate", "100"},
+         "--speech-rate is for runs of the lessons, not --report"},
+        {{"--worksheet", "lesson", "1", "--speech-log", "s"},
+         "--speech-log is for runs of the lessons, not --worksheet"},
         {{"--speech-log", "s.txt", "--terminal"},
          "--speech-log is for --headless runs, not --terminal"}};
     for (auto& c : cases) {

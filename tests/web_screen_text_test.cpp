@@ -40,10 +40,22 @@ TEST(WebScreenText, TheCursorIsTheCellThatStandsApart) {
     } cases[] = {
         {"nothing apart: no cursor", {}, -1, -1, ""},
         {"the one blinking cell", {{1, 1, 0x8E}}, 1, 1, "o"},
-        {"a blinking cell among other odd ones", {{1, 1, 0x8F}, {0, 0, 0x70}, {5, 0, 0x71}}, 1, 1, "o"},
-        {"marks blink, the cursor alone is bright", {{1, 1, 0xCE}, {3, 1, 0xCE}, {0, 0, 0x0F}}, 0, 0, "R"},
+        {"a blinking cell among other odd ones",
+         {{1, 1, 0x8F}, {0, 0, 0x70}, {5, 0, 0x71}},
+         1,
+         1,
+         "o"},
+        {"marks blink, the cursor alone is bright",
+         {{1, 1, 0xCE}, {3, 1, 0xCE}, {0, 0, 0x0F}},
+         0,
+         0,
+         "R"},
         {"a blank cursor", {{3, 1, 0x8F}}, 3, 1, " "},
-        {"two blinking cells and two odd ones: none", {{1, 1, 0x8F}, {2, 1, 0x8F}, {0, 0, 0x70}, {1, 0, 0x71}}, -1, -1, ""},
+        {"two blinking cells and two odd ones: none",
+         {{1, 1, 0x8F}, {2, 1, 0x8F}, {0, 0, 0x70}, {1, 0, 0x71}},
+         -1,
+         -1,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
