@@ -138,11 +138,13 @@ TEST(ReadAloud, TheWordBeingSaidIsHighlightedAloneInEveryLook) {
                  {"--no-blink", {"--no-blink"}, false, {true, false}},
                  {"--mono --contrast", {"--mono", "--contrast"}, true, {false, true}}};
     for (const auto& l : looks) {
-        for (const auto& c : screens) {
-            SCOPED_TRACE(std::string(l.label) + ", " + c.label);
-            const Spoken before = read_run(std::string(c.script) + " wait:100", l.args);
+        std::vector<std::pair<const char*, const char*>> reads = {{"a help box", "p Enter F1"}};
+        for (const auto& c : screens) reads.emplace_back(c.label, c.script);
+        for (const auto& [label, script] : reads) {
+            SCOPED_TRACE(std::string(l.label) + ", " + label);
+            const Spoken before = read_run(std::string(script) + " wait:100", l.args);
             // The second word: a moment after the first, which starts with the key.
-            const Spoken mid = read_run(std::string(c.script) + " r wait:250", l.args);
+            const Spoken mid = read_run(std::string(script) + " r wait:250", l.args);
             ASSERT_TRUE(mid.run.dump.valid) << mid.run.err;
             ASSERT_FALSE(mid.words.empty());
             const Dump& b = before.run.dump;
