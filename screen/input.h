@@ -82,6 +82,10 @@ KeyCode wait_key_click_or_point();
 bool input_show_help();
 // Drops the presses the driver has counted and nobody read, and those a wait kept for later.
 void mouse_forget_presses();
+// Whether the click just reported came on the cell of the click before it, with the same button,
+// within about half a second: the rest of a slow double click that the 4-tick wait did not
+// catch, even when the first click changed the screen under it.
+bool input_click_repeats();
 void set_idle_hook(IdleHook fn);
 void set_help_hook(HelpHook fn);
 uint32_t wait_ticks(uint32_t n);
