@@ -285,20 +285,26 @@ KeyCode wait_key_or_click() {
     }
 }
 
-KeyCode wait_key_click_or_point() {
-    MouseButtonInfo was = {};
-    if (mouse_present) mouse_get_state(was);
+PointerCell mouse_pointer_cell() {
+    if (!mouse_present) return {};
+    MouseButtonInfo now = {};
+    mouse_get_state(now);
+    return {now.col, now.row};
+}
+
+KeyCode wait_key_click_or_point(PointerCell& seen) {
     for (;;) {
-        if (input_poll() && !took_help())
-            return input_event.ev_source == 0 ? input_event.ev_key : key::click;
-        if (mouse_present) {
-            MouseButtonInfo now = {};
-            mouse_get_state(now);
-            if (now.col != was.col || now.row != was.row) {
-                input_event.ev_col = now.col;
-                input_event.ev_row = now.row;
-                return key::point;
-            }
+        const PointerCell now = mouse_pointer_cell();
+        if (mouse_present && (now.col != seen.col || now.row != seen.row)) {
+            seen = now;
+            input_event.ev_col = now.col;
+            input_event.ev_row = now.row;
+            return key::point;
+        }
+        if (input_poll() && !took_help()) {
+            if (input_event.ev_source == 0) return input_event.ev_key;
+            seen = {input_event.ev_col, input_event.ev_row};
+            return key::click;
         }
         halt_between_polls();
     }
