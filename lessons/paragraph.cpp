@@ -7,30 +7,8 @@
 
 TextBlock working_copy;
 
-namespace {
-
-// The letter last changed by a click, and when it was pressed: a second click on it soon after
-// is the rest of a double click that the driver's wait did not catch (a slow double click).
-struct LastClick {
-    int16_t col = -1, row = -1;
-    uint16_t tick = 0;
-};
-LastClick last_click;
-constexpr uint16_t slow_double_click_ticks = 9; // about half a second
-
-bool rest_of_double_click() {
-    const LastClick now = {input_event.ev_col, input_event.ev_row, input_press_tick};
-    const bool again = now.col == last_click.col && now.row == last_click.row &&
-                       uint16_t(now.tick - last_click.tick) <= slow_double_click_ticks;
-    last_click = now;
-    return again;
-}
-
-} // namespace
-
 void working_copy_reset() {
     working_copy = {};
-    last_click = {};
 }
 
 namespace {
@@ -136,7 +114,9 @@ KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
         if (column < 0 || column > last_column) continue;
         const uint8_t c = cell(line, column);
         if (!is_upper(c) && !is_lower(c)) continue;
-        if (rest_of_double_click()) continue;
+        // A slow double click changes a letter once, and the second press of one that chose
+        // this page in a list, or closed a box over it, changes none.
+        if (input_click_repeats()) continue;
         cursor = {column, line};
         return key::enter; // a double click is one click: its presses came as one
     }

@@ -223,9 +223,11 @@ int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
     HelpScope help(help_lesson_picker);
     int16_t current = 0;
     mouse_forget_presses(); // clicks made before the page showed were not on it
+    // The pointer resting where it is as the page shows points at nothing yet.
+    PointerCell seen = mouse_pointer_cell();
     for (;;) {
         draw_lesson_bars(current, fg, bg);
-        KeyCode code = wait_key_click_or_point();
+        KeyCode code = wait_key_click_or_point(seen);
         if (code == key::click || code == key::point) {
             // Pointing at an entry moves the bar there; a left click takes it, as ENTER would.
             int16_t hit = lesson_hit(input_event.ev_col, input_event.ev_row);
@@ -249,13 +251,15 @@ int16_t pick_article(int16_t fg, int16_t bg) {
     HelpScope help(help_article_picker);
     int16_t current = 0;
     mouse_forget_presses(); // clicks made before the page showed were not on it
+    // The pointer resting where it is as the page shows points at nothing yet.
+    PointerCell seen = mouse_pointer_cell();
     auto draw_bars = [&] {
         for (int16_t entry = 0; entry <= count; ++entry)
             draw_bar(2, article_row(entry), entry == current, bg);
     };
     for (;;) {
         draw_bars();
-        KeyCode code = wait_key_click_or_point();
+        KeyCode code = wait_key_click_or_point(seen);
         if (code == key::click || code == key::point) {
             int16_t hit = article_hit(count, input_event.ev_col, input_event.ev_row);
             if (hit < 0) continue;

@@ -107,12 +107,13 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
     HeldWindow box;
     // Without its buffers the box cannot be shown or waited on; the result still counts.
     bool shown = win_create(2, 5, 37, 19, 3, 1, box.win) == 0;
+    mouse_forget_presses(); // clicks made before the box showed were not on it
     if (shown) draw_box(counts, Attr(background * 16), message, box.win);
     if (result && fanfare) snd_fanfare();
     if (!shown) return result;
     HelpScope no_help(0); // any key closes the box, F1 too
     ReadScope read({{3, 6, 36, 18}});
-    input_wait();
+    wait_key_or_click();    // a click made on the box during the fanfare closes it, as a key does
     mouse_forget_presses(); // the other clicks on the box were the box's too
     win_free(box.win);
     return result;

@@ -164,6 +164,16 @@ void forget_driver_presses() {
     for (int16_t button = 0; button < 3; ++button) mouse_press_info(button, info);
 }
 
+// The last two clicks that input_poll reported, for input_click_repeats.
+struct ReportedClick {
+    bool seen = false;
+    int16_t col = 0, row = 0;
+    uint8_t button = 0;
+    uint16_t tick = 0;
+};
+ReportedClick click_now, click_before;
+constexpr uint16_t slow_double_click_ticks = 9; // about half a second
+
 // F1 where there is help: the help is shown and closed, and the wait goes on as before.
 bool took_help() {
     if (input_event.ev_source != 0 || input_event.ev_key != key::f1) return false;
@@ -183,6 +193,7 @@ void input_reset() {
     help_topic = 0;
     mouse_in = mouse_out = {};
     std::fill(std::begin(kept_presses), std::end(kept_presses), MouseButtonInfo{});
+    click_now = click_before = {};
 }
 
 KeyCode kbd_read_key() {
@@ -246,7 +257,15 @@ int16_t input_poll() {
     }
     input_event.ev_clicks = clicks;
     input_event.ev_source = 1;
+    click_before = click_now;
+    click_now = {true, first.col, first.row, uint8_t(button), input_press_tick};
     return 1;
+}
+
+bool input_click_repeats() {
+    return click_before.seen && click_now.col == click_before.col &&
+           click_now.row == click_before.row && click_now.button == click_before.button &&
+           uint16_t(click_now.tick - click_before.tick) <= slow_double_click_ticks;
 }
 
 int16_t input_wait() {
@@ -283,20 +302,26 @@ KeyCode wait_key_or_click() {
     }
 }
 
-KeyCode wait_key_click_or_point() {
-    MouseButtonInfo was = {};
-    if (mouse_present) mouse_get_state(was);
+PointerCell mouse_pointer_cell() {
+    if (!mouse_present) return {};
+    MouseButtonInfo now = {};
+    mouse_get_state(now);
+    return {now.col, now.row};
+}
+
+KeyCode wait_key_click_or_point(PointerCell& seen) {
     for (;;) {
-        if (input_poll() && !took_help())
-            return input_event.ev_source == 0 ? input_event.ev_key : key::click;
-        if (mouse_present) {
-            MouseButtonInfo now = {};
-            mouse_get_state(now);
-            if (now.col != was.col || now.row != was.row) {
-                input_event.ev_col = now.col;
-                input_event.ev_row = now.row;
-                return key::point;
-            }
+        const PointerCell now = mouse_pointer_cell();
+        if (mouse_present && (now.col != seen.col || now.row != seen.row)) {
+            seen = now;
+            input_event.ev_col = now.col;
+            input_event.ev_row = now.row;
+            return key::point;
+        }
+        if (input_poll() && !took_help()) {
+            if (input_event.ev_source == 0) return input_event.ev_key;
+            seen = {input_event.ev_col, input_event.ev_row};
+            return key::click;
         }
         halt_between_polls();
     }

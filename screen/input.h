@@ -75,13 +75,25 @@ int16_t input_wait();
 // taken too, each with its own place: a screen that replaces another drops the old ones with
 // mouse_forget_presses.
 KeyCode wait_key_or_click();
-// The same, and key::point with the pointer's cell in ev_col and ev_row when the pointer moved
-// to another cell (for a host that reports motion).
-KeyCode wait_key_click_or_point();
+// A screen cell the pointer was seen on.
+struct PointerCell {
+    int16_t col = -1, row = -1;
+};
+// Where the pointer is now.
+PointerCell mouse_pointer_cell();
+// The same, and key::point with the pointer's cell in ev_col and ev_row when the pointer is on
+// another cell than `seen` (for a host that reports motion). `seen` is the cell the caller last
+// acted on, the pointed one or the clicked one, so that a move made while a click was read is
+// not missed.
+KeyCode wait_key_click_or_point(PointerCell& seen);
 // The help on the current topic, as F1 brings it; false where there is none.
 bool input_show_help();
 // Drops the presses the driver has counted and nobody read, and those a wait kept for later.
 void mouse_forget_presses();
+// Whether the click just reported came on the cell of the click before it, with the same button,
+// within about half a second: the rest of a slow double click that the 4-tick wait did not
+// catch, even when the first click changed the screen under it.
+bool input_click_repeats();
 void set_idle_hook(IdleHook fn);
 void set_help_hook(HelpHook fn);
 uint32_t wait_ticks(uint32_t n);

@@ -80,6 +80,11 @@ class ProbeHost : public HeadlessHost {
     explicit ProbeHost(const std::string& script) : HeadlessHost(options_of(script)) {}
     std::function<void(uint32_t hz)> on_tone;
     std::function<void()> before_key;
+    std::function<void(uint64_t until)> on_wait; // before each wait, with its deadline
+    void wait(uint64_t until) override {
+        if (on_wait) on_wait(until);
+        HeadlessHost::wait(until);
+    }
     void tone(uint32_t hz) override {
         if (on_tone) on_tone(hz);
     }
@@ -112,6 +117,7 @@ class Bench {
     ~Bench() {
         probe_.on_tone = nullptr;
         probe_.before_key = nullptr;
+        probe_.on_wait = nullptr;
         activity_end();
     }
     ProbeHost& host() { return probe_; }

@@ -1,3 +1,4 @@
+#include "tests/activity_support.h"
 #include "tests/lessons_support.h"
 
 #include "lessons/picker.h"
@@ -485,3 +486,34 @@ TEST_F(ArticlePicker, AClickBesideAnEntryDoesNothing) {
 }
 
 } // namespace
+
+// The pointer moved on while a click that only points was read: the bar follows it there. (The
+// x after the click, a key that does nothing, keeps the run going for one more look.)
+TEST(PickerPointer, AMoveMadeWhileAClickIsReadMovesTheBar) {
+    const struct {
+        const char* label;
+        bool lessons;
+        const char* keys;
+        int col, row, bar_col; // where the pointer goes, and the bar with it
+    } cases[] = {
+        {"lesson list, right button", true, "rclick:7,13 x", 28, 23, 22},
+        {"lesson list, beside the entries", true, "click:15,13 x", 7, 5, 2},
+        {"article list, right button", false, "rclick:3,8 x", 7, 12, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bench b(c.keys, c.lessons ? "" : "articles");
+        // Once the press is read, in the wait that tells a click from a double click.
+        bool pressed = false, moved = false;
+        b.host().on_wait = [&](uint64_t until) {
+            const bool waiting = PcInput().press_waiting(~0ull >> 1);
+            pressed = pressed || waiting;
+            if (moved || !pressed || waiting || until == no_deadline) return;
+            moved = true;
+            PcInput().pointer(c.col, c.row);
+        };
+        EXPECT_FALSE(runs_to_end([&] { c.lessons ? pick_lesson(15, 2) : pick_article(15, 4); }));
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(b.m().attr(c.bar_col, c.row) & 0x0F, 0x0F) << "the bar is not there";
+    }
+}

@@ -438,3 +438,30 @@ TEST(Practice, ShowMeSaysWhyOnThePromptRowUntilTheNextKey) {
         for (int col = 0; col < 40; ++col) EXPECT_EQ(b.m().attr(col, 23), 0x1F) << col;
     }
 }
+
+// The second press of a slow double click that chose an article in the list, or closed the
+// score box, lands on the page under it: it changes no letter there. Half a second later a
+// click there is a click of its own.
+TEST(Practice, TheRestOfASlowDoubleClickChangesNoLetterOnTheNextPage) {
+    const struct {
+        const char* label;
+        const char* script;
+        int row;
+        const char* line;
+    } cases[] = {
+        {"an article chosen", "click:25,0 click:8,4 wait:150 click:8,4", 4,
+         "shiny and gold, like a coin. he lives in"},
+        {"then a click of its own", "click:25,0 click:8,4 wait:600 click:8,4", 4,
+         "shiny anD gold, like a coin. he lives in"},
+        {"the score box closed", "click:15,0 click:4,3 click:12,24 click:0,9 wait:150 click:0,9", 9,
+         "the bus is big. it is yellow."},
+        {"then a click of its own", "click:15,0 click:4,3 click:12,24 click:0,9 wait:600 click:0,9",
+         9, "The bus is big. it is yellow."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + ": " + c.script);
+        const RunResult r = run_quillby(c.script);
+        ASSERT_TRUE(r.dump.valid) << r.err;
+        EXPECT_EQ(r.dump.row(c.row), padded(c.line));
+    }
+}

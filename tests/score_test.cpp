@@ -263,3 +263,34 @@ TEST(ScoreBox, AClickClosesItLikeAKeyAndTheKeyIsTaken) {
         EXPECT_EQ(b.m().attr(2, 5), 0x0F) << script; // the frame is gone
     }
 }
+
+// A click made on the box while the fanfare plays closes it, as a key typed then does; one made
+// before the box showed was on the paragraph under it.
+TEST(ScoreBox, AClickDuringTheFanfareClosesItOneBeforeTheBoxDoesNot) {
+    const struct {
+        const char* label;
+        bool before_box, closes;
+    } cases[] = {{"during the fanfare", false, true}, {"before the box", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bench b;
+        PcInput in;
+        if (c.before_box) {
+            in.button(0, true, 20, 12);
+            in.button(0, false, 20, 12);
+        }
+        bool clicked = false;
+        int high_notes = 0;
+        // At the last note: the host gives up on a press left unread for a second.
+        b.host().on_tone = [&](uint32_t hz) {
+            if (hz != 523 || ++high_notes != 2 || c.before_box) return;
+            clicked = true;
+            in.button(0, true, 20, 12);
+            in.button(0, false, 20, 12);
+        };
+        bool returned = false;
+        EXPECT_EQ(show("Ann.", "Ann.", 2, 1, &returned), c.closes ? 1 : -1);
+        EXPECT_EQ(returned, c.closes);
+        EXPECT_EQ(clicked, !c.before_box);
+    }
+}

@@ -72,9 +72,20 @@ x() {
 cd "$root"
 
 # Each step: the headless script tokens, then '|', then what is done to the window ("key ...",
-# "click COL ROW", "resize W H"). The headless picture of all the tokens so far is the one the
-# window must show after the step; in a window of 1300x850 it shows twice as large, with
-# black bars of 10 pixels left and right and 25 above and below.
+# "click COL ROW", "clicks COL,ROW ...", "resize W H"). The headless picture of all the tokens so
+# far is the one the window must show after the step; in a window of 1300x850 it shows twice as
+# large, with black bars of 10 pixels left and right and 25 above and below.
+#
+# The article done with the mouse alone, in the normal look (the other looks go back to the menu).
+# Its capitals are clicked one after another: none is lost while the chirps play.
+capitals="14,1 17,1 21,1 0,3 24,3 32,3 29,4 19,5 22,5 30,5 5,6 8,6 27,6 5,7 27,8 17,9 16,10"
+article=(
+    "click:8,4|click 8 4"             # the first article
+    "$(sed 's/[^ ]*/click:&/g' <<<"$capitals")|clicks $capitals"
+    "click:10,24|click 10 24"         # SPACE Score on the last row: 100%, and the fanfare
+    "click:20,12|click 20 12"         # a click while the fanfare plays closes the box: the menu
+)
+[ ${#look[@]} -eq 0 ] || article=("Esc|key Escape")
 steps=(
     "|"                               # the title and the main menu
     "Right Right|key Right Right"     # the bar moves to Practice
@@ -85,7 +96,7 @@ steps=(
     "C-Right|key ctrl+Right"          # to the next word
     "Esc|key Escape"                  # back to the title and the menu
     "click:25,0|click 25 0"           # Apply with the mouse: the article picker
-    "Esc|key Escape"                  # back to the menu
+    "${article[@]}"                   # the article, or back to the menu
     "|resize 1300 850"                # the menu scaled and letterboxed
     "click:1,0|click 1 0"             # Info, clicked through the scale and the bars
     "|resize 640 400"                 # the Info page at its own size again
@@ -121,6 +132,11 @@ send() {
     key\ *)
         read -ra keys <<<"${action#key }"
         x xdotool key --delay 50 "${keys[@]}"
+        ;;
+    clicks\ *)
+        for cell in ${action#clicks }; do
+            x xdotool mousemove --window "$win" $((${cell%,*} * 16 + 8)) $((${cell#*,} * 16 + 8)) click 1
+        done
         ;;
     click\ *)
         read -r _ col row <<<"$action"
