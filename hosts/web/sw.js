@@ -1,7 +1,8 @@
-// Keeps the served build for use with no network: every file is kept at the first visit, and
-// each request is answered from what is kept. A new build (another version below) is kept
-// beside the old one when the browser finds it, takes over at once and removes the old one,
-// so that the next start runs it.
+// Keeps the served build for use with no network: every file is kept at the first visit. Each
+// request goes to the server first, so that a start with the server in reach runs the build the
+// server has now, and what comes back is kept; with no server, or none that answers within a
+// few seconds, the kept copy answers. A new build (another version below) takes over at once
+// and removes the copies of the old one.
 const version = 'quillby-@VERSION@';
 const files = ['./', 'index.html', 'quillby.js', 'quillby.wasm', 'quillby.data', 'manifest.webmanifest', 'quillby.svg'];
 
@@ -15,9 +16,38 @@ self.addEventListener('activate', (e) => {
       .then(() => self.clients.claim()));
 });
 
+const serverWait = 4000; // ms: a school server that is there answers well within this
+
+// The kept files are looked up without the page's query (?practice=5 and the like).
+function keptName(request) {
+  const url = new URL(request.url);
+  url.search = '';
+  return url.href;
+}
+
+function fromServer(request) {
+  const stop = new AbortController();
+  const timer = setTimeout(() => stop.abort(), serverWait);
+  return fetch(request, {signal: stop.signal, cache: 'no-cache'}).then((response) => {
+    clearTimeout(timer);
+    if (!response.ok) throw new Error('status ' + response.status);
+    const copy = response.clone();
+    // Only into a copy that is still this build's: a newer build may have removed it.
+    caches.has(version).then((has) => has && caches.open(version).then((cache) => cache.put(keptName(request), copy)));
+    return response;
+  }, (e) => {
+    clearTimeout(timer);
+    throw e;
+  });
+}
+
+function fromKept(request) {
+  return caches.open(version)
+      .then((cache) => cache.match(keptName(request)))
+      .then((kept) => kept || Response.error());
+}
+
 self.addEventListener('fetch', (e) => {
-  if (e.request.method !== 'GET') return;
-  e.respondWith(caches.open(version)
-      .then((cache) => cache.match(e.request, {ignoreSearch: true}))
-      .then((kept) => kept || fetch(e.request)));
+  if (e.request.method !== 'GET' || new URL(e.request.url).origin !== location.origin) return;
+  e.respondWith(fromServer(e.request).catch(() => fromKept(e.request)));
 });

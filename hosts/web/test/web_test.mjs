@@ -474,18 +474,18 @@ async function offline(browser, errors) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000});
   const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
   check('offline: an installable app with its icon', manifest.icons?.[0]?.src === 'quillby.svg' && manifest.start_url === './', JSON.stringify(manifest));
-  // A new build on the server: found at the next start, and run at the one after, alone.
+  // A new build on the server: the next start runs it, and keeps it for use with no network.
   const oldVersion = /const version = '([^']+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
   writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('<title>', '<title>New: '));
   writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(oldVersion, 'quillby-new'));
   await page.reload();
-  check('offline: the start after a new build still runs the kept one', !(await page.title()).startsWith('New: '));
-  await page.waitForFunction(async () => (await caches.keys()).join() === 'quillby-new', {polling: 100, timeout: 10000});
-  await page.reload();
   check('offline: the next start runs the new build', (await page.title()).startsWith('New: '), await page.title());
+  await waitForInput(page);
+  await page.waitForFunction(async () => (await caches.keys()).join() === 'quillby-new', {polling: 100, timeout: 10000});
   await server.close();
   await page.reload();
   await run(page, 'p Enter Right Right Enter Space');
+  check('offline: with no server the kept new build starts', (await page.title()).startsWith('New: '), await page.title());
   check('offline: after a reload with no server, a lesson plays', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Right Right Enter Space').dump));
   await page.close();
 }
