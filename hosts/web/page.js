@@ -282,6 +282,13 @@ canvas.addEventListener('pointerup', (e) => {
   const cell = cellOf(e);
   host.push([inputButton, button, 0, cell[0], cell[1]]);
 });
+// A touch that the browser takes for itself (a swipe, a second finger) ends without a pointerup:
+// what it held down is let go where it was.
+canvas.addEventListener('pointercancel', (e) => {
+  const cell = cellOf(e);
+  for (const button of buttonsDown) host.push([inputButton, button, 0, cell[0], cell[1]]);
+  buttonsDown.clear();
+});
 canvas.addEventListener('pointermove', (e) => {
   const cell = cellOf(e);
   host.push([inputPointer, 0, 0, cell[0], cell[1]]);
