@@ -45,9 +45,10 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
         item.last = row.score;
     }
     if (row.activity == Activity::practice && row.paragraph >= 1 && row.score >= 0) {
+        // A lesson whose file was changed to fewer paragraphs is shown as its latest row has
+        // it: the paragraphs past its end are gone, and its score stays within 100.
         item.paragraphs = row.paragraphs;
-        if (item.paragraph_best.size() < size_t(row.paragraphs))
-            item.paragraph_best.resize(size_t(row.paragraphs), -1);
+        item.paragraph_best.resize(size_t(row.paragraphs), -1);
         int& best = item.paragraph_best[size_t(row.paragraph - 1)];
         best = std::max(best, row.score);
     }

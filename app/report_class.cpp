@@ -1,5 +1,7 @@
 #include "app/report_data.h"
 
+#include "lessons/store.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -75,13 +77,16 @@ struct Column {
     }
 };
 
+// The program's lessons and articles only: a number past them (a hand edit) is in the pupil's
+// table, but a column of its own each would make the grid grow with every such number.
 std::set<Column> columns_of(const std::vector<const ReportPupil*>& pupils) {
     std::set<Column> columns;
     for (const ReportPupil* p : pupils)
         for (const auto& [key, item] : p->items) {
             bool article =
                 item.activity == Activity::apply || item.activity == Activity::corrections;
-            columns.insert({article, item.number});
+            if (item.number <= (article ? article_count : lesson_count))
+                columns.insert({article, item.number});
         }
     return columns;
 }
@@ -173,6 +178,8 @@ std::string fitted(const std::string& s, size_t width, bool right) {
     return right ? pad + s : s + pad;
 }
 
+constexpr size_t class_name_width_limit = 24;
+
 // The shade of a score: five steps from 0 to 100.
 int shade(int score) {
     return score < 0 ? -1 : std::min(score / 25, 4);
@@ -190,9 +197,11 @@ std::string made_most(const std::array<long, capital_reason_count>& made, size_t
 
 std::string class_view_text(const std::vector<const ReportPupil*>& pupils) {
     std::set<Column> columns = columns_of(pupils);
+    // A long name runs over its row's cells rather than widening every row.
     size_t name_width = 5;
     for (const ReportPupil* p : pupils)
-        name_width = std::max(name_width, width_of(report_terminal_safe(p->name)));
+        name_width = std::max(
+            name_width, std::min(width_of(report_terminal_safe(p->name)), class_name_width_limit));
     std::string out = "Class: the score of each lesson (L) and article (A); * done, f Learn "
                       "finished\n  " +
                       fitted("Pupil", name_width, false);
