@@ -3,7 +3,7 @@
 // program's lessons and articles, and a long name does not widen every row.
 #include "tests/support.h"
 
-#include "app/results.h"
+#include "app/results_csv.h"
 
 #include <string>
 
@@ -31,10 +31,9 @@ std::string class_view(const std::string& out) {
 
 // A lesson of 3 paragraphs all perfect, then changed to 1: its score is the 1 paragraph's.
 TEST(ReportClass, ALessonChangedToFewerParagraphsScoresWithinAHundred) {
-    RunResult r = report(row("ann", "Practice", 4, "1 of 3", 100) +
-                         row("ann", "Practice", 4, "2 of 3", 100) +
-                         row("ann", "Practice", 4, "3 of 3", 100) +
-                         row("ann", "Practice", 4, "1 of 1", 60));
+    RunResult r =
+        report(row("ann", "Practice", 4, "1 of 3", 100) + row("ann", "Practice", 4, "2 of 3", 100) +
+               row("ann", "Practice", 4, "3 of 3", 100) + row("ann", "Practice", 4, "1 of 1", 60));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("    1 of 1  2026-03-09  paragraphs 100  done\n"), std::string::npos)
         << r.out;
