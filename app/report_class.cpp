@@ -1,4 +1,5 @@
 #include "app/report_data.h"
+#include "app/shown_text.h"
 
 #include "lessons/store.h"
 
@@ -166,13 +167,8 @@ std::string weak_text(const Weak& w) {
            (lesson ? ", lesson " + std::to_string(lesson) : "") + ")";
 }
 
-size_t width_of(const std::string& s) {
-    return size_t(
-        std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
-}
-
 std::string fitted(const std::string& s, size_t width, bool right) {
-    size_t w = width_of(s);
+    size_t w = display_width(s);
     if (w >= width) return s;
     std::string pad(width - w, ' ');
     return right ? pad + s : s + pad;
@@ -200,8 +196,8 @@ std::string class_view_text(const std::vector<const ReportPupil*>& pupils) {
     // A long name runs over its row's cells rather than widening every row.
     size_t name_width = 5;
     for (const ReportPupil* p : pupils)
-        name_width = std::max(
-            name_width, std::min(width_of(report_terminal_safe(p->name)), class_name_width_limit));
+        name_width = std::max(name_width, std::min(display_width(report_terminal_safe(p->name)),
+                                                   class_name_width_limit));
     std::string out = "Class: the score of each lesson (L) and article (A); * done, f Learn "
                       "finished\n  " +
                       fitted("Pupil", name_width, false);

@@ -65,4 +65,16 @@ TEST(ReportClass, ALongNameRunsOverItsOwnRowOnly) {
     EXPECT_NE(grid.find("  " + long_name + "    50\n"), std::string::npos) << grid;
 }
 
+// A terminal gives a wide letter two columns and a combining accent none.
+TEST(ReportClass, NamesOfWideLettersAndAccentsLineUp) {
+    RunResult r = report(row("\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "Apply", 1, "", 50) +
+                         row("Jose\xCC\x81", "Apply", 1, "", 90));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(class_view(r.out).find("  Pupil     A1\n"
+                                     "  Jose\xCC\x81      90\n"
+                                     "  \xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E    50\n"),
+              std::string::npos)
+        << r.out;
+}
+
 } // namespace
