@@ -155,6 +155,9 @@ TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
         {"an unknown rule", start + ",missed weekday=2", RowKind::unreadable, 0, 0, 0},
         {"a count that is no number", start + ",missed day=x", RowKind::unreadable, 0, 0, 0},
         {"a count without its part", start + ",day=2", RowKind::unreadable, 0, 0, 0},
+        {"a rule named twice", start + ",missed day=2 day=3", RowKind::unreadable, 0, 0, 0},
+        {"a rule named twice in two parts", start + ",missed day=2 made season=1 missed day=5",
+         RowKind::unreadable, 0, 0, 0},
         {"the header", results_header, RowKind::header, 0, 0, 0},
         {"the header of before", results_header_before_rules, RowKind::header, 0, 0, 0},
     };
