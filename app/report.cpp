@@ -73,7 +73,14 @@ bool read_results(const std::string& path, Results& results, std::FILE* warn) {
         path,
         [&](long number, std::string_view line) {
             switch (read_result_row(line, row, reader)) {
-            case RowKind::result: add_row(row, results, last_pupil); break;
+            case RowKind::result:
+                add_row(row, results, last_pupil);
+                if (!row.by_rule_read && ++results.by_rule_unread <= warnings_shown)
+                    std::fprintf(warn,
+                                 "quillby: %s:%ld: warning: the by_rule field is not of the form "
+                                 "\"missed day=2 made season=1\"; the rest of the row is read\n",
+                                 path.c_str(), number);
+                break;
             case RowKind::header: break;
             case RowKind::unreadable:
                 if (line.empty()) break; // a blank line says nothing
@@ -89,6 +96,10 @@ bool read_results(const std::string& path, Results& results, std::FILE* warn) {
         std::fprintf(warn, "quillby: cannot read %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
+    if (results.by_rule_unread > warnings_shown)
+        std::fprintf(warn, "quillby: %s: warning: %ld more by_rule field%s not read\n",
+                     path.c_str(), results.by_rule_unread - warnings_shown,
+                     results.by_rule_unread - warnings_shown == 1 ? "" : "s");
     if (results.skipped > warnings_shown)
         std::fprintf(warn, "quillby: %s: warning: %ld more rows skipped\n", path.c_str(),
                      results.skipped - warnings_shown);

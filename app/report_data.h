@@ -58,6 +58,7 @@ struct ReportPupil {
 struct ReportResults {
     long rows = 0;
     long skipped = 0;
+    long by_rule_unread = 0; // rows read without their by_rule field
     // Keyed by a view of the pupil's own name, which is kept once.
     std::unordered_map<std::string_view, std::unique_ptr<ReportPupil>> pupils;
 };
