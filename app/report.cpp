@@ -214,7 +214,12 @@ void write_text(const Results& results, const std::string& path, std::FILE* out)
         if (!missed.empty()) std::fprintf(out, "  Missed most: %s\n", missed.c_str());
         if (!made.empty()) std::fprintf(out, "  Made capital by mistake: %s\n", made.c_str());
     }
-    if (!pupils.empty()) std::fprintf(out, "\n%s", class_view_text(pupils).c_str());
+    if (pupils.empty()) return;
+    std::fputs("\n", out);
+    class_view_text(pupils, [out](std::string& text) {
+        std::fputs(text.c_str(), out);
+        text.clear();
+    });
 }
 
 // ---- the web page
@@ -358,8 +363,8 @@ bool write_html(const Results& results, const std::string& path, const std::stri
     std::string page = page_head;
     page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
             summary(results, pupils.size()) + ".</p>\n";
-    if (!pupils.empty()) page += class_view_html(pupils);
     put(page);
+    if (!pupils.empty()) class_view_html(pupils, put);
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";

@@ -191,7 +191,7 @@ std::string made_most(const std::array<long, capital_reason_count>& made, size_t
     return most_of(made, most, reason_label);
 }
 
-std::string class_view_text(const std::vector<const ReportPupil*>& pupils) {
+void class_view_text(const std::vector<const ReportPupil*>& pupils, const ReportPut& put) {
     std::set<Column> columns = columns_of(pupils);
     // A long name runs over its row's cells rather than widening every row.
     size_t name_width = 5;
@@ -203,22 +203,24 @@ std::string class_view_text(const std::vector<const ReportPupil*>& pupils) {
                       fitted("Pupil", name_width, false);
     for (const Column& c : columns) out += fitted(column_name(c), 6, true);
     out += "\n";
+    put(out);
     for (const ReportPupil* p : pupils) {
         out += "  " + fitted(report_terminal_safe(p->name), name_width, false);
         for (const Column& c : columns) out += fitted(cell_text(cell_of(*p, c)), 6, true);
         while (out.back() == ' ') out.pop_back();
         out += "\n";
+        put(out);
     }
     std::vector<Weak> weak = weakest(pupils, 5);
     if (!weak.empty()) {
         out += "Class's weakest rules:";
         for (size_t k = 0; k < weak.size(); ++k) out += (k ? ", " : " ") + weak_text(weak[k]);
         out += "\n";
+        put(out);
     }
-    return out;
 }
 
-std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
+void class_view_html(const std::vector<const ReportPupil*>& pupils, const ReportPut& put) {
     std::set<Column> columns = columns_of(pupils);
     std::string page = "<div class=\"class-view\">\n<h2>Class</h2>\n<table class=\"grid\">\n"
                        "<caption>The score of each lesson (L) and article (A): a lesson's "
@@ -226,6 +228,7 @@ std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
                        "* done, f Learn finished</caption>\n<thead><tr><th>Pupil</th>";
     for (const Column& c : columns) page += "<th>" + column_name(c) + "</th>";
     page += "</tr></thead>\n<tbody>\n";
+    put(page);
     for (const ReportPupil* p : pupils) {
         page += "<tr><th>" + report_html_escaped(p->name) + "</th>";
         for (const Column& c : columns) {
@@ -235,6 +238,7 @@ std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
                     ">" + cell_text(cell) + "</td>";
         }
         page += "</tr>\n";
+        put(page);
     }
     page += "</tbody>\n</table>\n";
     std::vector<Weak> weak = weakest(pupils, 5);
@@ -244,5 +248,5 @@ std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
         page += "</ol>\n";
     }
     page += "</div>\n";
-    return page;
+    put(page);
 }

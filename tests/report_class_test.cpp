@@ -77,4 +77,31 @@ TEST(ReportClass, NamesOfWideLettersAndAccentsLineUp) {
         << r.out;
 }
 
+// The grid is written a row at a time: on the page it stands whole between the heading and the
+// first pupil's section, and in the text after the last pupil's table.
+TEST(ReportClass, TheGridStandsWholeInItsPlace) {
+    std::string dir = temp_dir();
+    std::string rows;
+    for (const char* pupil : {"ann", "bo", "cy"}) rows += row(pupil, "Apply", 2, "", 60);
+    write_text(dir + "/results.csv", std::string(results_header) + "\n" + rows);
+    RunResult text = run_plain({"--report", dir + "/results.csv"});
+    EXPECT_EQ(text.out.substr(text.out.find("\nClass:")),
+              "\nClass: the score of each lesson (L) and article (A); * done, f Learn finished\n"
+              "  Pupil    A2\n"
+              "  ann      60\n"
+              "  bo       60\n"
+              "  cy       60\n");
+    RunResult html = run_plain({"--report", dir + "/results.csv", "--html", dir + "/page.html"});
+    ASSERT_EQ(html.status, 0) << html.err;
+    std::string page = read_text(dir + "/page.html");
+    size_t heading = page.find("<h1>Results</h1>"), grid = page.find("<div class=\"class-view\">"),
+           end = page.find("</div>\n", grid), first = page.find("<section>");
+    ASSERT_NE(first, std::string::npos) << page;
+    EXPECT_LT(heading, grid);
+    EXPECT_LT(grid, end);
+    EXPECT_LT(end, first);
+    EXPECT_EQ(page.substr(grid, end - grid).find("<tr><th>cy</th><td class=\"g2\">60</td></tr>"),
+              page.substr(grid, end - grid).rfind("<tr>"));
+}
+
 } // namespace
