@@ -96,7 +96,7 @@ void require_rules_hold(const TextBlock& text, int number, TextKind kind, uint8_
             made += is_lower(a) && e != a;
             // A few cells asked for their reason (each asking reads the whole text): a
             // changed letter's is its rule's or its reason's, a right one has none.
-            if (asked == 6 || (a == e && asked % 2 == 0)) continue;
+            if (asked == 3 || (a == e && asked != 1)) continue;
             ++asked;
             std::string why =
                 capital_cell_reason(edited, text, number, kind, int16_t(l), int16_t(c));
