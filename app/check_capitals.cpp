@@ -70,14 +70,21 @@ std::vector<Passage> passages_of(FileText text, bool article) {
     return out;
 }
 
-std::string word_at(const std::string& line, size_t c) {
-    size_t s = c, e = c;
-    while (s > 0 && std::isalpha(uint8_t(line[s - 1]))) --s;
-    while (e < line.size() && (std::isalpha(uint8_t(line[e])) || line[e] == '\'')) ++e;
-    return line.substr(s, e - s);
+bool alpha(char c) {
+    return std::isalpha(uint8_t(c)) != 0;
 }
 
-// Calls `each` for the first capital of every word that has one.
+// The end of the word that starts at `from`: its letters and the apostrophes between them
+// (O'Neil, don't), as the rules take a word.
+size_t word_end(const std::string& line, size_t from) {
+    size_t e = from;
+    while (e < line.size() && (alpha(line[e]) || (line[e] == '\'' && e > from &&
+                                                  e + 1 < line.size() && alpha(line[e + 1]))))
+        ++e;
+    return e;
+}
+
+// Calls `each` for the first capital of every word that has one, with the whole word.
 template <typename Each>
 void for_each_capital(const Passage& p, int lesson, TextKind kind, Each each) {
     static CapitalMap map;
@@ -85,22 +92,19 @@ void for_each_capital(const Passage& p, int lesson, TextKind kind, Each each) {
     capital_rules_classify(b, lesson, kind, map);
     for (int i = 0; i < b.line_count; ++i) {
         const std::string line = b.lines[i];
-        bool in_word = false;
-        for (size_t c = 0; c < line.size(); ++c) {
-            bool letter = std::isalpha(uint8_t(line[c])) || (in_word && line[c] == '\'');
-            if (letter && !in_word && map.rule[i][c] == CapitalRule::none) {
-                // a word whose capital is not its first letter (McKay) is told at that one
-                size_t k = c;
-                while (k < line.size() && std::isalpha(uint8_t(line[k])) &&
-                       map.rule[i][k] == CapitalRule::none)
-                    ++k;
-                if (k < line.size() && map.rule[i][k] != CapitalRule::none &&
-                    std::isalpha(uint8_t(line[k])))
-                    each(i, int(k), word_at(line, k), map.rule[i][k]);
-            } else if (letter && !in_word) {
-                each(i, int(c), word_at(line, c), map.rule[i][c]);
+        for (size_t c = 0; c < line.size();) {
+            if (!alpha(line[c])) {
+                ++c;
+                continue;
             }
-            in_word = letter;
+            size_t end = word_end(line, c);
+            // a word whose capital is not its first letter (McKay) is told at that one
+            for (size_t k = c; k < end; ++k) {
+                if (map.rule[i][k] == CapitalRule::none) continue;
+                each(i, int(k), line.substr(c, end - c), map.rule[i][k]);
+                break;
+            }
+            c = end;
         }
     }
 }

@@ -18,9 +18,10 @@ std::vector<std::pair<int, std::string>>
 capitals_only_a_name(const std::vector<std::string>& lines, int lesson,
                      const std::set<std::pair<int, int>>& told = {});
 
-// A word with a capital, and the rule of its first capital.
+// A word with a capital (its letters and the apostrophes between them), and the rule of its
+// first capital.
 struct NamedCapital {
-    int line, column; // in the lines given, from 0
+    int line, column; // of the first capital, in the lines given, from 0
     std::string word;
     CapitalRule rule;
 };

@@ -313,6 +313,11 @@ void check_lesson(const FileText& text, int n, Report& report) {
     }
     if (file.after_end_line != 0)
         report.warning(file.after_end_line, "the lines after \"End\" are not read");
+    // An empty line just after the heading ends the rule before it starts.
+    if (lines.size() > 1 && readability_measure(kept_rule(file)).words == 0)
+        report.warning(file.rule.empty() ? lines[1].number : file.rule.front().number,
+                       "the rule has no words: the lesson shows none (is there an empty line "
+                       "right after the heading?)");
     if (kept_groups(file.practice) == 0 && has_practice)
         report.error(file.practice.terminator_line != 0 ? file.practice.terminator_line : last,
                      "the lesson has no practice paragraph");
@@ -324,9 +329,11 @@ void check_lesson(const FileText& text, int n, Report& report) {
         Report unseen{nullptr, report.file, 0, 0, {}, {}};
         starts = check_paragraphs(loaded.practice, n, rule_lines, unseen);
     }
-    std::fprintf(report.out,
-                 "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence, rule at "
-                 "grade %.1f\n",
-                 report.file.c_str(), counts.examples, counts.paragraphs, counts.capitals, starts,
-                 readability_measure(kept_rule(loaded)).grade);
+    ReadingLevel rule_level = readability_measure(kept_rule(loaded));
+    char grade[32] = "no rule to grade";
+    if (rule_level.words > 0)
+        std::snprintf(grade, sizeof grade, "rule at grade %.1f", rule_level.grade);
+    std::fprintf(
+        report.out, "%s: %d examples, %d paragraphs, %d capitals, %d starting a sentence, %s\n",
+        report.file.c_str(), counts.examples, counts.paragraphs, counts.capitals, starts, grade);
 }

@@ -45,9 +45,10 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
         item.last = row.score;
     }
     if (row.activity == Activity::practice && row.paragraph >= 1 && row.score >= 0) {
+        // A lesson whose file was changed to fewer paragraphs is shown as its latest row has
+        // it: the paragraphs past its end are gone, and its score stays within 100.
         item.paragraphs = row.paragraphs;
-        if (item.paragraph_best.size() < size_t(row.paragraphs))
-            item.paragraph_best.resize(size_t(row.paragraphs), -1);
+        item.paragraph_best.resize(size_t(row.paragraphs), -1);
         int& best = item.paragraph_best[size_t(row.paragraph - 1)];
         best = std::max(best, row.score);
     }
@@ -72,7 +73,14 @@ bool read_results(const std::string& path, Results& results, std::FILE* warn) {
         path,
         [&](long number, std::string_view line) {
             switch (read_result_row(line, row, reader)) {
-            case RowKind::result: add_row(row, results, last_pupil); break;
+            case RowKind::result:
+                add_row(row, results, last_pupil);
+                if (!row.by_rule_read && ++results.by_rule_unread <= warnings_shown)
+                    std::fprintf(warn,
+                                 "quillby: %s:%ld: warning: the by_rule field is not of the form "
+                                 "\"missed day=2 made season=1\"; the rest of the row is read\n",
+                                 path.c_str(), number);
+                break;
             case RowKind::header: break;
             case RowKind::unreadable:
                 if (line.empty()) break; // a blank line says nothing
@@ -88,6 +96,10 @@ bool read_results(const std::string& path, Results& results, std::FILE* warn) {
         std::fprintf(warn, "quillby: cannot read %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
+    if (results.by_rule_unread > warnings_shown)
+        std::fprintf(warn, "quillby: %s: warning: %ld more by_rule field%s not read\n",
+                     path.c_str(), results.by_rule_unread - warnings_shown,
+                     results.by_rule_unread - warnings_shown == 1 ? "" : "s");
     if (results.skipped > warnings_shown)
         std::fprintf(warn, "quillby: %s: warning: %ld more rows skipped\n", path.c_str(),
                      results.skipped - warnings_shown);
@@ -202,7 +214,12 @@ void write_text(const Results& results, const std::string& path, std::FILE* out)
         if (!missed.empty()) std::fprintf(out, "  Missed most: %s\n", missed.c_str());
         if (!made.empty()) std::fprintf(out, "  Made capital by mistake: %s\n", made.c_str());
     }
-    if (!pupils.empty()) std::fprintf(out, "\n%s", class_view_text(pupils).c_str());
+    if (pupils.empty()) return;
+    std::fputs("\n", out);
+    class_view_text(pupils, [out](std::string& text) {
+        std::fputs(text.c_str(), out);
+        text.clear();
+    });
 }
 
 // ---- the web page
@@ -346,8 +363,8 @@ bool write_html(const Results& results, const std::string& path, const std::stri
     std::string page = page_head;
     page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
             summary(results, pupils.size()) + ".</p>\n";
-    if (!pupils.empty()) page += class_view_html(pupils);
     put(page);
+    if (!pupils.empty()) class_view_html(pupils, put);
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";

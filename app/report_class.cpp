@@ -1,4 +1,7 @@
 #include "app/report_data.h"
+#include "app/shown_text.h"
+
+#include "lessons/store.h"
 
 #include <algorithm>
 #include <map>
@@ -75,13 +78,16 @@ struct Column {
     }
 };
 
+// The program's lessons and articles only: a number past them (a hand edit) is in the pupil's
+// table, but a column of its own each would make the grid grow with every such number.
 std::set<Column> columns_of(const std::vector<const ReportPupil*>& pupils) {
     std::set<Column> columns;
     for (const ReportPupil* p : pupils)
         for (const auto& [key, item] : p->items) {
             bool article =
                 item.activity == Activity::apply || item.activity == Activity::corrections;
-            columns.insert({article, item.number});
+            if (item.number <= (article ? article_count : lesson_count))
+                columns.insert({article, item.number});
         }
     return columns;
 }
@@ -161,17 +167,14 @@ std::string weak_text(const Weak& w) {
            (lesson ? ", lesson " + std::to_string(lesson) : "") + ")";
 }
 
-size_t width_of(const std::string& s) {
-    return size_t(
-        std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
-}
-
 std::string fitted(const std::string& s, size_t width, bool right) {
-    size_t w = width_of(s);
+    size_t w = display_width(s);
     if (w >= width) return s;
     std::string pad(width - w, ' ');
     return right ? pad + s : s + pad;
 }
+
+constexpr size_t class_name_width_limit = 24;
 
 // The shade of a score: five steps from 0 to 100.
 int shade(int score) {
@@ -188,32 +191,36 @@ std::string made_most(const std::array<long, capital_reason_count>& made, size_t
     return most_of(made, most, reason_label);
 }
 
-std::string class_view_text(const std::vector<const ReportPupil*>& pupils) {
+void class_view_text(const std::vector<const ReportPupil*>& pupils, const ReportPut& put) {
     std::set<Column> columns = columns_of(pupils);
+    // A long name runs over its row's cells rather than widening every row.
     size_t name_width = 5;
     for (const ReportPupil* p : pupils)
-        name_width = std::max(name_width, width_of(report_terminal_safe(p->name)));
+        name_width = std::max(name_width, std::min(display_width(report_terminal_safe(p->name)),
+                                                   class_name_width_limit));
     std::string out = "Class: the score of each lesson (L) and article (A); * done, f Learn "
                       "finished\n  " +
                       fitted("Pupil", name_width, false);
     for (const Column& c : columns) out += fitted(column_name(c), 6, true);
     out += "\n";
+    put(out);
     for (const ReportPupil* p : pupils) {
         out += "  " + fitted(report_terminal_safe(p->name), name_width, false);
         for (const Column& c : columns) out += fitted(cell_text(cell_of(*p, c)), 6, true);
         while (out.back() == ' ') out.pop_back();
         out += "\n";
+        put(out);
     }
     std::vector<Weak> weak = weakest(pupils, 5);
     if (!weak.empty()) {
         out += "Class's weakest rules:";
         for (size_t k = 0; k < weak.size(); ++k) out += (k ? ", " : " ") + weak_text(weak[k]);
         out += "\n";
+        put(out);
     }
-    return out;
 }
 
-std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
+void class_view_html(const std::vector<const ReportPupil*>& pupils, const ReportPut& put) {
     std::set<Column> columns = columns_of(pupils);
     std::string page = "<div class=\"class-view\">\n<h2>Class</h2>\n<table class=\"grid\">\n"
                        "<caption>The score of each lesson (L) and article (A): a lesson's "
@@ -221,6 +228,7 @@ std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
                        "* done, f Learn finished</caption>\n<thead><tr><th>Pupil</th>";
     for (const Column& c : columns) page += "<th>" + column_name(c) + "</th>";
     page += "</tr></thead>\n<tbody>\n";
+    put(page);
     for (const ReportPupil* p : pupils) {
         page += "<tr><th>" + report_html_escaped(p->name) + "</th>";
         for (const Column& c : columns) {
@@ -230,6 +238,7 @@ std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
                     ">" + cell_text(cell) + "</td>";
         }
         page += "</tr>\n";
+        put(page);
     }
     page += "</tbody>\n</table>\n";
     std::vector<Weak> weak = weakest(pupils, 5);
@@ -239,5 +248,5 @@ std::string class_view_html(const std::vector<const ReportPupil*>& pupils) {
         page += "</ol>\n";
     }
     page += "</div>\n";
-    return page;
+    put(page);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@ struct ReportPupil {
 struct ReportResults {
     long rows = 0;
     long skipped = 0;
+    long by_rule_unread = 0; // rows read without their by_rule field
     // Keyed by a view of the pupil's own name, which is kept once.
     std::unordered_map<std::string_view, std::unique_ptr<ReportPupil>> pupils;
 };
@@ -79,8 +81,11 @@ uint32_t report_item_key(Activity activity, int number);
 std::string missed_most(const std::array<long, capital_rule_count>& missed, size_t most);
 std::string made_most(const std::array<long, capital_reason_count>& made, size_t most);
 
-// The class view: a grid of pupils by lessons and articles, and the class's weakest rules.
-std::string class_view_text(const std::vector<const ReportPupil*>& pupils);
-std::string class_view_html(const std::vector<const ReportPupil*>& pupils);
+// The class view: a grid of pupils by lessons and articles, and the class's weakest rules,
+// given to `put` a row at a time (it takes the text and leaves the string empty), so that the
+// grid of a school's pupils is never held whole.
+using ReportPut = std::function<void(std::string&)>;
+void class_view_text(const std::vector<const ReportPupil*>& pupils, const ReportPut& put);
+void class_view_html(const std::vector<const ReportPupil*>& pupils, const ReportPut& put);
 std::string report_html_escaped(std::string_view s);
 std::string report_terminal_safe(std::string_view s);

@@ -52,12 +52,14 @@ bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
             return false;
         CapitalRule rule;
         SmallReason reason;
+        // A rule named twice (a hand edit) would have one count or the other taken silently.
+        int16_t* count = nullptr;
         if (part == missed && capital_rule_from_key(key, rule))
-            tally.missed[int(rule)] = int16_t(n);
+            count = &tally.missed[int(rule)];
         else if (part == made && capital_reason_from_key(key, reason))
-            tally.wrong[int(reason)] = int16_t(n);
-        else
-            return false;
+            count = &tally.wrong[int(reason)];
+        if (!count || *count != 0) return false;
+        *count = int16_t(n);
     }
     return true;
 }

@@ -162,7 +162,8 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
     if (!parse_optional(f[8], row.right, 0, 99999) || !parse_optional(f[9], row.wrong, 0, 99999) ||
         !parse_optional(f[10], row.missed, 0, 99999))
         return bad("a count that is not a number");
-    if (!parse_by_rule_field(f[11], row.by_rule)) return bad("a by_rule field that is not known");
+    row.by_rule_read = parse_by_rule_field(f[11], row.by_rule);
+    if (!row.by_rule_read) row.by_rule = RuleTally{};
     bool scored = row.activity == Activity::practice || row.activity == Activity::apply;
     if (scored && (row.score < 0 || row.attempt < 0)) return bad("a score box without its score");
     if (row.activity == Activity::practice && row.paragraph < 0)

@@ -15,6 +15,9 @@ struct ResultRow {
     Activity activity;
     int number, paragraph, paragraphs, attempt, score, right, wrong, missed; // -1 when empty
     RuleTally by_rule; // empty in rows written before it
+    // False when the by_rule field is not of its form (a hand edit): it counts nothing, and
+    // the rest of the row, its score and the mark it gives, is read all the same.
+    bool by_rule_read = true;
 };
 enum class RowKind { result, header, unreadable };
 struct RowReader {

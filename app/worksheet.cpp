@@ -139,9 +139,11 @@ void print_text(const Sheet& sheet, std::FILE* out) {
 
 // ---- as a web page
 
-std::string escaped(std::string_view s) {
+// Markup escaped; a byte that is not printable ASCII shown as the printed sheet shows it, so
+// that no control character or turn of direction reaches the page.
+std::string escaped(std::string_view text) {
     std::string out;
-    for (char c : s) {
+    for (char c : shown(std::string(text))) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;

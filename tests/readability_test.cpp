@@ -64,3 +64,44 @@ TEST(Readability, ShippedRulesStayWithinTheirGrade) {
     }
     lessons_reset();
 }
+
+// The checker's summary gives the grade of the rule the program shows; a rule of no words (an
+// empty line just after the heading ends it) has none, and is a warning at its line.
+TEST(Readability, TheCheckersSummaryGradesTheRuleOrSaysThereIsNone) {
+    const std::string shipped = read_text(source_path("LESSONS/LEARN.1"));
+    const std::string heading = shipped.substr(0, shipped.find('\n') + 1);
+    const std::string rest = shipped.substr(heading.size());
+    const struct {
+        const char* label;
+        std::string file;
+        const char* summary;
+        const char* warning; // nullptr: none about the rule
+    } cases[] = {
+        {"the shipped lesson", shipped, "rule at grade 3.4\n", nullptr},
+        {"an empty line after the heading", heading + "\n" + rest, "no rule to grade\n",
+         "LEARN.1:2: warning: the rule has no words"},
+        {"a rule of marks alone", heading + "... !!!\n" + rest.substr(rest.find("\n\n") + 1),
+         "no rule to grade\n", "LEARN.1:2: warning: the rule has no words"},
+        {"a word with no vowel", heading + "Brr.\n" + rest.substr(rest.find("\n\n") + 1),
+         "rule at grade -3.4\n", nullptr},
+        {"a word as long as a line",
+         heading + std::string(40, 'b') + "\n" + rest.substr(rest.find("\n\n") + 1),
+         "rule at grade -3.4\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string dir = temp_dir();
+        write_text(dir + "/LEARN.1", c.file);
+        RunResult r = run_plain({"--check", dir});
+        size_t line = r.out.find(dir + "/LEARN.1: ");
+        ASSERT_NE(line, std::string::npos) << r.out;
+        std::string summary = r.out.substr(line, r.out.find('\n', line) + 1 - line);
+        EXPECT_NE(summary.find(std::string("starting a sentence, ") + c.summary), std::string::npos)
+            << summary;
+        bool warned = r.out.find("the rule has no words") != std::string::npos;
+        EXPECT_EQ(warned, c.warning != nullptr) << r.out;
+        if (c.warning) {
+            EXPECT_NE(r.out.find(dir + "/" + c.warning), std::string::npos) << r.out;
+        }
+    }
+}

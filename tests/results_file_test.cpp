@@ -137,7 +137,8 @@ TEST(ResultsFile, ARowHoldsEveryColumn) {
 }
 
 // The last field read back; rows written before it (eleven fields) still read, with nothing
-// by rule; a field of another form makes the row unreadable.
+// by rule; a field of another form (a hand edit) counts nothing, and the rest of the row, its
+// score and its mark, is read all the same.
 TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
     const std::string start =
         "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"Days\",1 of 3,1,50,2,1,1";
@@ -145,18 +146,23 @@ TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
         const char* label;
         std::string line;
         RowKind kind;
+        bool read; // the by_rule field
         int days, sentence_starts, seasons;
     } cases[] = {
         {"a row of today", start + ",missed sentence-start=1 day=2 made season=1", RowKind::result,
-         2, 1, 1},
-        {"a row with nothing by rule", start + ",", RowKind::result, 0, 0, 0},
-        {"a row written before the field", start, RowKind::result, 0, 0, 0},
-        {"only what was made", start + ",made season=3", RowKind::result, 0, 0, 3},
-        {"an unknown rule", start + ",missed weekday=2", RowKind::unreadable, 0, 0, 0},
-        {"a count that is no number", start + ",missed day=x", RowKind::unreadable, 0, 0, 0},
-        {"a count without its part", start + ",day=2", RowKind::unreadable, 0, 0, 0},
-        {"the header", results_header, RowKind::header, 0, 0, 0},
-        {"the header of before", results_header_before_rules, RowKind::header, 0, 0, 0},
+         true, 2, 1, 1},
+        {"a row with nothing by rule", start + ",", RowKind::result, true, 0, 0, 0},
+        {"a row written before the field", start, RowKind::result, true, 0, 0, 0},
+        {"only what was made", start + ",made season=3", RowKind::result, true, 0, 0, 3},
+        {"an unknown rule", start + ",missed day=1 weekday=2", RowKind::result, false, 0, 0, 0},
+        {"a count that is no number", start + ",missed day=x", RowKind::result, false, 0, 0, 0},
+        {"a count without its part", start + ",day=2", RowKind::result, false, 0, 0, 0},
+        {"a rule named twice", start + ",missed day=2 day=3", RowKind::result, false, 0, 0, 0},
+        {"a rule named twice in two parts", start + ",missed day=2 made season=1 missed day=5",
+         RowKind::result, false, 0, 0, 0},
+        {"a count past any row's", start + ",missed day=10000", RowKind::result, false, 0, 0, 0},
+        {"the header", results_header, RowKind::header, true, 0, 0, 0},
+        {"the header of before", results_header_before_rules, RowKind::header, true, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -164,9 +170,11 @@ TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
         RowReader reader;
         ASSERT_EQ(read_result_row(c.line, row, reader), c.kind) << reader.why;
         if (c.kind != RowKind::result) continue;
+        EXPECT_EQ(row.by_rule_read, c.read);
         EXPECT_EQ(row.by_rule.missed[int(CapitalRule::day)], c.days);
         EXPECT_EQ(row.by_rule.missed[int(CapitalRule::sentence_start)], c.sentence_starts);
         EXPECT_EQ(row.by_rule.wrong[int(SmallReason::season)], c.seasons);
+        EXPECT_EQ(row.score, 50);
         EXPECT_EQ(row.missed, 1);
     }
 }
@@ -532,6 +540,29 @@ TEST(ResultsFile, ThePickersMarkWhatThisPupilFinished) {
         RunResult r = run_quillby(c.keys, {"--results", path, "--pupil", c.pupil});
         expect_marked_screen(plain.dump, r.dump, c.marks, c.label);
     }
+}
+
+// A by_rule field a teacher edited by hand loses neither the row's score nor its mark; the
+// report says which rows it read without their counts by rule.
+TEST(ResultsFile, AHandEditedByRuleFieldKeepsTheRowsScoreAndMark) {
+    std::string path = temp_dir() + "/class.csv";
+    const std::string t = "2026-03-09T14:05:00+01:00";
+    write_text(path, header + t + ",\"tess\",Apply,3,\"x\",,1,100,3,0,0,missed day=2 day=3\n" + t +
+                         ",\"tess\",Practice,4,\"x\",1 of 1,1,100,2,0,0,missed Day=1\n");
+    using Marks = std::set<std::pair<Activity, int16_t>>;
+    auto marks = results_file_marks(path, "tess");
+    const Marks expected = {{Activity::apply, int16_t(3)}, {Activity::practice, int16_t(4)}};
+    EXPECT_EQ(Marks(marks.begin(), marks.end()), expected);
+    RunResult r = run_plain({"--report", path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(": 2 rows of 1 pupil\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Apply          3  x             1   100   100"), std::string::npos)
+        << r.out;
+    for (int line : {2, 3})
+        EXPECT_NE(r.err.find(path + ":" + std::to_string(line) +
+                             ": warning: the by_rule field is not of the form"),
+                  std::string::npos)
+            << r.err;
 }
 
 TEST(ResultsFile, ThePupilIsTheLoginNameUnlessNamed) {

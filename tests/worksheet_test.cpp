@@ -183,16 +183,22 @@ TEST(Worksheet, TheAnswerKeyNamesEachCapitalsRule) {
 }
 
 // Bytes of a lesson that would act on the terminal (an escape sequence retitles or clears it)
-// are printed as the checker names them.
+// or turn the direction of the page's text are printed as the checker names them, on paper
+// and on the web page.
 TEST(Worksheet, ControlBytesAreShownNotSent) {
     std::string dir = temp_dir();
     write_text(dir + "/LEARN.1",
                "Lesson 1: Names\x1B]0;owned\x07\nBegin every sentence\x1B[2J\n\n"
-               "Examples\n~The dog runs.\n\nPractice\nThe cat\x9B naps.\n\nEnd\n");
+               "Examples\n~The dog runs.\n\nPractice\nThe cat\x9B naps \xE2\x80\xAE.\n\nEnd\n");
     RunResult r = run_plain({"--lessons", dir, "--worksheet", "lesson", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find_first_of("\x1B\x07\x9B"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Begin every sentence\\x1B[2J"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" 1. the cat\\x9B naps."), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" 1. The cat\\x9B naps."), std::string::npos) << r.out;
+    RunResult page =
+        run_plain({"--lessons", dir, "--worksheet", "lesson", "1", "--html", dir + "/page.html"});
+    ASSERT_EQ(page.status, 0) << page.err;
+    for (const std::string& sheet : {r.out, read_text(dir + "/page.html")}) {
+        EXPECT_EQ(sheet.find_first_of("\x1B\x07\x9B\xE2"), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("Begin every sentence\\x1B[2J"), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("the cat\\x9B naps \\xE2\\x80\\xAE."), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("The cat\\x9B naps \\xE2\\x80\\xAE."), std::string::npos) << sheet;
+    }
 }
