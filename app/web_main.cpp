@@ -1,6 +1,6 @@
 // The entry point in a browser page: the page's options, the lessons in use (the built-in
 // ones or a teacher's, checked before they were kept), and the run on the web host.
-#include "app/check.h"
+#include "app/lessons_overlay.h"
 #include "app/marks_text.h"
 #include "app/options.h"
 #include "app/pupil_name.h"
@@ -124,48 +124,19 @@ std::string page_query() {
     return query;
 }
 
-// The page puts the built-in lessons here, a teacher's kept files in /teacher, and the files a
-// teacher has just chosen in /chosen.
+// The page puts the built-in lessons here and a teacher's kept files in /teacher.
 const std::string built_in = "/LESSONS";
 const std::string teacher = "/teacher";
 const std::string in_use = "/in-use";
-const std::string candidate = "/candidate";
 
 bool is_directory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool copy_file(const std::string& from, const std::string& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    bool ok = out != nullptr;
-    char buffer[4096];
-    size_t n;
-    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        ok = std::fwrite(buffer, 1, n, out) == n;
-    std::fclose(in);
-    if (out) ok = std::fclose(out) == 0 && ok;
-    return ok;
-}
-
-// The lesson and article files of `over` on top of those of `base`, in `dir`: a teacher may
-// give one changed lesson and keep the rest.
-void overlay_lessons(const std::string& base, const std::string& over, const std::string& dir) {
-    mkdir(dir.c_str(), 0755);
-    auto take = [&](const std::string& name) {
-        std::remove((dir + "/" + name).c_str());
-        if (!copy_file(over + "/" + name, dir + "/" + name))
-            copy_file(base + "/" + name, dir + "/" + name);
-    };
-    for (int n = 1; n <= 20; ++n) take("LEARN." + std::to_string(n));
-    for (int n = 1; n <= 10; ++n) take("APPLY." + std::to_string(n));
-}
-
 std::string lessons_in_use() {
     if (!is_directory(teacher)) return built_in;
-    overlay_lessons(built_in, teacher, in_use);
+    lessons_overlay(built_in, teacher, in_use);
     return in_use;
 }
 
@@ -177,33 +148,6 @@ int run(const Options& o, Host& host, std::string& message) {
 }
 
 } // namespace
-
-// The teacher's chosen files (in /chosen) over the built-in lessons, through the checker.
-// Returns the findings; `*errors` is set when there was an error and the files must not be kept.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* web_check_lessons(const char* chosen, int* errors) {
-    static std::string findings;
-    overlay_lessons(built_in, chosen, candidate);
-    // The checker loads through the program's own stores, which a running lesson is using.
-    std::string dir_before = lessons_dir();
-    static Lesson lesson_before;
-    static TextBlock article_before;
-    static ArticleTitles titles_before;
-    lesson_before = lesson;
-    article_before = article_text;
-    titles_before = article_titles;
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    *errors = out ? check_lessons(candidate, out) : 1;
-    if (out) std::fclose(out);
-    findings = text ? std::string(text, size) : "the lessons could not be checked";
-    std::free(text);
-    lessons_set_dir(dir_before);
-    lesson = lesson_before;
-    article_text = article_before;
-    article_titles = titles_before;
-    return findings.c_str();
-}
 
 // The screen as the headless host writes it with --dump, for comparing the two.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_dump() {

@@ -391,10 +391,44 @@ function bytesOf(latin1) {
   return bytes;
 }
 
-function writeFolder(dir, files) {
-  if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
-  for (const name of FS.readdir(dir)) if (name !== '.' && name !== '..') FS.unlink(dir + '/' + name);
-  for (const name of Object.keys(files)) FS.writeFile(dir + '/' + name, bytesOf(files[name]));
+// `files` (name to byte string) as the only files of `dir` in a program's file system `fs`.
+function writeFolder(fs, dir, files) {
+  if (!fs.analyzePath(dir).exists) fs.mkdir(dir);
+  for (const name of fs.readdir(dir)) if (name !== '.' && name !== '..') fs.unlink(dir + '/' + name);
+  for (const name of Object.keys(files)) fs.writeFile(dir + '/' + name, bytesOf(files[name]));
+}
+
+// The teachers' checker is a program of its own (quillby-check.js, inside the one-file page
+// already), loaded at the first files chosen, with the built-in lessons it checks them among.
+let checker = null;
+function loadChecker() {
+  if (checker) return checker;
+  checker = new Promise((resolve, reject) => {
+    if (window.quillbyChecker) return resolve();
+    const script = document.createElement('script');
+    script.src = 'quillby-check.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('quillby-check.js could not be loaded'));
+    document.head.appendChild(script);
+  }).then(() => quillbyChecker()).then((program) => {
+    program.FS.mkdir('/LESSONS');
+    for (const name of FS.readdir('/LESSONS'))
+      if (lessonName.test(name)) program.FS.writeFile('/LESSONS/' + name, FS.readFile('/LESSONS/' + name));
+    return program;
+  });
+  checker.catch(() => { checker = null; }); // tried again at the next files chosen
+  return checker;
+}
+
+// The checker's findings on `chosen` over the built-in lessons, and whether it found errors.
+function checkLessons(program, chosen) {
+  writeFolder(program.FS, '/chosen', chosen);
+  const top = program.stackSave();
+  const errorsAt = program.stackAlloc(4);
+  const findings = program.UTF8ToString(program._web_check_lessons(program.allocateUTF8OnStack('/chosen'), errorsAt));
+  const errors = program.HEAP32[errorsAt >> 2];
+  program.stackRestore(top);
+  return {text: findings.split('/candidate/').join(''), errors};
 }
 
 function showFindings(parts, where = 'findings') {
@@ -458,13 +492,15 @@ async function chooseLessons(fileList) {
     showFindings(parts);
     return;
   }
-  writeFolder('/chosen', chosen);
-  const top = stackSave();
-  const errorsAt = stackAlloc(4);
-  const findings = UTF8ToString(Module._web_check_lessons(allocateUTF8OnStack('/chosen'), errorsAt));
-  const errors = HEAP32[errorsAt >> 2];
-  stackRestore(top);
-  const text = findings.split('/candidate/').join('');
+  let text, errors;
+  try {
+    ({text, errors} = checkLessons(await loadChecker(), chosen));
+  } catch (e) {
+    parts.unshift({className: 'error', text: 'The checker could not be started (' + e.message +
+        '): the lessons in use are kept.'});
+    showFindings(parts);
+    return;
+  }
   if (errors) {
     parts.unshift({className: 'error',
                    text: 'The checker found errors: the lessons in use are kept.'});
@@ -677,7 +713,7 @@ Module.preRun = (Module.preRun || []).concat([() => {
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
   let state = 'Quillby uses its built-in lessons.';
   if (files) {
-    writeFolder('/teacher', files);
+    writeFolder(FS, '/teacher', files);
     state = 'Quillby uses your own lessons (' + Object.keys(files).sort().join(', ') +
         '), kept in this browser, with the built-in ones for the rest.';
   }

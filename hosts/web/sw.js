@@ -4,7 +4,8 @@
 // few seconds, the kept copy answers. A new build (another version below) takes over at once
 // and removes the copies of the old one.
 const version = 'quillby-@VERSION@';
-const files = ['./', 'index.html', 'quillby.js', 'quillby.wasm', 'quillby.data', 'manifest.webmanifest', 'quillby.svg'];
+const files = ['./', 'index.html', 'quillby.js', 'quillby.wasm', 'quillby.data', 'quillby-check.js',
+  'quillby-check.wasm', 'manifest.webmanifest', 'quillby.svg'];
 
 self.addEventListener('install', (e) => {
   e.waitUntil(caches.open(version).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));

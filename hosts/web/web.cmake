@@ -1,6 +1,7 @@
 # The browser build (emcmake): the program, the renderer and the web host as WebAssembly, in
-# two forms: web/ (index.html, quillby.js, quillby.wasm, quillby.data, and the installable app's
-# manifest, icon and service worker) for a web server, and one
+# two forms: web/ (index.html, quillby.js, quillby.wasm, quillby.data, the teachers' checker
+# quillby-check.js and quillby-check.wasm, and the installable app's manifest, icon and service
+# worker) for a web server, and one
 # quillby.html with everything inside that opens from file://. The native hosts' libraries
 # are not built here.
 set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
@@ -14,12 +15,10 @@ add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
   hosts/web/screen_text.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
-# The checker's files, and the headless host's dump for the test that compares the two hosts.
-file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
-list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
 # The rows of the results file as --results writes and reads them (not its file, which the
-# page keeps in the browser's storage) and the pupil's name.
-add_library(quillby_app STATIC ${QUILLBY_WEB_CHECK} app/results_csv.cpp app/results_read.cpp
+# page keeps in the browser's storage), the pupil's name, a teacher's lessons over the built-in
+# ones, and the headless host's dump for the test that compares the two hosts.
+add_library(quillby_app STATIC app/lessons_overlay.cpp app/results_csv.cpp app/results_read.cpp
   app/results_by_rule.cpp app/pupil_name.cpp app/shown_text.cpp app/options.cpp
   app/run.cpp app/start.cpp app/marks_text.cpp
   hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
@@ -51,9 +50,46 @@ set(QUILLBY_WEB_LINK
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${QUILLBY_WAIT_CALLERS}
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_check_lessons,_web_input_wanted"
-  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore,stackAlloc"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_input_wanted"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
   --pre-js ${QUILLBY_WEB_DIR}/page.js)
+
+# The teachers' checker: a program of its own, which the page fetches when a teacher first
+# chooses lesson files, so that the lessons start without it. It never waits, so it needs no
+# unwinding; the page hands it the built-in lessons.
+file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
+list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
+add_library(quillby_web_checker STATIC ${QUILLBY_WEB_CHECK} app/lessons_overlay.cpp)
+target_link_libraries(quillby_web_checker PUBLIC quillby_lessons)
+set(QUILLBY_WEB_CHECK_LINK
+  -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2 -sMODULARIZE=1 -sEXPORT_NAME=quillbyChecker
+  -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=2097152 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=_web_check_lessons"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,stackSave,stackRestore,stackAlloc")
+add_executable(quillby_web_check app/web_check_main.cpp)
+target_link_libraries(quillby_web_check PRIVATE quillby_web_checker)
+set_target_properties(quillby_web_check PROPERTIES OUTPUT_NAME quillby-check SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/web)
+target_link_options(quillby_web_check PRIVATE ${QUILLBY_WEB_CHECK_LINK})
+add_executable(quillby_single_check app/web_check_main.cpp)
+target_link_libraries(quillby_single_check PRIVATE quillby_web_checker)
+set_target_properties(quillby_single_check PROPERTIES OUTPUT_NAME quillby-check-single SUFFIX .js)
+target_link_options(quillby_single_check PRIVATE ${QUILLBY_WEB_CHECK_LINK} -sSINGLE_FILE=1)
+
+# The served scripts minified (names inside functions shortened, dead code dropped), when
+# scripts/web.sh has installed the minifier: what a first visit sends is a quarter smaller.
+find_program(QUILLBY_TERSER terser PATHS ${CMAKE_CURRENT_BINARY_DIR}/minify/node_modules/.bin
+  NO_DEFAULT_PATH)
+function(quillby_web_minify target script)
+  if(QUILLBY_TERSER)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${QUILLBY_TERSER} ${script} --compress --mangle --output ${script}
+      VERBATIM)
+  endif()
+endfunction()
+quillby_web_minify(quillby_web_check ${CMAKE_CURRENT_BINARY_DIR}/web/quillby-check.js)
+quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 
 # A change to the page or to a lesson rebuilds both forms, which copy them in.
 file(GLOB QUILLBY_WEB_LESSONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS/*)
@@ -66,12 +102,13 @@ set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
 add_executable(quillby_web app/web_main.cpp)
 target_link_libraries(quillby_web PRIVATE quillby_app quillby_web_host)
-add_dependencies(quillby_web quillby_wait_callers)
+add_dependencies(quillby_web quillby_wait_callers quillby_web_check)
 set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK}
   --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js)
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_OUT}/index.html
@@ -85,14 +122,15 @@ add_custom_command(TARGET quillby_web POST_BUILD
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
-add_dependencies(quillby_single quillby_wait_callers)
+add_dependencies(quillby_single quillby_wait_callers quillby_single_check)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1
   --embed-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single>)
 add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
-    -DSCRIPT=$<TARGET_FILE:quillby_single> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
     -P ${QUILLBY_WEB_DIR}/single_page.cmake
   VERBATIM)
 

@@ -240,6 +240,18 @@ async function teacherLessons(browser, base, errors) {
   await page.close();
 }
 
+// The checker is a program of its own, fetched at the first files chosen, inside the one-file
+// page: from a file, from the server and from what the service worker kept, it finds the error.
+async function checkerLoads(browser, url, errors, label) {
+  const page = await open(browser, url, errors);
+  await waitForInput(page);
+  await (await page.$('#pick-files')).uploadFile(resolve(fixtures, 'bad', 'LEARN.1'));
+  await page.waitForFunction(() => document.getElementById('findings').textContent !== '');
+  const findings = await page.evaluate(() => document.getElementById('findings').innerText);
+  check(`${label}: the checker finds the error`, /LEARN\.1:2: error/.test(findings) && /lessons in use are kept/.test(findings), findings);
+  await page.close();
+}
+
 async function pageControls(browser, base, errors) {
   const page = await open(browser, base, errors);
   await waitForInput(page);
@@ -488,6 +500,7 @@ async function offline(browser, errors) {
   check('offline: with no server the kept new build starts', (await page.title()).startsWith('New: '), await page.title());
   check('offline: after a reload with no server, a lesson plays', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Right Right Enter Space').dump));
   await page.close();
+  await checkerLoads(browser, server.url, errors, 'offline');
 }
 
 // A served folder that lacks its lessons' data file: the page says that it could not start.
@@ -715,6 +728,7 @@ try {
   together.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
   together.push(['speech', () => speechCalls(browser, server.url, errors)]);
   together.push(['screen copy', () => screenCopy(browser, server.url, errors)]);
+  together.push(['file: the checker', () => checkerLoads(browser, fileUrl, errors, 'file')]);
   together.push(['missing data file', () => missingData(browser)]);
   together.push(['links that lead nowhere', () => badLinks(browser, server.url)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
