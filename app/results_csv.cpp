@@ -3,6 +3,8 @@
 #include "app/results_by_rule.h"
 #include "hosts/common/cp437.h"
 
+#include <cstdio>
+
 const char results_header[] =
     "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed,by_rule";
 const char results_header_before_rules[] =
@@ -59,12 +61,16 @@ std::string csv_text(std::string_view text) {
 std::string iso8601_local(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
-    char text[40];
-    size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    std::string out(text, n);
-    // strftime gives the offset as +hhmm; ISO 8601's extended form wants +hh:mm.
-    if (out.size() == 24) out.insert(22, ":");
-    return out;
+    // By hand rather than by strftime, whose tables of names and formats the browser build
+    // would carry for this one line.
+    long offset = local.tm_gmtoff / 60;
+    char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                          local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec, sign, offset / 60, offset % 60);
+    return std::string(text, size_t(n));
 }
 
 std::string results_row(const std::string& time, const std::string& pupil, const ResultRecord& r) {
