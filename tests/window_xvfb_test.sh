@@ -81,7 +81,7 @@ cd "$root"
 capitals="14,1 17,1 21,1 0,3 24,3 32,3 29,4 19,5 22,5 30,5 5,6 8,6 27,6 5,7 27,8 17,9 16,10"
 article=(
     "click:8,4|click 8 4"             # the first article
-    "$(sed 's/[^ ]*/click:&/g' <<<"$capitals")|clicks $capitals"
+    "click:${capitals// / click:}|clicks $capitals"
     "click:10,24|click 10 24"         # SPACE Score on the last row: 100%, and the fanfare
     "click:20,12|click 20 12"         # a click while the fanfare plays closes the box: the menu
 )
