@@ -30,10 +30,7 @@ class CursesOnPipe {
         nodelay(stdscr, TRUE);
         set_escdelay(25);
         keys_define(map_);
-        if (mouse) {
-            mousemask(mouse_events_wanted(), nullptr);
-            mouseinterval(0);
-        }
+        if (mouse) mouse_keys_define();
     }
     ~CursesOnPipe() {
         if (screen_) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <linux/kd.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <term.h>
 
@@ -12,6 +13,7 @@ namespace {
 
 // Codes of our own for the sequences we define; far above what ncurses hands out itself.
 constexpr int first_own_code = 0x3000;
+constexpr int sgr_mouse_code = first_own_code - 2, x10_mouse_code = first_own_code - 1;
 
 bool valid(const char* s) {
     return s && s != reinterpret_cast<const char*>(-1) && *s;
@@ -48,14 +50,74 @@ void keys_define(KeyMap& map) {
     }
 }
 
+void mouse_keys_define() {
+    for (const char* prefix : {"\033[<", "\033[M"}) define_key(prefix, 0);
+    define_key("\033[<", sgr_mouse_code);
+    define_key("\033[M", x10_mouse_code);
+}
+
+namespace {
+
+// The rest of an SGR report: digits and semicolons up to its final M or m. Anything else ends
+// it unread, for the next read to take.
+bool read_sgr_report(MouseEvent& event) {
+    std::string body;
+    for (;;) {
+        wint_t ch = 0;
+        int r = wget_wch(stdscr, &ch);
+        if (r == ERR) return false;
+        bool part = r == OK && ((ch >= '0' && ch <= '9') || ch == ';');
+        bool final = r == OK && (ch == 'M' || ch == 'm');
+        if (!part && !final) {
+            if (r == KEY_CODE_YES)
+                ungetch(int(ch));
+            else
+                unget_wch(wchar_t(ch));
+            return false;
+        }
+        body += char(ch);
+        if (final) return mouse_decode_sgr(body, event);
+        if (body.size() > 24) return false;
+    }
+}
+
+bool read_x10_report(MouseEvent& event) {
+    unsigned char bytes[3];
+    for (unsigned char& b : bytes) {
+        wint_t ch = 0;
+        if (wget_wch(stdscr, &ch) != OK || ch > 0xFF) return false;
+        b = static_cast<unsigned char>(ch);
+    }
+    event = mouse_decode_x10(bytes[0], bytes[1], bytes[2]);
+    return true;
+}
+
+// A report that curses read itself, as presses and releases where it happened.
+void take_curses_report(Burst& burst) {
+    MEVENT ev;
+    if (getmouse(&ev) != OK) return;
+    std::array<ButtonChange, 8> changes;
+    size_t n = button_changes(ev.bstate, changes);
+    for (size_t i = 0; i < n && burst.mouse_count < burst.mice.size(); ++i)
+        burst.mice[burst.mouse_count++] = {changes[i].down ? MouseKind::press : MouseKind::release,
+                                           changes[i].button, ev.x, ev.y};
+}
+
+} // namespace
+
 void read_burst(Burst& burst) {
     while (!burst.full()) {
         wint_t ch = 0;
         int r = wget_wch(stdscr, &ch);
         if (r == ERR) return;
         if (r == KEY_CODE_YES && ch == KEY_MOUSE) {
-            MEVENT ev;
-            if (getmouse(&ev) == OK) burst.mice[burst.mouse_count++] = {ev.x, ev.y, ev.bstate};
+            take_curses_report(burst);
+            continue;
+        }
+        if (r == KEY_CODE_YES && (ch == sgr_mouse_code || ch == x10_mouse_code)) {
+            MouseEvent e;
+            bool read = ch == sgr_mouse_code ? read_sgr_report(e) : read_x10_report(e);
+            if (read && e.kind != MouseKind::ignored) burst.mice[burst.mouse_count++] = e;
             continue;
         }
         if (r == KEY_CODE_YES && ch == KEY_RESIZE) continue; // the host follows SIGWINCH itself

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hosts/terminal/keys.h"
+#include "hosts/terminal/mouse.h"
 
 #include <array>
 #include <cstddef>
@@ -11,17 +12,16 @@
 // tmux sends them) and notes in `map` which key each code stands for.
 void keys_define(KeyMap& map);
 
-struct MouseReport {
-    int x = 0, y = 0; // terminal column and row
-    mmask_t state = 0;
-};
+// Has ncurses hand over the terminal's mouse reports (ESC [ < and ESC [ M) for read_burst to
+// decode, in place of reading them itself.
+void mouse_keys_define();
 
 // What was waiting at the terminal, in order.
 struct Burst {
     static constexpr size_t capacity = 128;
     std::array<TermInput, capacity> keys{};
     size_t key_count = 0;
-    std::array<MouseReport, 32> mice{};
+    std::array<MouseEvent, 32> mice{};
     size_t mouse_count = 0;
     bool full() const { return key_count == keys.size() || mouse_count == mice.size(); }
 };

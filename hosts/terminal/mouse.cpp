@@ -1,6 +1,41 @@
 #include "hosts/terminal/mouse.h"
 
+#include <charconv>
+
 namespace {
+
+constexpr int motion_bit = 32, wheel_bit = 64, extra_buttons_bit = 128;
+
+// The terminal numbers the buttons left, middle, right; the PC left, right, middle.
+constexpr int pc_button_of_wire[] = {0, 2, 1};
+
+MouseEvent event_of(int code, int x, int y, bool released) {
+    MouseEvent e;
+    e.x = x;
+    e.y = y;
+    if (code & (wheel_bit | extra_buttons_bit)) return e;
+    int wire = code & 3;
+    if (code & motion_bit) {
+        e.kind = MouseKind::motion;
+        return e;
+    }
+    if (wire == 3) { // a release that names no button
+        e.kind = released ? MouseKind::release : MouseKind::ignored;
+        e.button = -1;
+        return e;
+    }
+    e.kind = released ? MouseKind::release : MouseKind::press;
+    e.button = pc_button_of_wire[wire];
+    return e;
+}
+
+// A decimal number up to the separator `end`; the text after it is left in `s`.
+bool take_number(std::string_view& s, char end, int& n) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || p == s.data() || p == s.data() + s.size() || *p != end) return false;
+    s.remove_prefix(size_t(p - s.data()) + 1);
+    return true;
+}
 
 struct CursesButton {
     int pc_button;
@@ -25,6 +60,23 @@ int clicks_in(mmask_t state, const CursesButton& b) {
 }
 
 } // namespace
+
+bool mouse_decode_sgr(std::string_view body, MouseEvent& event) {
+    if (body.empty()) return false;
+    char final = body.back();
+    if (final != 'M' && final != 'm') return false;
+    int code = 0, x = 0, y = 0;
+    if (!take_number(body, ';', code) || !take_number(body, ';', x) || !take_number(body, final, y))
+        return false;
+    if (!body.empty() || x < 1 || y < 1) return false;
+    event = event_of(code, x - 1, y - 1, final == 'm');
+    return true;
+}
+
+MouseEvent mouse_decode_x10(unsigned char code, unsigned char x, unsigned char y) {
+    if (code < 32 || x < 33 || y < 33) return {};
+    return event_of(code - 32, x - 33, y - 33, (code & 3) == 3);
+}
 
 // The clicks are asked for too: with no click interval curses reports a press and release
 // that arrived in one read as a click, and drops the press if clicks were not wanted.

@@ -95,16 +95,31 @@ void set_up_colours(Session& s, const Look& look) {
     }
 }
 
-bool set_up_mouse(bool want) {
-    if (!want) return false;
-    if (mousemask(mouse_events_wanted(), nullptr) == 0) return false;
-    mouseinterval(0); // presses and releases as they come, never merged into clicks
-    return has_mouse();
-}
-
 bool has_string(const char* capability) {
     const char* s = tigetstr(capability);
     return s && s != reinterpret_cast<const char*>(-1) && *s;
+}
+
+void send(const char* sequence) {
+    std::fflush(stdout);
+    std::fputs(sequence, stdout);
+    std::fflush(stdout);
+}
+
+// A terminal that sends mouse reports (kmous) is asked for them itself, moves included, and
+// they are decoded here: curses merges and drops presses once it is asked for moves. gpm, the
+// Linux console's mouse, is left to curses, without moves.
+MouseWay set_up_mouse(bool want, bool linux_console) {
+    if (!want) return MouseWay::none;
+    if (linux_console) {
+        if (mousemask(mouse_events_wanted(), nullptr) == 0) return MouseWay::none;
+        mouseinterval(0); // presses and releases as they come, never merged into clicks
+        return has_mouse() ? MouseWay::curses : MouseWay::none;
+    }
+    if (!has_string("kmous")) return MouseWay::none;
+    mouse_keys_define();
+    send(mouse_reporting_on);
+    return MouseWay::direct;
 }
 
 // A terminal without a screen of its own for programs (the Linux console, vt100) would keep
@@ -125,10 +140,11 @@ void append(CrashRestore& r, const char* s) {
 
 // What endwin would send, prepared in advance so that a crash needs no library: mouse
 // reporting off, the cursor back, colours off, keypad mode off, the main screen back.
-void arm_crash_restore(bool mouse) {
+void arm_crash_restore(MouseWay mouse) {
     CrashRestore r;
     r.tty_fd = STDOUT_FILENO;
-    if (mouse) {
+    if (mouse == MouseWay::direct) append(r, mouse_reporting_off);
+    if (mouse == MouseWay::curses) {
         char* xm = tigetstr("XM");
         if (xm && xm != reinterpret_cast<char*>(-1))
             append(r, tiparm(xm, 0));
@@ -215,9 +231,10 @@ bool session_start(Session& s, bool want_mouse, const Look& look, std::string& e
     }
     set_modes();
     set_up_colours(s, look);
-    s.mouse = set_up_mouse(want_mouse);
     keys_define(s.keys);
-    arm_crash_restore(s.mouse);
+    s.mouse_way = set_up_mouse(want_mouse, s.linux_console);
+    s.mouse = s.mouse_way != MouseWay::none;
+    arm_crash_restore(s.mouse_way);
     s.running = true;
     s.suspended = false;
     return true;
@@ -227,6 +244,7 @@ void session_stop(Session& s) {
     if (!s.running) return;
     signals_disarm_crash_restore();
     if (!s.suspended) {
+        if (s.mouse_way == MouseWay::direct) send(mouse_reporting_off);
         endwin();
         clear_if_no_alternate_screen();
     }
@@ -240,6 +258,7 @@ void session_stop(Session& s) {
 
 void session_suspend(Session& s) {
     if (!s.running || s.suspended) return;
+    if (s.mouse_way == MouseWay::direct) send(mouse_reporting_off);
     endwin();
     clear_if_no_alternate_screen();
     restore_modes();
@@ -253,4 +272,5 @@ void session_resume(Session& s) {
     reset_prog_mode();
     clearok(curscr, TRUE);
     refresh();
+    if (s.mouse_way == MouseWay::direct) send(mouse_reporting_on);
 }

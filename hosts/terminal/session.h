@@ -7,12 +7,16 @@
 
 #include <string>
 
+// Who reads the mouse: nobody, the terminal's own reports decoded by the host, or curses.
+enum class MouseWay { none, direct, curses };
+
 struct Session {
     bool running = false;   // the screen is ours
     bool suspended = false; // given back for a while (Ctrl+Z)
     ColourModel model = ColourModel::mono;
     bool unicode = false; // the locale speaks UTF-8
     bool mouse = false;
+    MouseWay mouse_way = MouseWay::none;
     bool linux_console = false; // the shift state can be asked for
     KeyMap keys;
 };

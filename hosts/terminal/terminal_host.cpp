@@ -75,7 +75,8 @@ class TerminalHost final : public Host {
     bool too_small() const;
     void hold_while_too_small();
     void read_input(PcInput* input);
-    void give_mouse(const MouseReport& m, PcInput& input);
+    void give_mouse(const MouseEvent& m, PcInput& input);
+    void give_button(int button, bool down, int col, int row, PcInput& input);
     void hold_sound(bool held);
     void feed(PcInput& input);
 
@@ -88,6 +89,10 @@ class TerminalHost final : public Host {
     bool sound_held_ = false;
     uint32_t hz_ = 0;
     KeyQueue queue_;
+    unsigned buttons_down_ = 0; // a bit for each PC button given down
+    // The newest pointer move of the reads since the last poll: a burst of moves is one.
+    bool moved_ = false;
+    int moved_col_ = 0, moved_row_ = 0;
     // What the sleep of the last wait() found, for the poll() that follows it.
     Ready after_wait_;
     bool waited_ = false;
@@ -305,11 +310,14 @@ void TerminalHost::read_input(PcInput* input) {
         }
         for (size_t i = 0; input && i < burst.mouse_count; ++i) give_mouse(burst.mice[i], *input);
     } while (burst.full());
+    if (input && moved_) input->pointer(moved_col_, moved_row_);
+    moved_ = false;
     if (input_state(STDIN_FILENO) == InputState::ended) input_ended_ = true;
 }
 
-// Presses count only on the screen; a release anywhere ends the press it belongs to.
-void TerminalHost::give_mouse(const MouseReport& m, PcInput& input) {
+// Presses and moves count only on the screen; a release anywhere ends the press it belongs to.
+// A move waits for the end of the read, so that only the newest of a burst goes in.
+void TerminalHost::give_mouse(const MouseEvent& m, PcInput& input) {
     const Layout& l = display_layout();
     int col = 0, row = 0;
     bool on_screen = cell_at(l, m.x, m.y, col, row);
@@ -317,11 +325,33 @@ void TerminalHost::give_mouse(const MouseReport& m, PcInput& input) {
         col = std::clamp((m.x - l.left) / std::max(1, l.cell_width), 0, std::max(0, l.cols - 1));
         row = std::clamp(m.y - l.top + l.first_row, 0, std::max(0, l.rows - 1));
     }
-    std::array<ButtonChange, 8> changes;
-    size_t n = button_changes(m.state, changes);
-    for (size_t i = 0; i < n; ++i)
-        if (on_screen || !changes[i].down)
-            input.button(changes[i].button, changes[i].down, col, row);
+    switch (m.kind) {
+    case MouseKind::motion:
+        if (!on_screen) return;
+        moved_ = true;
+        moved_col_ = col;
+        moved_row_ = row;
+        return;
+    case MouseKind::press:
+        if (on_screen) give_button(m.button, true, col, row, input);
+        return;
+    case MouseKind::release:
+        for (int b = 0; b < 3; ++b)
+            if (m.button == b || (m.button < 0 && (buttons_down_ & (1u << b))))
+                give_button(b, false, col, row, input);
+        return;
+    case MouseKind::ignored: return;
+    }
+}
+
+// A press or release puts the pointer where it happened: a move before it is spent.
+void TerminalHost::give_button(int button, bool down, int col, int row, PcInput& input) {
+    moved_ = false;
+    if (down)
+        buttons_down_ |= 1u << button;
+    else
+        buttons_down_ &= ~(1u << button);
+    input.button(button, down, col, row);
 }
 
 void TerminalHost::hold_sound(bool held) {
