@@ -418,6 +418,56 @@ case_mouse() {
     done
 }
 
+# Pointing at a lesson in the Learn picker moves the bar there, at 80x25, 80x24 and with
+# --narrow: a burst of moves ends where the last one points. The terminal reports every move
+# (any-event tracking, SGR coordinates) only while the program has the screen: not while it
+# is suspended, nor after it ends.
+case_pointer_motion() {
+    local size cols rows narrow col row menu lesson
+    for size in 80x25 80x24 40x25; do
+        current="pointer_motion $size"
+        cols=${size%x*} rows=${size#*x} narrow="" wide=1
+        menu=$(spaced "Info  Learn") lesson=$(spaced "Lesson 14")
+        [ "$size" = 40x25 ] && narrow=--narrow wide="" menu="Info  Learn" lesson="Lesson 14"
+        start_shell "$cols" "$rows" xterm-256color
+        run_program "env SDL_AUDIODRIVER=dummy" "$narrow"
+        wait_for "$menu" || return
+        [ "$(tm display -p -t q '#{mouse_any_flag}#{mouse_sgr_flag}')" = 11 ] ||
+            fail "the terminal was not asked for every move in SGR" || return
+        tm send-keys -t q l
+        # Cell (5, 21) and then cell (27, 9), where "Lesson 14" is: a cell is two columns wide
+        # at 80 columns; at 24 rows the picker leaves out its last row, not its first.
+        local half=$((cols == 80 ? 2 : 1))
+        col=$((27 * half + 1)) row=10
+        tm send-keys -t q -l $'\e[<35;'"$((5 * half + 1))"';22M'$'\e[<35;'"$col;$row"'M'
+        expected_screen "l move:27,9" "$work/expected" || return
+        [ "$rows" = 24 ] && sed -i '$d' "$work/expected"
+        wait_screen "$work/expected" || return
+        wide=""
+        tm send-keys -t q Escape
+        wait_for "$menu" || return
+        tm send-keys -t q Escape
+        expect_clean_exit 0 || return
+        [ "$(tm display -p -t q '#{mouse_any_flag}#{mouse_sgr_flag}')" = 00 ] ||
+            fail "mouse reporting left on after the run" || return
+    done
+    current="pointer_motion suspend" menu=$(spaced "Info  Learn")
+    start_shell 80 25 xterm-256color
+    tm send-keys -t q "cd $root && SDL_AUDIODRIVER=dummy $binary --terminal; echo ended" Enter
+    wait_for "$menu" || return
+    tm send-keys -t q C-z
+    wait_for "Stopped" && wait_for "ready>" || return
+    [ "$(tm display -p -t q '#{mouse_any_flag}')" = 0 ] ||
+        fail "moves are still reported while suspended" || return
+    tm send-keys -t q "fg" Enter
+    wait_for "$menu" || return
+    [ "$(tm display -p -t q '#{mouse_any_flag}')" = 1 ] ||
+        fail "moves are not reported after resuming" || return
+    tm send-keys -t q Escape
+    wait_gone "$menu" && wait_for "ready>" || return
+    [ "$(tm display -p -t q '#{mouse_any_flag}')" = 0 ] || fail "mouse reporting left on"
+}
+
 # 80x24, the size most terminals open at: the program starts and every screen shows all a child
 # needs. The lesson list keeps its caption on the top row and leaves out the blank last row;
 # Practice leaves out its blank top row and keeps its action row, where a click asks for the
