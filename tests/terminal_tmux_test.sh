@@ -378,6 +378,44 @@ case_suspend() {
     diff "$work/before" "$work/after" > /dev/null || fail "stty -a differs after the run"
 }
 
+# The word being read aloud on the Learn page: black on light grey among the rule and examples.
+read_word() { screen_attrs | sed -n 2,12p | grep -o $'\e\\[30m\e\\[47m[^\e]*' | sed 's/.*m//'; }
+
+# A reading aloud that Ctrl+Z interrupts ends there: after fg the word marked is the one the
+# suspend found, and then the page comes back unmarked, though the slow reading had many words
+# to go.
+case_suspend_reading() {
+    start_shell 40 25 xterm-256color
+    tm send-keys -t q "cd $root && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw " \
+        "$binary --terminal --narrow --speech-rate 80; echo ended" Enter
+    wait_for "Info  Learn" || return
+    tm send-keys -t q l Enter
+    wait_for "Examples" || return
+    tm send-keys -t q r
+    local end=$((SECONDS + deadline_s))
+    until [ -n "$(read_word)" ] || ((SECONDS >= end)); do sleep 0.05; done
+    [ -n "$(read_word)" ] || fail "no word is marked while reading" || return
+    tm send-keys -t q C-z
+    wait_for "Stopped" && wait_for "ready>" || return
+    tm send-keys -t q "fg" Enter
+    wait_for "Examples" || return
+    local first="" word
+    end=$((SECONDS + deadline_s))
+    while ((SECONDS < end)); do
+        word=$(read_word)
+        [ -z "$word" ] && break
+        [ -z "$first" ] && first=$word
+        [ "$word" = "$first" ] || fail "the reading went on after fg: '$first', then '$word'" ||
+            return
+        sleep 0.05
+    done
+    [ -z "$(read_word)" ] || fail "the word '$(read_word)' stays marked" || return
+    tm send-keys -t q Escape
+    wait_for "Info  Learn" || return
+    tm send-keys -t q Escape
+    wait_for "ended" || return
+}
+
 # Too small a window shows a notice; the screen comes back once it is large enough, in the
 # cell width that fits.
 case_resize() {

@@ -197,6 +197,24 @@ void speech_player_stop() {
     drain_pipe();
 }
 
+void speech_player_end() {
+    uint32_t utterance = 0;
+    bool owed = false; // the program has not been told of the end yet
+    {
+        const std::lock_guard guard(player.lock);
+        utterance = player.utterance;
+        owed = player.busy || std::any_of(player.events.begin(), player.events.end(),
+                                          [](const Event& e) { return e.word < 0; });
+    }
+    speech_player_stop();
+    if (!owed) return;
+    {
+        const std::lock_guard guard(player.lock);
+        player.events.push_back({utterance, -1});
+    }
+    signal_events();
+}
+
 void speech_player_deliver(PcInput& input) {
     std::vector<Event> events;
     {

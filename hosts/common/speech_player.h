@@ -14,6 +14,9 @@
 HostSpeech speech_player_say(const std::vector<std::string>& words, uint32_t utterance,
                              int words_per_minute);
 void speech_player_stop();
+// Stops as speech_player_stop does, and hands the program the end of the words that were being
+// said, as if the last had been spoken: for a host that must fall silent at once (suspended).
+void speech_player_end();
 // The word starts and the end heard since the last call, into the PC.
 void speech_player_deliver(PcInput& input);
 // Readable while word starts wait to be delivered: a host that sleeps in poll(2) watches it.

@@ -251,9 +251,11 @@ void TerminalHost::take_signals() {
     }
 }
 
-// Ctrl+Z: the terminal as it was, the speaker quiet, until the shell continues us.
+// Ctrl+Z: the terminal as it was, the speaker and the voice quiet, until the shell continues
+// us. A reading does not wait for the resume: it ends here, and the program hears so then.
 void TerminalHost::suspend() {
     hold_sound(true);
+    speech_player_end();
     session_suspend(session_);
     signals_stop_self();
     signals_forget(SIGCONT); // the continue that woke us: resumed right here
