@@ -434,7 +434,7 @@ case_resize() {
 }
 
 # A left press and release on "Practice" in the menu bar opens the picker; the press comes
-# in the encoding the terminal type announces (X10 for tmux, SGR for xterm).
+# in either encoding: X10 from a terminal that knows no other, SGR as the host asks for.
 case_mouse() {
     local term
     for term in tmux-256color xterm-256color; do
@@ -461,12 +461,12 @@ case_mouse() {
 # (any-event tracking, SGR coordinates) only while the program has the screen: not while it
 # is suspended, nor after it ends.
 case_pointer_motion() {
-    local size cols rows narrow col row menu lesson
+    local size cols rows narrow col row menu wide # wide: read by expected_screen
     for size in 80x25 80x24 40x25; do
         current="pointer_motion $size"
         cols=${size%x*} rows=${size#*x} narrow="" wide=1
-        menu=$(spaced "Info  Learn") lesson=$(spaced "Lesson 14")
-        [ "$size" = 40x25 ] && narrow=--narrow wide="" menu="Info  Learn" lesson="Lesson 14"
+        menu=$(spaced "Info  Learn")
+        [ "$size" = 40x25 ] && narrow=--narrow wide="" menu="Info  Learn"
         start_shell "$cols" "$rows" xterm-256color
         run_program "env SDL_AUDIODRIVER=dummy" "$narrow"
         wait_for "$menu" || return
@@ -481,7 +481,6 @@ case_pointer_motion() {
         expected_screen "l move:27,9" "$work/expected" || return
         [ "$rows" = 24 ] && sed -i '$d' "$work/expected"
         wait_screen "$work/expected" || return
-        wide=""
         tm send-keys -t q Escape
         wait_for "$menu" || return
         tm send-keys -t q Escape
