@@ -3,7 +3,7 @@
 # (Debian's emscripten and chromium; a minifier, puppeteer-core and a SCORM run-time from npm
 # into the build folder), builds the native program that the test compares with (build/), then the web
 # build (build-web/):
-#   build-web/web/         index.html, quillby.js, quillby.wasm, quillby.data and the
+#   build-web/web/         index.html, quillby.js, quillby.wasm (the lessons inside) and the
 #                          installable app's manifest, icon and service worker: for a web server
 #   build-web/quillby.html the same in one file, that opens from file://
 #   build-web/quillby-scorm.zip   the served build as a SCORM 1.2 package (scripts/scorm.sh)

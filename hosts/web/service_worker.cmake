@@ -2,7 +2,7 @@
 # the files it keeps, so that any change to them is a new version.
 # cmake -DSOURCE=sw.js -DDIR=web -P service_worker.cmake
 set(digests "")
-foreach(name index.html quillby.js quillby.wasm quillby.data quillby-check.js quillby-check.wasm
+foreach(name index.html quillby.js quillby.wasm quillby-check.js quillby-check.wasm
     manifest.webmanifest quillby.svg)
   file(SHA256 ${DIR}/${name} digest)
   string(APPEND digests ${digest})

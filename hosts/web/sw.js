@@ -4,7 +4,7 @@
 // few seconds, the kept copy answers. A new build (another version below) takes over at once
 // and removes the copies of the old one.
 const version = 'quillby-@VERSION@';
-const files = ['./', 'index.html', 'quillby.js', 'quillby.wasm', 'quillby.data', 'quillby-check.js',
+const files = ['./', 'index.html', 'quillby.js', 'quillby.wasm', 'quillby-check.js',
   'quillby-check.wasm', 'manifest.webmanifest', 'quillby.svg'];
 
 self.addEventListener('install', (e) => {

@@ -1,6 +1,6 @@
 # The browser build (emcmake): the program, the renderer and the web host as WebAssembly, in
-# two forms: web/ (index.html, quillby.js, quillby.wasm, quillby.data, the teachers' checker
-# quillby-check.js and quillby-check.wasm, and the installable app's manifest, icon and service
+# two forms: web/ (index.html, quillby.js, quillby.wasm with the lessons inside, the teachers'
+# checker quillby-check.js and quillby-check.wasm, and the installable app's manifest, icon and service
 # worker) for a web server, and one
 # quillby.html with everything inside that opens from file://. The native hosts' libraries
 # are not built here.
@@ -12,7 +12,7 @@ add_library(quillby_host_common STATIC
 target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
-  hosts/web/screen_text.cpp)
+  hosts/web/screen_text.cpp hosts/web/int_format.cpp)
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
 # The rows of the results file as --results writes and reads them (not its file, which the
@@ -43,16 +43,19 @@ add_custom_command(OUTPUT ${QUILLBY_WAIT_CALLERS}
 add_custom_target(quillby_wait_callers DEPENDS ${QUILLBY_WAIT_CALLERS})
 
 # The memory: 2.2 MiB of the program's own records, the stack, and a heap that peaks under
-# 100 KiB with the built-in lessons; it grows when a teacher's lessons need more.
+# 100 KiB with the built-in lessons; it grows when a teacher's lessons need more. The run-time
+# reads from Module only what the page sets, and formats numbers without the floating-point
+# printf (int_format.cpp).
 set(QUILLBY_WEB_STACK 262144 CACHE STRING "The web build's stack in bytes")
 set(QUILLBY_WEB_LINK
   -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${QUILLBY_WAIT_CALLERS}
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0
+  -sINCOMING_MODULE_JS_API=arguments,preRun,print,printErr,onAbort
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_input_wanted"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
-  --pre-js ${QUILLBY_WEB_DIR}/page.js)
+  -Wl,--wrap=vsnprintf --pre-js ${QUILLBY_WEB_DIR}/page.js)
 
 # The teachers' checker: a program of its own, which the page fetches when a teacher first
 # chooses lesson files, so that the lessons start without it. It never waits, so it needs no
@@ -97,7 +100,8 @@ set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html 
   ${QUILLBY_WEB_DIR}/sw.js ${QUILLBY_WEB_DIR}/manifest.webmanifest
   ${QUILLBY_WAIT_CALLERS})
 
-# For a web server: the lessons in a data file beside the program.
+# For a web server: the lessons inside the WebAssembly, which sends less than a data file
+# beside it and its loader.
 set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
 add_executable(quillby_web app/web_main.cpp)
@@ -107,10 +111,11 @@ set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK}
-  --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+  --embed-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
 quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js)
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${QUILLBY_WEB_OUT}/quillby.data
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_OUT}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/manifest.webmanifest
     ${QUILLBY_WEB_OUT}/manifest.webmanifest

@@ -503,15 +503,15 @@ async function offline(browser, errors) {
   await checkerLoads(browser, server.url, errors, 'offline');
 }
 
-// A served folder that lacks its lessons' data file: the page says that it could not start.
-async function missingData(browser) {
+// A served folder that lacks the program's WebAssembly: the page says that it could not start.
+async function missingWasm(browser) {
   const dir = mkdtempSync(join(scratch, 'served-'));
-  for (const name of ['index.html', 'quillby.js', 'quillby.wasm']) cpSync(join(build, 'web', name), join(dir, name));
+  for (const name of ['index.html', 'quillby.js']) cpSync(join(build, 'web', name), join(dir, name));
   const broken = await serve(dir);
   const page = await open(browser, broken.url, []);
   await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 10000});
   const text = await page.$eval('#ended-text', (e) => e.textContent);
-  check('page: a missing data file is said in the page', /could not start.*quillby\.data/.test(text), text);
+  check('page: a missing WebAssembly file is said in the page', /could not start.*wasm/.test(text), text);
   await page.close();
   await broken.close();
 }
@@ -729,7 +729,7 @@ try {
   together.push(['speech', () => speechCalls(browser, server.url, errors)]);
   together.push(['screen copy', () => screenCopy(browser, server.url, errors)]);
   together.push(['file: the checker', () => checkerLoads(browser, fileUrl, errors, 'file')]);
-  together.push(['missing data file', () => missingData(browser)]);
+  together.push(['missing WebAssembly file', () => missingWasm(browser)]);
   together.push(['links that lead nowhere', () => badLinks(browser, server.url)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
   alone.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
