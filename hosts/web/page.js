@@ -8,6 +8,8 @@ const resultsOnKey = 'quillby.results-on', pupilKey = 'quillby.pupil';
 const checkLimit = 65537; // all of a file that the checker reads: 64 KiB and one byte to tell
 const leftOutShown = 5; // names in the "Left out" line
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
+const lessonNames = [...Array(20)].map((_, i) => 'LEARN.' + (i + 1))
+    .concat([...Array(10)].map((_, i) => 'APPLY.' + (i + 1)));
 const pageOptions = ['quiet', 'mono', 'no-mouse', 'no-speech']; // the looks are read by the program itself
 const inputKey = 0, inputButton = 1, inputPointer = 2, inputSpeech = 3;
 
@@ -391,7 +393,28 @@ function bytesOf(latin1) {
   return bytes;
 }
 
-// `files` (name to byte string) as the only files of `dir` in a program's file system `fs`.
+// `files` (name to byte string) into the program's file store, in the folder `dir`.
+function putFiles(dir, files) {
+  for (const name of Object.keys(files)) {
+    const bytes = bytesOf(files[name]);
+    const top = stackSave();
+    const at = Module._web_file_put(allocateUTF8OnStack(dir + '/' + name), bytes.length);
+    stackRestore(top);
+    if (at) HEAPU8.set(bytes, at);
+  }
+}
+
+// A copy of the program's file at `path`, or null.
+function fileOf(path) {
+  const top = stackSave();
+  const size = stackAlloc(4);
+  const at = Module._web_file_get(allocateUTF8OnStack(path), size);
+  const bytes = at ? HEAPU8.slice(at, at + HEAPU32[size >> 2]) : null;
+  stackRestore(top);
+  return bytes;
+}
+
+// `files` (name to byte string) as the only files of `dir` in the checker's file system `fs`.
 function writeFolder(fs, dir, files) {
   if (!fs.analyzePath(dir).exists) fs.mkdir(dir);
   for (const name of fs.readdir(dir)) if (name !== '.' && name !== '..') fs.unlink(dir + '/' + name);
@@ -412,8 +435,10 @@ function loadChecker() {
     document.head.appendChild(script);
   }).then(() => quillbyChecker()).then((program) => {
     program.FS.mkdir('/LESSONS');
-    for (const name of FS.readdir('/LESSONS'))
-      if (lessonName.test(name)) program.FS.writeFile('/LESSONS/' + name, FS.readFile('/LESSONS/' + name));
+    for (const name of lessonNames) {
+      const bytes = fileOf('/LESSONS/' + name);
+      if (bytes) program.FS.writeFile('/LESSONS/' + name, bytes);
+    }
     return program;
   });
   checker.catch(() => { checker = null; }); // tried again at the next files chosen
@@ -709,25 +734,24 @@ for (const name of ['learn', 'practice', 'apply'])
   if (params.has(name)) Module.arguments.push(`--start=${name}:${params.get(name)}`);
 // ?speech-rate=N, words a minute: the program says what it takes when N is out of range.
 if (params.has('speech-rate')) Module.arguments.push('--speech-rate', params.get('speech-rate'));
-Module.preRun = (Module.preRun || []).concat([() => {
+Module.onRuntimeInitialized = () => {
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
   let state = 'Quillby uses its built-in lessons.';
   if (files) {
-    writeFolder(FS, '/teacher', files);
+    putFiles('/teacher', files);
     state = 'Quillby uses your own lessons (' + Object.keys(files).sort().join(', ') +
         '), kept in this browser, with the built-in ones for the rest.';
   }
   if (ignored) state += ` ${ignored} kept entr${ignored === 1 ? 'y that is' : 'ies that are'} not a lesson this page wrote ${ignored === 1 ? 'was' : 'were'} left out: choose the files again.`;
   $('lessons-state').textContent = state;
-}, () => results.beforeStart()]);
+};
+Module.preRun = (Module.preRun || []).concat([() => results.beforeStart()]);
 // A part of the program that cannot be loaded (a file missing on the server) says so in the
 // page instead of leaving a black screen.
 Module.onAbort = (what) => host.ended(3, 'it could not start (' + what + ')');
 window.addEventListener('error', (e) => {
   if (!host.frames && host.endedStatus === null) host.ended(3, 'it could not start (' + e.message + ')');
 });
-Module.print = (text) => console.log(text);
-Module.printErr = (text) => console.warn(text);
 window.quillby = host;
 // Served on its own (not from a file, not in a platform's frame): an app to install, kept for
 // use with no network.

@@ -11,8 +11,19 @@ add_library(quillby_host_common STATIC
   hosts/common/cp437.cpp hosts/common/look.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
 target_link_libraries(quillby_host_common PUBLIC quillby_platform)
 
+# The built-in lessons as a table in the program, for its file store.
+file(GLOB QUILLBY_WEB_LESSONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS/*)
+set(QUILLBY_LESSONS_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/built_in_lessons.cpp)
+add_custom_command(OUTPUT ${QUILLBY_LESSONS_TABLE}
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_CURRENT_SOURCE_DIR}/LESSONS -DOUT=${QUILLBY_LESSONS_TABLE}
+    -P ${QUILLBY_WEB_DIR}/embed_lessons.cmake
+  DEPENDS ${QUILLBY_WEB_LESSONS} ${QUILLBY_WEB_DIR}/embed_lessons.cmake
+  COMMENT "Putting the built-in lessons into the program"
+  VERBATIM)
+
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
-  hosts/web/screen_text.cpp hosts/web/int_format.cpp)
+  hosts/web/screen_text.cpp hosts/web/int_format.cpp hosts/web/file_store.cpp
+  ${QUILLBY_LESSONS_TABLE})
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
 # The rows of the results file as --results writes and reads them (not its file, which the
@@ -51,10 +62,10 @@ set(QUILLBY_WEB_LINK
   -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${QUILLBY_WAIT_CALLERS}
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0
-  -sINCOMING_MODULE_JS_API=arguments,preRun,print,printErr,onAbort
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_input_wanted"
-  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0
+  -sINCOMING_MODULE_JS_API=arguments,preRun,onRuntimeInitialized,onAbort
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stackAlloc,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
   -Wl,--wrap=vsnprintf --pre-js ${QUILLBY_WEB_DIR}/page.js)
 
 # The teachers' checker: a program of its own, which the page fetches when a teacher first
@@ -94,14 +105,13 @@ endfunction()
 quillby_web_minify(quillby_web_check ${CMAKE_CURRENT_BINARY_DIR}/web/quillby-check.js)
 quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 
-# A change to the page or to a lesson rebuilds both forms, which copy them in.
-file(GLOB QUILLBY_WEB_LESSONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS/*)
-set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_LESSONS}
+# A change to the page rebuilds both forms, which copy it in.
+set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
   ${QUILLBY_WEB_DIR}/sw.js ${QUILLBY_WEB_DIR}/manifest.webmanifest
   ${QUILLBY_WAIT_CALLERS})
 
-# For a web server: the lessons inside the WebAssembly, which sends less than a data file
-# beside it and its loader.
+# For a web server: the lessons inside the WebAssembly, in the program's own file store, which
+# sends less than a data file beside it and a file system to load it into.
 set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
 add_executable(quillby_web app/web_main.cpp)
@@ -110,8 +120,7 @@ add_dependencies(quillby_web quillby_wait_callers quillby_web_check)
 set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
-target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK}
-  --embed-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
 quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js)
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
@@ -130,8 +139,7 @@ target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
 add_dependencies(quillby_single quillby_wait_callers quillby_single_check)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
-target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1
-  --embed-file ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS@/LESSONS)
+target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1)
 quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single>)
 add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
