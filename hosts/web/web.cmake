@@ -23,6 +23,7 @@ add_custom_command(OUTPUT ${QUILLBY_LESSONS_TABLE}
 
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
   hosts/web/screen_text.cpp hosts/web/int_format.cpp hosts/web/file_store.cpp
+  hosts/web/no_exceptions.cpp
   ${QUILLBY_LESSONS_TABLE})
 target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
@@ -132,6 +133,7 @@ add_custom_command(TARGET quillby_web POST_BUILD
     ${QUILLBY_WEB_OUT}/quillby.svg
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${QUILLBY_WEB_DIR}/sw.js -DDIR=${QUILLBY_WEB_OUT}
     -P ${QUILLBY_WEB_DIR}/service_worker.cmake)
+quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/sw.js)
 
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)

@@ -487,7 +487,7 @@ async function offline(browser, errors) {
   const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
   check('offline: an installable app with its icon', manifest.icons?.[0]?.src === 'quillby.svg' && manifest.start_url === './', JSON.stringify(manifest));
   // A new build on the server: the next start runs it, and keeps it for use with no network.
-  const oldVersion = /const version = '([^']+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
+  const oldVersion = /["'](quillby-[0-9a-f]+)["']/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
   writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('<title>', '<title>New: '));
   writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(oldVersion, 'quillby-new'));
   await page.reload();
