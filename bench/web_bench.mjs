@@ -51,7 +51,7 @@ try {
     const before = server.stats.bytes;
     await page.goto(server.url);
     await waitForInput(page);
-    const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: HEAPU8.length}));
+    const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: quillby.memoryBytes()}));
     memory = t.memory;
     firstFrame.push(t.first);
     menu.push(t.ready);

@@ -6,7 +6,6 @@ const lessonsKey = 'quillby.lessons'; // the teacher's files in the browser's st
 const resultsKey = 'quillby.results'; // the results file, as --results writes it
 const resultsOnKey = 'quillby.results-on', pupilKey = 'quillby.pupil';
 const checkLimit = 65537; // all of a file that the checker reads: 64 KiB and one byte to tell
-const leftOutShown = 5; // names in the "Left out" line
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
 const lessonNames = [...Array(20)].map((_, i) => 'LEARN.' + (i + 1))
     .concat([...Array(10)].map((_, i) => 'APPLY.' + (i + 1)));
@@ -208,6 +207,11 @@ const host = {
   screenCopy(text, col, row, ch) { screenCopy.update(text, col, row, ch); },
   // The screen as the headless host writes it with --dump.
   screenText() { return UTF8ToString(Module._web_screen_dump()); },
+  // For the tests and benchmarks, which see only this object: the program's memory, and the
+  // speaker on any audio context with the level of a volume.
+  memoryBytes() { return HEAPU8.length; },
+  makeSpeaker,
+  levelOf,
 };
 
 // ---- the picture's size: whole device pixels per pixel, centred ----
@@ -373,20 +377,6 @@ function storedLessons() {
   return {files: Object.keys(files).length ? files : null, ignored};
 }
 
-// A byte string of the first `limit` bytes of a file, without reading the rest.
-async function readStart(file, limit) {
-  const bytes = new Uint8Array(await file.slice(0, limit).arrayBuffer());
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-  return text;
-}
-
-// "a, b, c and 967 more": a count past the first few.
-function someNames(names) {
-  const shown = names.slice(0, leftOutShown).join(', ');
-  return names.length > leftOutShown ? `${names.length} files: ${shown} and ${names.length - leftOutShown} more` : shown;
-}
-
 function bytesOf(latin1) {
   const bytes = new Uint8Array(latin1.length);
   for (let i = 0; i < latin1.length; ++i) bytes[i] = latin1.charCodeAt(i);
@@ -412,48 +402,6 @@ function fileOf(path) {
   const bytes = at ? HEAPU8.slice(at, at + HEAPU32[size >> 2]) : null;
   stackRestore(top);
   return bytes;
-}
-
-// `files` (name to byte string) as the only files of `dir` in the checker's file system `fs`.
-function writeFolder(fs, dir, files) {
-  if (!fs.analyzePath(dir).exists) fs.mkdir(dir);
-  for (const name of fs.readdir(dir)) if (name !== '.' && name !== '..') fs.unlink(dir + '/' + name);
-  for (const name of Object.keys(files)) fs.writeFile(dir + '/' + name, bytesOf(files[name]));
-}
-
-// The teachers' checker is a program of its own (quillby-check.js, inside the one-file page
-// already), loaded at the first files chosen, with the built-in lessons it checks them among.
-let checker = null;
-function loadChecker() {
-  if (checker) return checker;
-  checker = new Promise((resolve, reject) => {
-    if (window.quillbyChecker) return resolve();
-    const script = document.createElement('script');
-    script.src = 'quillby-check.js';
-    script.onload = resolve;
-    script.onerror = () => reject(new Error('quillby-check.js could not be loaded'));
-    document.head.appendChild(script);
-  }).then(() => quillbyChecker()).then((program) => {
-    program.FS.mkdir('/LESSONS');
-    for (const name of lessonNames) {
-      const bytes = fileOf('/LESSONS/' + name);
-      if (bytes) program.FS.writeFile('/LESSONS/' + name, bytes);
-    }
-    return program;
-  });
-  checker.catch(() => { checker = null; }); // tried again at the next files chosen
-  return checker;
-}
-
-// The checker's findings on `chosen` over the built-in lessons, and whether it found errors.
-function checkLessons(program, chosen) {
-  writeFolder(program.FS, '/chosen', chosen);
-  const top = program.stackSave();
-  const errorsAt = program.stackAlloc(4);
-  const findings = program.UTF8ToString(program._web_check_lessons(program.allocateUTF8OnStack('/chosen'), errorsAt));
-  const errors = program.HEAP32[errorsAt >> 2];
-  program.stackRestore(top);
-  return {text: findings.split('/candidate/').join(''), errors};
 }
 
 function showFindings(parts, where = 'findings') {
@@ -483,83 +431,33 @@ function showFindings(parts, where = 'findings') {
   }
 }
 
-async function chooseLessons(fileList) {
-  const chosen = {}, left = [], inside = [], named = {};
-  for (const file of fileList) {
-    const name = file.name.toUpperCase();
-    // From a folder, its own files only: a copy in a folder inside it is not the lesson.
-    const path = file.webkitRelativePath || file.name;
-    if (path.split('/').length > 2) {
-      inside.push(path);
-      continue;
-    }
-    if (!lessonName.test(name)) {
-      left.push(file.name);
-      continue;
-    }
-    (named[name] = named[name] || []).push(file.name);
-    chosen[name] = await readStart(file, checkLimit);
-  }
-  const parts = [];
-  const clashes = Object.values(named).filter((names) => names.length > 1);
-  if (clashes.length) {
-    parts.push({className: 'error', text: 'Two files would be the same lesson (' +
-        clashes.map((names) => names.join(' and ')).join('; ') + '): rename or remove one. ' +
-        'The lessons in use are kept.'});
-    showFindings(parts);
-    return;
-  }
-  if (left.length) parts.push({text: 'Left out, not lesson or article files: ' + someNames(left)});
-  if (inside.length) parts.push({text: 'Left out, in a folder inside the chosen one: ' + someNames(inside)});
-  if (!Object.keys(chosen).length) {
-    parts.unshift({className: 'error', text: 'None of the chosen files is a lesson (LEARN.1 to ' +
-        'LEARN.20) or an article (APPLY.1 to APPLY.10): the lessons in use are kept.'});
-    showFindings(parts);
-    return;
-  }
-  let text, errors;
-  try {
-    ({text, errors} = checkLessons(await loadChecker(), chosen));
-  } catch (e) {
-    parts.unshift({className: 'error', text: 'The checker could not be started (' + e.message +
-        '): the lessons in use are kept.'});
-    showFindings(parts);
-    return;
-  }
-  if (errors) {
-    parts.unshift({className: 'error',
-                   text: 'The checker found errors: the lessons in use are kept.'});
-  } else {
-    const failure = store(lessonsKey, JSON.stringify(chosen));
-    if (!failure) {
-      parts.unshift({className: 'ok', text: 'No errors. ' + Object.keys(chosen).length +
-          ' file(s) kept in this browser: Quillby uses them from its next start.'});
-      parts.restart = true;
-    } else {
-      parts.unshift({className: 'error', text: 'No errors, but this browser would not keep ' +
-          'the files (' + failure + '): the lessons in use are kept.'});
-    }
-  }
-  // The teacher's own findings first; the summary lines of the built-in files they were
-  // checked with are folded away.
-  const own = [], builtIn = [];
-  for (const line of text.split('\n').filter(Boolean)) {
-    const summary = /^((?:LEARN|APPLY)\.\d+): /.exec(line);
-    (summary && !(summary[1] in chosen) ? builtIn : own).push(line);
-  }
-  parts.push({pre: true, text: own.join('\n')});
-  if (builtIn.length) {
-    parts.push({pre: true, folded: 'The built-in lessons and articles checked with them (' +
-        builtIn.length + ')', text: builtIn.join('\n')});
-  }
-  showFindings(parts);
+// The teacher's tools (teacher.js) come with the checker, fetched at the first files chosen;
+// the one-file page holds them already. They are handed what they need of the page.
+const teacherPage = {lessonName, lessonNames, checkLimit, fileOf, bytesOf, showFindings,
+                     keep: (text) => store(lessonsKey, text)};
+let teacher = null;
+function loadTeacher() {
+  if (teacher) return teacher;
+  teacher = new Promise((resolve, reject) => {
+    if (window.quillbyTeacher) return resolve();
+    const script = document.createElement('script');
+    script.src = 'quillby-check.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('quillby-check.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+  teacher.catch(() => { teacher = null; }); // tried again at the next files chosen
+  return teacher;
 }
 
 for (const id of ['pick-folder', 'pick-files']) {
   $(id).addEventListener('change', (e) => {
     const files = Array.from(e.target.files || []);
     e.target.value = '';
-    if (files.length) chooseLessons(files);
+    if (!files.length) return;
+    loadTeacher().then(() => quillbyTeacher.choose(files, teacherPage), (error) => showFindings([{
+      className: 'error', text: 'The checker could not be started (' + error.message +
+          '): the lessons in use are kept.'}]));
   });
 }
 
@@ -724,8 +622,6 @@ $('clear-results').addEventListener('click', () => {
 // ---- the program ----
 
 Module.host = host;
-Module.makeSpeaker = makeSpeaker;
-Module.levelOf = levelOf;
 // Only the options: the program's own argument rule (one beginning with q is quiet) is not
 // for the address.
 Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);

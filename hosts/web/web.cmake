@@ -82,14 +82,17 @@ set(QUILLBY_WEB_CHECK_LINK
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=_web_check_lessons"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,stackSave,stackRestore,stackAlloc")
+# The teacher's tools of the page come before the checker, in its script.
+list(APPEND QUILLBY_WEB_CHECK_LINK --extern-pre-js ${QUILLBY_WEB_DIR}/teacher.js)
 add_executable(quillby_web_check app/web_check_main.cpp)
 target_link_libraries(quillby_web_check PRIVATE quillby_web_checker)
 set_target_properties(quillby_web_check PROPERTIES OUTPUT_NAME quillby-check SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/web)
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/web LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
 target_link_options(quillby_web_check PRIVATE ${QUILLBY_WEB_CHECK_LINK})
 add_executable(quillby_single_check app/web_check_main.cpp)
 target_link_libraries(quillby_single_check PRIVATE quillby_web_checker)
-set_target_properties(quillby_single_check PROPERTIES OUTPUT_NAME quillby-check-single SUFFIX .js)
+set_target_properties(quillby_single_check PROPERTIES OUTPUT_NAME quillby-check-single SUFFIX .js
+  LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
 target_link_options(quillby_single_check PRIVATE ${QUILLBY_WEB_CHECK_LINK} -sSINGLE_FILE=1)
 
 # The served scripts minified (names inside functions shortened, dead code dropped), when
@@ -99,10 +102,13 @@ find_program(QUILLBY_TERSER terser PATHS ${CMAKE_CURRENT_BINARY_DIR}/minify/node
 function(quillby_web_minify target script)
   if(QUILLBY_TERSER)
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${QUILLBY_TERSER} ${script} --compress --mangle --output ${script}
+      COMMAND ${QUILLBY_TERSER} ${script} ${ARGN} --compress --mangle --output ${script}
       VERBATIM)
   endif()
 endfunction()
+# The program's script enclosed in a function of its own: its names are the page's no more, so
+# they are shortened too (the page and its tests reach it only through window.quillby).
+set(QUILLBY_WEB_ENCLOSE --enclose)
 quillby_web_minify(quillby_web_check ${CMAKE_CURRENT_BINARY_DIR}/web/quillby-check.js)
 quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 
@@ -122,7 +128,7 @@ set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
-quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js)
+quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js ${QUILLBY_WEB_ENCLOSE})
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QUILLBY_WEB_OUT}/quillby.data
@@ -142,7 +148,7 @@ add_dependencies(quillby_single quillby_wait_callers quillby_single_check)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1)
-quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single>)
+quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single> ${QUILLBY_WEB_ENCLOSE})
 add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
     -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html

@@ -525,7 +525,7 @@ async function speakerPitch(browser, base, errors) {
   const result = await page.evaluate(async () => {
     const render = async (hz) => {
       const audio = new OfflineAudioContext(1, 44100, 44100);
-      Module.makeSpeaker(audio).set(hz);
+      quillby.makeSpeaker(audio).set(hz);
       const samples = (await audio.startRendering()).getChannelData(0);
       let rises = 0, peak = 0;
       for (let i = 441; i < samples.length; ++i) {
@@ -544,7 +544,7 @@ async function speakerPitch(browser, base, errors) {
       };
       const dB = (n) => 20 * Math.log10(amplitude(n) / amplitude(1));
       return {hz: Math.round(rises * 44100 / (samples.length - 441)), peak,
-              h3: dB(3), h5: dB(5), h7: dB(7), level: Module.levelOf(60)};
+              h3: dB(3), h5: dB(5), h7: dB(7), level: quillby.levelOf(60)};
     };
     return {a: await render(440), b: await render(1193182 / 2711 | 0), c: await render(1024), off: await render(0)};
   });
