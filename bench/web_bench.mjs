@@ -39,6 +39,7 @@ function cpuSeconds(browserPid, type) {
 }
 
 const server = await serve(join(build, 'web'));
+const onTheFly = await serve(join(build, 'web'), {precompressed: false});
 const {browser, close} = await launch();
 try {
   // Loading: each time a new page, nothing cached.
@@ -58,7 +59,14 @@ try {
     bytes.push(server.stats.bytes - before);
     await page.close();
   }
-  const served = readdirSync(join(build, 'web')).map((f) => join(build, 'web', f));
+  // The same first visit from a server that compresses each file as it sends it (gzip -9).
+  const fresh = await browser.newPage();
+  await fresh.setBypassServiceWorker(true);
+  await fresh.goto(onTheFly.url);
+  await waitForInput(fresh);
+  const sentOnTheFly = onTheFly.stats.bytes;
+  await fresh.close();
+  const served = readdirSync(join(build, 'web')).filter((f) => !f.endsWith('.gz')).map((f) => join(build, 'web', f));
   const raw = served.reduce((n, f) => n + statSync(f).size, 0);
   const single = readFileSync(join(build, 'quillby.html'));
 
@@ -106,7 +114,7 @@ try {
   const inPractice = await idle('in Practice, the cursor blinking,');
 
   console.log(`load to first frame, median of ${loads}: ${median(firstFrame).toFixed(0)} ms; to the menu waiting for a key: ${median(menu).toFixed(0)} ms`);
-  console.log(`served build: ${kb(median(bytes))} sent gzipped (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
+  console.log(`served build: ${kb(median(bytes))} sent gzipped from the precompressed files, ${kb(sentOnTheFly)} compressed on the fly (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
   console.log(`quillby.html: ${kb(single.length)}, ${kb(gzipSync(single, {level: 9}).length)} gzipped`);
   console.log(`wasm memory at the menu: ${(memory / 1048576).toFixed(2)} MiB`);
   console.log(atMenu);
@@ -116,4 +124,5 @@ try {
 } finally {
   await close();
   await server.close();
+  await onTheFly.close();
 }

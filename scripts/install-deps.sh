@@ -13,7 +13,7 @@ packages=(
     debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )
 if [ "${1:-}" = web ]; then
-    packages=(cmake make console-data emscripten chromium gzip libxml2-utils)
+    packages=(cmake make console-data emscripten chromium gzip zopfli libxml2-utils)
     # A node that comes with its own npm conflicts with Debian's npm package.
     command -v npm > /dev/null || packages+=(npm)
 fi

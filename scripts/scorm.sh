@@ -24,7 +24,11 @@ fi
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quillby-scorm.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-cp "$web"/* "$stage"/
+# The files alone: a platform unpacks the package and serves them as it serves everything, so
+# the .gz beside each is left out.
+for f in "$web"/*; do
+    [[ $f == *.gz ]] || cp "$f" "$stage"/
+done
 files=$(for f in "$stage"/*; do echo "      <file href=\"${f##*/}\"/>"; done)
 version=$(sed -n 's/^project(quillby VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 while IFS= read -r line; do

@@ -161,3 +161,21 @@ add_test(NAME web_in_chromium
     --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(web_in_chromium PROPERTIES TIMEOUT 600
   ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
+
+# Each served file beside its gzip at the smallest that zopfli finds, for a server that sends a
+# file's .gz as it is when the browser takes gzip (nginx's gzip_static, Caddy's precompressed):
+# a twentieth less than gzip -9 on the fly.
+find_program(QUILLBY_ZOPFLI zopfli)
+if(QUILLBY_ZOPFLI)
+  set(QUILLBY_WEB_PACKED "")
+  foreach(name index.html quillby.js quillby.wasm quillby-check.js quillby-check.wasm sw.js
+      manifest.webmanifest quillby.svg)
+    add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/${name}.gz
+      COMMAND ${QUILLBY_ZOPFLI} --gzip ${QUILLBY_WEB_OUT}/${name}
+      DEPENDS ${QUILLBY_WEB_OUT}/${name}
+      VERBATIM)
+    list(APPEND QUILLBY_WEB_PACKED ${QUILLBY_WEB_OUT}/${name}.gz)
+  endforeach()
+  add_custom_target(quillby_web_packed ALL DEPENDS ${QUILLBY_WEB_PACKED})
+  add_dependencies(quillby_web_packed quillby_web quillby_web_check)
+endif()

@@ -1,5 +1,7 @@
 // A static file server on 127.0.0.1 for the served build, with gzip when the browser asks for
-// it (as a web server would), counting the bytes it sends.
+// it (as a web server would), counting the bytes it sends. A file's .gz beside it is sent as it
+// is, as a server does that sends precompressed files; with {precompressed: false}, every file
+// is compressed as it is sent.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize} from 'node:path';
@@ -11,7 +13,7 @@ const types = {
   '.svg': 'image/svg+xml',
 };
 
-export async function serve(root) {
+export async function serve(root, {precompressed = true} = {}) {
   const stats = {bytes: 0, requests: 0};
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -25,7 +27,7 @@ export async function serve(root) {
       const headers = {'Content-Type': types[extname(file)] || 'application/octet-stream',
                        'Cache-Control': 'no-store'};
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        body = gzipSync(body, {level: 9});
+        body = (precompressed && await readFile(file + '.gz').catch(() => null)) || gzipSync(body, {level: 9});
         headers['Content-Encoding'] = 'gzip';
       }
       stats.bytes += body.length;

@@ -10,6 +10,7 @@ import {execFileSync} from 'node:child_process';
 import {cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
+import {gunzipSync} from 'node:zlib';
 import {launch, run, waitForInput} from './browser.mjs';
 import {serve} from './serve.mjs';
 
@@ -431,7 +432,7 @@ async function learningPlatform(browser, errors) {
   const parameters = /<item [^>]*parameters="([^"]*)"/.exec(manifest)?.[1] || '';
   const packed = [...manifest.matchAll(/<file href="([^"]+)"/g)].map((m) => m[1]).sort().join(' ');
   check('platform: the manifest names every file and the lesson\'s link', href === 'index.html' && parameters === '?practice=1' &&
-        packed === readdirSync(join(build, 'web')).sort().join(' '), `${href} ${parameters} ${packed}`);
+        packed === readdirSync(join(build, 'web')).filter((f) => !f.endsWith('.gz')).sort().join(' '), `${href} ${parameters} ${packed}`);
   cpSync(join(process.env.QUILLBY_NODE_DIR, 'node_modules/scorm-again/dist/scorm12.min.js'), join(dir, 'scorm12.min.js'));
   cpSync(join(source, 'hosts/web/test/platform.html'), join(dir, 'platform.html'));
   const server = await serve(dir);
@@ -488,8 +489,13 @@ async function offline(browser, errors) {
   check('offline: an installable app with its icon', manifest.icons?.[0]?.src === 'quillby.svg' && manifest.start_url === './', JSON.stringify(manifest));
   // A new build on the server: the next start runs it, and keeps it for use with no network.
   const oldVersion = /["'](quillby-[0-9a-f]+)["']/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
-  writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('<title>', '<title>New: '));
-  writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(oldVersion, 'quillby-new'));
+  // (Its files written anew, without the compressed copies of the old ones.)
+  const rewrite = (name, change) => {
+    writeFileSync(join(dir, name), change(readFileSync(join(dir, name), 'utf8')));
+    rmSync(join(dir, name + '.gz'), {force: true});
+  };
+  rewrite('index.html', (text) => text.replace('<title>', '<title>New: '));
+  rewrite('sw.js', (text) => text.replace(oldVersion, 'quillby-new'));
   await page.reload();
   check('offline: the next start runs the new build', (await page.title()).startsWith('New: '), await page.title());
   await waitForInput(page);
@@ -699,6 +705,15 @@ async function screenCopy(browser, base, errors) {
   await page.close();
 }
 
+// The served folder's compressed copies are of the files beside them, and every file has one.
+function precompressed() {
+  const names = readdirSync(join(build, 'web'));
+  const stale = names.filter((n) => !n.endsWith('.gz')).filter((n) => !names.includes(n + '.gz') ||
+      !gunzipSync(readFileSync(join(build, 'web', n + '.gz'))).equals(readFileSync(join(build, 'web', n))));
+  check('served: each file\'s .gz holds the file', stale.length === 0, stale.join(' '));
+}
+
+precompressed();
 const server = await serve(join(build, 'web'));
 const {browser, close} = await launch();
 const errors = [];
