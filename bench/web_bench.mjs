@@ -59,13 +59,17 @@ try {
     bytes.push(server.stats.bytes - before);
     await page.close();
   }
-  // The same first visit from a server that compresses each file as it sends it (gzip -9).
-  const fresh = await browser.newPage();
-  await fresh.setBypassServiceWorker(true);
-  await fresh.goto(onTheFly.url);
-  await waitForInput(fresh);
-  const sentOnTheFly = onTheFly.stats.bytes;
-  await fresh.close();
+  // The same first visits from a server that compresses each file as it sends it (gzip -9).
+  const onTheFlyBytes = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await browser.newPage();
+    await page.setBypassServiceWorker(true);
+    const before = onTheFly.stats.bytes;
+    await page.goto(onTheFly.url);
+    await waitForInput(page);
+    onTheFlyBytes.push(onTheFly.stats.bytes - before);
+    await page.close();
+  }
   const served = readdirSync(join(build, 'web')).filter((f) => !f.endsWith('.gz')).map((f) => join(build, 'web', f));
   const raw = served.reduce((n, f) => n + statSync(f).size, 0);
   const single = readFileSync(join(build, 'quillby.html'));
@@ -114,7 +118,7 @@ try {
   const inPractice = await idle('in Practice, the cursor blinking,');
 
   console.log(`load to first frame, median of ${loads}: ${median(firstFrame).toFixed(0)} ms; to the menu waiting for a key: ${median(menu).toFixed(0)} ms`);
-  console.log(`served build: ${kb(median(bytes))} sent gzipped from the precompressed files, ${kb(sentOnTheFly)} compressed on the fly (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
+  console.log(`served build: ${kb(median(bytes))} sent gzipped from the precompressed files, ${kb(median(onTheFlyBytes))} compressed on the fly (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
   console.log(`quillby.html: ${kb(single.length)}, ${kb(gzipSync(single, {level: 9}).length)} gzipped`);
   console.log(`wasm memory at the menu: ${(memory / 1048576).toFixed(2)} MiB`);
   console.log(atMenu);
