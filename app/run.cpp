@@ -13,6 +13,7 @@ int run_program(const std::vector<std::string>& program_args, bool quiet, std::s
     argv.push_back(nullptr);
     if (quiet) sound_enabled = 0;
     int status = 0;
+#if __cpp_exceptions
     try {
         quillby_main(int(argv.size() - 1), argv.data());
     } catch (const HostExit& e) {
@@ -22,6 +23,11 @@ int run_program(const std::vector<std::string>& program_args, bool quiet, std::s
         fault = e.what();
         status = 3;
     }
+#else
+    // Built without exceptions (the browser's build): its host ends no run early.
+    (void)fault;
+    quillby_main(int(argv.size() - 1), argv.data());
+#endif
     program_release(); // however the run ended, the program holds nothing after it
     return status;
 }
