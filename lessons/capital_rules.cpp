@@ -300,7 +300,10 @@ struct Facts {
     int greeting = -1;                  // the line of "Dear ...,"
     int closing = -1;                   // the line of "Love," before the name signed
     std::vector<CapitalRule> kind_of{}; // from the tables and the runs
-    std::vector<bool> title_cue{}, person_cue{}, title_small_word{};
+    struct Cues {
+        bool title = false, person = false, title_small_word = false;
+    };
+    std::vector<Cues> cue{}; // for each word
 
     std::string_view gap_before(size_t i) const {
         int from = i == 0 ? 0 : t.words[i - 1].end;
@@ -493,7 +496,7 @@ void mark_run(Facts& f, size_t a, size_t b) {
             f.kind_of[i] = single;
             after_title = true;
         } else if (after_title && single == CapitalRule::none) {
-            f.person_cue[i] = true;
+            f.cue[i].person = true;
         } else {
             f.kind_of[i] = single;
         }
@@ -525,9 +528,9 @@ void mark_title_run(Facts& f, size_t a) {
     }
     for (size_t i = a; i <= b; ++i) {
         if (f.w(i).cap)
-            f.title_cue[i] = true;
+            f.cue[i].title = true;
         else
-            f.title_small_word[i] = true;
+            f.cue[i].title_small_word = true;
     }
 }
 
@@ -565,7 +568,7 @@ void mark_cues(Facts& f) {
             mark_title_run(f, i);
         } else if (opens_name(f, i)) {
             for (size_t k = i; k < f.size() && f.w(k).cap && (k == i || joined(f, k)); ++k)
-                f.person_cue[k] = true;
+                f.cue[k].person = true;
         }
     }
     // The title line of an article, and in the lesson on titles the small words between the
@@ -573,11 +576,11 @@ void mark_cues(Facts& f) {
     for (size_t i = 0; i < f.size(); ++i) {
         const Word& w = f.w(i);
         if (f.kind == TextKind::article && w.line == 0 && !w.cap && in(title_small, w.low))
-            f.title_small_word[i] = true;
+            f.cue[i].title_small_word = true;
         if (f.lesson == 12 && !w.cap && in(title_small, w.low) && i > 0 && i + 1 < f.size() &&
             f.w(i - 1).cap && f.w(i + 1).cap && only_blanks(f.gap_before(i)) &&
             only_blanks(f.gap_before(i + 1)))
-            f.title_small_word[i] = true;
+            f.cue[i].title_small_word = true;
     }
 }
 
@@ -590,7 +593,7 @@ std::vector<CapitalRule> candidates(const Facts& f, size_t i) {
     std::vector<CapitalRule> c;
     const Word& w = f.w(i);
     if (pronoun_i(w)) c.push_back(CapitalRule::pronoun_i);
-    if (f.title_cue[i]) c.push_back(CapitalRule::title);
+    if (f.cue[i].title) c.push_back(CapitalRule::title);
     if (f.kind_of[i] != CapitalRule::none) c.push_back(f.kind_of[i]);
     bool letter_part = w.line == f.greeting || (f.closing >= 0 && w.line > f.closing) ||
                        (w.line == f.closing && f.first_on_line(i));
@@ -600,7 +603,7 @@ std::vector<CapitalRule> candidates(const Facts& f, size_t i) {
     if (f.poem && f.first_on_line(i) && !title_line) c.push_back(CapitalRule::poem_line);
     if (title_line) c.push_back(CapitalRule::title);
     if (sentence_start(f, i)) c.push_back(CapitalRule::sentence_start);
-    if (f.person_cue[i]) c.push_back(CapitalRule::person);
+    if (f.cue[i].person) c.push_back(CapitalRule::person);
     return c;
 }
 
@@ -619,7 +622,7 @@ CapitalRule choose(const Facts& f, size_t i) {
 
 SmallReason small_word_reason(const Facts& f, size_t i) {
     const Word& w = f.w(i);
-    if (f.title_small_word[i]) return SmallReason::title_small_word;
+    if (f.cue[i].title_small_word) return SmallReason::title_small_word;
     if (in(seasons, w.low)) return SmallReason::season;
     if (in(day_words, w.low)) return SmallReason::day_word;
     if (in(directions, w.low)) return SmallReason::direction;
@@ -691,9 +694,7 @@ void capital_rules_classify(const TextBlock& text, int lesson_number, TextKind k
     Facts f{t, lesson_number, kind};
     size_t n = t.words.size();
     f.kind_of.assign(n, CapitalRule::none);
-    f.title_cue.assign(n, false);
-    f.person_cue.assign(n, false);
-    f.title_small_word.assign(n, false);
+    f.cue.assign(n, {});
     find_letter(f);
     find_poem(f);
     mark_phrases(f);
@@ -798,7 +799,10 @@ std::string capital_tally_message(const RuleTally& tally, int width) {
     for (int r = 1; r < capital_rule_count; ++r)
         if (tally.missed[r]) missed.push_back({-tally.missed[r], r});
     for (int r = 1; r < capital_reason_count; ++r) wrong += tally.wrong[r];
-    std::sort(missed.begin(), missed.end());
+    // An insertion sort: at most one entry for each rule, and far less code than std::sort.
+    for (size_t i = 1; i < missed.size(); ++i)
+        for (size_t j = i; j > 0 && missed[j] < missed[j - 1]; --j)
+            std::swap(missed[j], missed[j - 1]);
     std::string out = missed.empty() ? "Missed: none" : "Missed:";
     int left = 0; // capitals not yet told
     for (const auto& [count, rule] : missed) left -= count;
