@@ -1,11 +1,185 @@
-// The program formats only whole numbers (win_printf's formats are checked by the compiler), so
-// the browser build formats them with the C library's integer-only printf, which leaves out
-// the floating-point formatting that the page would otherwise download.
-#include <cstdarg>
-#include <cstddef>
+#include "hosts/web/int_format.h"
 
-extern "C" int vsniprintf(char* s, std::size_t n, const char* fmt, va_list args);
+#include <cstring>
 
-extern "C" int __wrap_vsnprintf(char* s, std::size_t n, const char* fmt, va_list args) {
-    return vsniprintf(s, n, fmt, args);
+namespace {
+
+// Writes what fits in the caller's buffer and counts the whole.
+struct Sink {
+    char* s;
+    std::size_t n;
+    std::size_t at = 0;
+
+    void put(char c) {
+        if (at + 1 < n) s[at] = c;
+        ++at;
+    }
+    void put(char c, int count) {
+        for (; count > 0; --count) put(c);
+    }
+    void put(const char* text, std::size_t len) {
+        for (std::size_t i = 0; i < len; ++i) put(text[i]);
+    }
+};
+
+struct Spec {
+    bool left = false, zero = false, plus = false, space = false, alt = false;
+    int width = 0;
+    int precision = -1; // none given
+    int size = 0;       // -2 hh, -1 h, 0 int, 1 long, 2 long long
+};
+
+// A width or precision: digits, or * for the next argument.
+int read_count(const char*& f, va_list* args) {
+    if (*f == '*') {
+        ++f;
+        return va_arg(*args, int);
+    }
+    int count = 0;
+    for (; *f >= '0' && *f <= '9'; ++f) count = count * 10 + (*f - '0');
+    return count;
+}
+
+void read_spec(const char*& f, va_list* args, Spec& spec) {
+    for (;; ++f) {
+        if (*f == '-')
+            spec.left = true;
+        else if (*f == '0')
+            spec.zero = true;
+        else if (*f == '+')
+            spec.plus = true;
+        else if (*f == ' ')
+            spec.space = true;
+        else if (*f == '#')
+            spec.alt = true;
+        else
+            break;
+    }
+    spec.width = read_count(f, args);
+    if (spec.width < 0) {
+        spec.left = true;
+        spec.width = -spec.width;
+    }
+    if (*f == '.') {
+        ++f;
+        spec.precision = read_count(f, args);
+        if (spec.precision < 0) spec.precision = -1;
+    }
+    for (;; ++f) {
+        if (*f == 'h')
+            --spec.size;
+        else if (*f == 'l')
+            ++spec.size;
+        else if (*f == 'j')
+            spec.size = 2;
+        else if (*f == 'z' || *f == 't')
+            spec.size = 1;
+        else
+            break;
+    }
+}
+
+long long signed_arg(const Spec& spec, va_list* args) {
+    if (spec.size >= 2) return va_arg(*args, long long);
+    if (spec.size == 1) return va_arg(*args, long);
+    int value = va_arg(*args, int);
+    if (spec.size == -1) return static_cast<short>(value);
+    if (spec.size <= -2) return static_cast<signed char>(value);
+    return value;
+}
+
+unsigned long long unsigned_arg(const Spec& spec, va_list* args) {
+    if (spec.size >= 2) return va_arg(*args, unsigned long long);
+    if (spec.size == 1) return va_arg(*args, unsigned long);
+    unsigned value = va_arg(*args, unsigned);
+    if (spec.size == -1) return static_cast<unsigned short>(value);
+    if (spec.size <= -2) return static_cast<unsigned char>(value);
+    return value;
+}
+
+// `text` of `len` bytes after `prefix`, in a field of the spec's width.
+void put_field(Sink& out, const Spec& spec, const char* prefix, const char* text, int len,
+               int zeros) {
+    int prefix_len = int(std::strlen(prefix));
+    int fill = spec.width - prefix_len - zeros - len;
+    if (!spec.left) out.put(' ', fill);
+    out.put(prefix, std::size_t(prefix_len));
+    out.put('0', zeros);
+    out.put(text, std::size_t(len));
+    if (spec.left) out.put(' ', fill);
+}
+
+void put_number(Sink& out, Spec spec, char conv, va_list* args) {
+    const char* prefix = "";
+    unsigned long long value = 0;
+    if (conv == 'd' || conv == 'i') {
+        long long v = signed_arg(spec, args);
+        value = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        prefix = v < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    } else {
+        value = unsigned_arg(spec, args);
+    }
+    const unsigned base = conv == 'o' ? 8 : conv == 'x' || conv == 'X' ? 16 : 10;
+    const char* digit_set = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[24];
+    int len = 0;
+    for (unsigned long long v = value; v != 0; v /= base)
+        digits[sizeof digits - 1 - std::size_t(len++)] = digit_set[v % base];
+    if (spec.precision < 0 && len == 0) digits[sizeof digits - 1 - std::size_t(len++)] = '0';
+    if (spec.alt && value != 0 && base == 16) prefix = conv == 'X' ? "0X" : "0x";
+    int zeros = spec.precision > len ? spec.precision - len : 0;
+    if (spec.alt && base == 8 && zeros == 0 && (len == 0 || value != 0)) zeros = 1;
+    if (spec.zero && !spec.left && spec.precision < 0) {
+        int fill = spec.width - int(std::strlen(prefix)) - len;
+        if (fill > zeros) zeros = fill;
+    }
+    put_field(out, spec, prefix, digits + sizeof digits - len, len, zeros);
+}
+
+void put_text(Sink& out, const Spec& spec, const char* text) {
+    if (!text) text = "(null)";
+    std::size_t len =
+        spec.precision < 0 ? std::strlen(text) : strnlen(text, std::size_t(spec.precision));
+    put_field(out, spec, "", text, int(len), 0);
+}
+
+} // namespace
+
+int web_vsnprintf(char* s, std::size_t n, const char* format, va_list args) {
+    Sink out{s, n};
+    va_list ap;
+    va_copy(ap, args);
+    for (const char* f = format; *f;) {
+        if (*f != '%') {
+            out.put(*f++);
+            continue;
+        }
+        const char* start = f++;
+        Spec spec;
+        read_spec(f, &ap, spec);
+        const char conv = *f;
+        if (conv) ++f;
+        if (conv && std::strchr("diuoxX", conv)) {
+            put_number(out, spec, conv, &ap);
+        } else if (conv == 'c') {
+            const char c = static_cast<char>(va_arg(ap, int));
+            put_field(out, spec, "", &c, 1, 0);
+        } else if (conv == 's') {
+            put_text(out, spec, va_arg(ap, const char*));
+        } else if (conv == '%') {
+            out.put('%');
+        } else {
+            out.put(start, std::size_t(f - start));
+        }
+    }
+    va_end(ap);
+    if (n > 0) s[out.at < n ? out.at : n - 1] = '\0';
+    return int(out.at);
+}
+
+// The C library's vsnprintf, and so snprintf, in the browser build (linked with
+// --wrap=vsnprintf).
+extern "C" int __wrap_vsnprintf(char* s, std::size_t n, const char* format, va_list args);
+extern "C" int __wrap_vsnprintf(char* s, std::size_t n, const char* format, va_list args) {
+    return web_vsnprintf(s, n, format, args);
 }

@@ -60,8 +60,8 @@ add_custom_target(quillby_wait_callers DEPENDS ${QUILLBY_WAIT_CALLERS})
 
 # The memory: 2.2 MiB of the program's own records, the stack, and a heap that peaks under
 # 100 KiB with the built-in lessons; it grows when a teacher's lessons need more. The run-time
-# reads from Module only what the page sets, and formats numbers without the floating-point
-# printf (int_format.cpp).
+# reads from Module only what the page sets, and formats with a vsnprintf of its own for the
+# whole numbers, characters and text the program prints (int_format.cpp).
 set(QUILLBY_WEB_STACK 262144 CACHE STRING "The web build's stack in bytes")
 set(QUILLBY_WEB_LINK
   -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2
