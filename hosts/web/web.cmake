@@ -29,15 +29,11 @@ target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
 
 # The rows of the results file as --results writes and reads them (not its file, which the
 # page keeps in the browser's storage), the pupil's name, a teacher's lessons over the built-in
-# ones, and the headless host's dump for the test that compares the two hosts. The build is
-# made without exceptions, which nothing in a page throws or catches; the headless host keeps
-# the throws that end its runs, of which only the dump is linked here.
-set_source_files_properties(hosts/headless/headless_host.cpp PROPERTIES
-  COMPILE_OPTIONS -fexceptions)
+# ones, and the headless host's dump for the test that compares the two hosts.
 add_library(quillby_app STATIC app/lessons_overlay.cpp app/results_csv.cpp app/results_read.cpp
   app/results_by_rule.cpp app/pupil_name.cpp app/shown_text.cpp app/options.cpp
   app/run.cpp app/start.cpp app/marks_text.cpp
-  hosts/headless/headless_host.cpp hosts/headless/key_script.cpp)
+  hosts/headless/dump.cpp hosts/headless/key_script.cpp)
 target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
 
 # Only the functions that can be on the stack while the page waits are made to unwind (a
