@@ -46,7 +46,8 @@ TEST(WebFormat, FormatsAsTheCLibraryDoes) {
     expect_as_libc(64, "%*d|%*d|%-*s|", 6, 9, -6, 9, 4, "ab");
     expect_as_libc(64, "%.0d|%.3d|%5.3d|%-5.3d|%.*d", 0, 7, -7, 7, -1, 0);
     expect_as_libc(64, "%x|%#x|%#X|%o|%#o|%#o|%#.0o", 0, 255, 255, 8, 8, 0, 0);
-    expect_as_libc(64, "%hhd|%hhu|%hd|%hu|%zu|%jd", 300, 300, 70000, 70000, size_t(123), INTMAX_MIN);
+    expect_as_libc(64, "%hhd|%hhu|%hd|%hu|%zu|%jd", 300, 300, 70000, 70000, size_t(123),
+                   INTMAX_MIN);
     expect_as_libc(64, "%c|%3c|%-3c|%s|%.2s|%6.1s|%-4s|%%", 'q', 'r', 's', "text", "text", "text",
                    "ab");
 }
