@@ -128,6 +128,12 @@ set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
+# emcc adds the unwinding after its last optimisation of the whole module: one more, run to a
+# fixed point, takes out what that left.
+add_custom_command(TARGET quillby_web POST_BUILD
+  COMMAND ${QUILLBY_WASM_OPT} --mvp-features -Oz --converge --low-memory-unused
+    --zero-filled-memory ${QUILLBY_WEB_OUT}/quillby.wasm -o ${QUILLBY_WEB_OUT}/quillby.wasm
+  VERBATIM)
 quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js ${QUILLBY_WEB_ENCLOSE})
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
