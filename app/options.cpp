@@ -195,7 +195,10 @@ bool check_conflicts(const Options& o, std::string& error) {
 
 } // namespace
 
-bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+// Out of line: in the browser build the entry point that calls it can wait, and such a function
+// grows with what is inlined into it.
+__attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
+                                             std::string& error) {
     o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
