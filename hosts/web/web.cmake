@@ -115,7 +115,7 @@ quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 # A change to the page rebuilds both forms, which copy it in.
 set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
   ${QUILLBY_WEB_DIR}/sw.js ${QUILLBY_WEB_DIR}/manifest.webmanifest
-  ${QUILLBY_WAIT_CALLERS})
+  ${QUILLBY_WAIT_CALLERS} ${QUILLBY_WEB_DIR}/join_data.py)
 
 # For a web server: the lessons inside the WebAssembly, in the program's own file store, which
 # sends less than a data file beside it and a file system to load it into.
@@ -129,10 +129,13 @@ set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
 # emcc adds the unwinding after its last optimisation of the whole module: one more, run to a
-# fixed point, takes out what that left.
+# fixed point, takes out what that left. Then the data is joined where the optimiser split it
+# at runs of zeros, for a smaller gzip.
 add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${QUILLBY_WASM_OPT} --mvp-features -Oz --converge --low-memory-unused
     --zero-filled-memory ${QUILLBY_WEB_OUT}/quillby.wasm -o ${QUILLBY_WEB_OUT}/quillby.wasm
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/join_data.py ${QUILLBY_WEB_OUT}/quillby.wasm
+    ${QUILLBY_WEB_OUT}/quillby.wasm
   VERBATIM)
 quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js ${QUILLBY_WEB_ENCLOSE})
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
