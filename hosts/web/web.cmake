@@ -129,11 +129,13 @@ set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
 # emcc adds the unwinding after its last optimisation of the whole module: one more, run to a
-# fixed point, takes out what that left. Then the data is joined where the optimiser split it
+# fixed point, takes out what that left; inlining every function of up to 5 bytes (2 by
+# default) makes the gzip smaller again. Then the data is joined where the optimiser split it
 # at runs of zeros, for a smaller gzip.
 add_custom_command(TARGET quillby_web POST_BUILD
-  COMMAND ${QUILLBY_WASM_OPT} --mvp-features -Oz --converge --low-memory-unused
-    --zero-filled-memory ${QUILLBY_WEB_OUT}/quillby.wasm -o ${QUILLBY_WEB_OUT}/quillby.wasm
+  COMMAND ${QUILLBY_WASM_OPT} --mvp-features -Oz --converge --always-inline-max-function-size 5
+    --low-memory-unused --zero-filled-memory ${QUILLBY_WEB_OUT}/quillby.wasm
+    -o ${QUILLBY_WEB_OUT}/quillby.wasm
   COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/join_data.py ${QUILLBY_WEB_OUT}/quillby.wasm
     ${QUILLBY_WEB_OUT}/quillby.wasm
   VERBATIM)
