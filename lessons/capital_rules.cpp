@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -11,8 +12,32 @@ namespace {
 
 using Words = std::initializer_list<std::string_view>;
 
-template <typename List> bool in(const List& list, std::string_view w) {
-    return std::find(std::begin(list), std::end(list), w) != std::end(list);
+// A table of words (small letters, no blanks) kept as one text, each word followed by a blank,
+// rather than as a table of pointers to the words, which compresses poorly.
+template <std::size_t Size> struct WordList { char text[Size]; };
+
+template <std::size_t... Sizes> consteval auto word_list(const char (&... words)[Sizes]) {
+    WordList<(Sizes + ... + 0)> list{};
+    std::size_t at = 0;
+    auto add = [&](const char* word, std::size_t size) {
+        for (std::size_t k = 0; k + 1 < size; ++k) list.text[at++] = word[k];
+        list.text[at++] = ' ';
+    };
+    (add(words, Sizes), ...);
+    return list;
+}
+
+bool in_text(std::string_view text, std::string_view w) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(' ', at);
+        if (text.substr(at, end - at) == w) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+template <std::size_t Size> bool in(const WordList<Size>& list, std::string_view w) {
+    return in_text(std::string_view(list.text, Size), w);
 }
 bool in(Words list, std::string_view w) {
     return std::find(list.begin(), list.end(), w) != list.end();
@@ -33,79 +58,68 @@ char small(char c) {
 
 // ---- the tables
 
-constexpr std::string_view days[] = {"sunday",   "monday", "tuesday", "wednesday",
-                                     "thursday", "friday", "saturday"};
-constexpr std::string_view months[] = {"january",   "february", "march",   "april",
-                                       "june",      "july",     "august",  "october",
-                                       "september", "november", "december"};
-constexpr std::string_view month_short[] = {"jan", "feb", "mar",  "apr", "jun", "jul",
-                                            "aug", "sep", "sept", "oct", "nov", "dec"};
+constexpr auto days =
+    word_list("sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday");
+constexpr auto months = word_list("january", "february", "march", "april", "june", "july", "august",
+                                  "october", "september", "november", "december");
+constexpr auto month_short =
+    word_list("jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec");
 // Words that put "May" beside a date.
-constexpr std::string_view date_words[] = {"in",    "on",    "of",   "by",   "until",
-                                           "since", "early", "late", "last", "next",
-                                           "this",  "from",  "till"};
-constexpr std::string_view holidays[] = {"halloween", "thanksgiving", "hanukkah", "chanukah",
-                                         "diwali",    "christmas",    "easter",   "ramadan",
-                                         "kwanzaa",   "passover",     "eid",      "juneteenth"};
-constexpr std::string_view person_titles[] = {
-    "mr",      "mrs",     "ms",     "dr",       "miss",      "aunt",    "uncle",
-    "captain", "judge",   "mayor",  "governor", "president", "senator", "principal",
-    "coach",   "officer", "doctor", "queen",    "king",      "prince",  "princess"};
-constexpr std::string_view family_words[] = {
-    "mom",    "dad",  "grandma", "grandpa", "mother", "father", "grandmother", "grandfather",
-    "granny", "nana", "papa",    "mama",    "mommy",  "daddy",  "grandad",     "granddad"};
-constexpr std::string_view sacred[] = {
-    "god",       "allah",      "bible",   "quran",    "koran",    "torah",        "jesus",
-    "buddha",    "islam",      "judaism", "buddhism", "hinduism", "christianity", "sikhism",
-    "christian", "christians", "muslim",  "muslims",  "jew",      "jews",         "jewish",
-    "hindu",     "hindus",     "sikh",    "sikhs",    "ganesha",  "zeus",         "guru",
-    "granth",    "sahib",      "vishnu",  "shiva",    "krishna",  "buddhist",     "buddhists"};
-constexpr std::string_view languages[] = {
-    "english",   "spanish",  "french",     "chinese",  "japanese",  "mexican",    "italian",
-    "german",    "swedish",  "irish",      "korean",   "canadian",  "kenyan",     "portuguese",
-    "arabic",    "hindi",    "vietnamese", "yoruba",   "russian",   "american",   "greek",
-    "dutch",     "polish",   "british",    "egyptian", "brazilian", "australian", "scottish",
-    "welsh",     "thai",     "turkish",    "nigerian", "swahili",   "latin",      "indian",
-    "african",   "european", "asian",      "filipino", "tagalog",   "urdu",       "bengali",
-    "norwegian", "danish",   "peruvian",   "cuban",    "haitian",   "jamaican",   "somali"};
-constexpr std::string_view countries[] = {
-    "australia",   "china",    "mexico",   "usa",     "asia",        "antarctica",  "italy",
-    "europe",      "spain",    "brazil",   "egypt",   "kenya",       "africa",      "peru",
-    "japan",       "france",   "canada",   "india",   "nigeria",     "germany",     "england",
-    "ireland",     "korea",    "russia",   "greece",  "sweden",      "america",     "uk",
-    "britain",     "scotland", "wales",    "vietnam", "thailand",    "chile",       "cuba",
-    "haiti",       "jamaica",  "norway",   "poland",  "portugal",    "ghana",       "ethiopia",
-    "argentina",   "colombia", "pakistan", "israel",  "philippines", "indonesia",   "somalia",
-    "australasia", "oceania",  "iceland",  "denmark", "finland",     "switzerland", "austria",
-    "turkey",      "iran",     "iraq",     "morocco", "tanzania",    "uganda"};
-constexpr std::string_view states[] = {
-    "alabama",     "alaska",       "arizona",       "arkansas", "california", "colorado",
-    "connecticut", "delaware",     "florida",       "georgia",  "hawaii",     "idaho",
-    "illinois",    "indiana",      "iowa",          "kansas",   "kentucky",   "louisiana",
-    "maine",       "maryland",     "massachusetts", "michigan", "minnesota",  "mississippi",
-    "missouri",    "montana",      "nebraska",      "nevada",   "ohio",       "oklahoma",
-    "oregon",      "pennsylvania", "tennessee",     "texas",    "utah",       "vermont",
-    "virginia",    "washington",   "wisconsin",     "wyoming"};
-constexpr std::string_view regions[] = {"midwest",   "southwest", "northwest",
-                                        "southeast", "northeast", "west",
-                                        "east",      "north",     "south"};
-constexpr std::string_view directions[] = {"north",     "south",     "east",      "west",
-                                           "northern",  "southern",  "eastern",   "western",
-                                           "northeast", "northwest", "southeast", "southwest"};
-constexpr std::string_view seasons[] = {"spring", "summer", "fall", "autumn", "winter"};
-constexpr std::string_view day_words[] = {"today",   "tomorrow", "yesterday", "week",
-                                          "weekend", "weekday",  "tonight"};
-constexpr std::string_view title_small[] = {"a",   "an", "the", "and", "at",   "for",
-                                            "in",  "of", "on",  "to",  "but",  "or",
-                                            "nor", "by", "up",  "as",  "with", "from"};
+constexpr auto date_words = word_list("in", "on", "of", "by", "until", "since", "early", "late",
+                                      "last", "next", "this", "from", "till");
+constexpr auto holidays =
+    word_list("halloween", "thanksgiving", "hanukkah", "chanukah", "diwali", "christmas", "easter",
+              "ramadan", "kwanzaa", "passover", "eid", "juneteenth");
+constexpr auto person_titles =
+    word_list("mr", "mrs", "ms", "dr", "miss", "aunt", "uncle", "captain", "judge", "mayor",
+              "governor", "president", "senator", "principal", "coach", "officer", "doctor",
+              "queen", "king", "prince", "princess");
+constexpr auto family_words =
+    word_list("mom", "dad", "grandma", "grandpa", "mother", "father", "grandmother", "grandfather",
+              "granny", "nana", "papa", "mama", "mommy", "daddy", "grandad", "granddad");
+constexpr auto sacred = word_list(
+    "god", "allah", "bible", "quran", "koran", "torah", "jesus", "buddha", "islam", "judaism",
+    "buddhism", "hinduism", "christianity", "sikhism", "christian", "christians", "muslim",
+    "muslims", "jew", "jews", "jewish", "hindu", "hindus", "sikh", "sikhs", "ganesha", "zeus",
+    "guru", "granth", "sahib", "vishnu", "shiva", "krishna", "buddhist", "buddhists");
+constexpr auto languages = word_list(
+    "english", "spanish", "french", "chinese", "japanese", "mexican", "italian", "german",
+    "swedish", "irish", "korean", "canadian", "kenyan", "portuguese", "arabic", "hindi",
+    "vietnamese", "yoruba", "russian", "american", "greek", "dutch", "polish", "british",
+    "egyptian", "brazilian", "australian", "scottish", "welsh", "thai", "turkish", "nigerian",
+    "swahili", "latin", "indian", "african", "european", "asian", "filipino", "tagalog", "urdu",
+    "bengali", "norwegian", "danish", "peruvian", "cuban", "haitian", "jamaican", "somali");
+constexpr auto countries = word_list(
+    "australia", "china", "mexico", "usa", "asia", "antarctica", "italy", "europe", "spain",
+    "brazil", "egypt", "kenya", "africa", "peru", "japan", "france", "canada", "india", "nigeria",
+    "germany", "england", "ireland", "korea", "russia", "greece", "sweden", "america", "uk",
+    "britain", "scotland", "wales", "vietnam", "thailand", "chile", "cuba", "haiti", "jamaica",
+    "norway", "poland", "portugal", "ghana", "ethiopia", "argentina", "colombia", "pakistan",
+    "israel", "philippines", "indonesia", "somalia", "australasia", "oceania", "iceland", "denmark",
+    "finland", "switzerland", "austria", "turkey", "iran", "iraq", "morocco", "tanzania", "uganda");
+constexpr auto states = word_list(
+    "alabama", "alaska", "arizona", "arkansas", "california", "colorado", "connecticut", "delaware",
+    "florida", "georgia", "hawaii", "idaho", "illinois", "indiana", "iowa", "kansas", "kentucky",
+    "louisiana", "maine", "maryland", "massachusetts", "michigan", "minnesota", "mississippi",
+    "missouri", "montana", "nebraska", "nevada", "ohio", "oklahoma", "oregon", "pennsylvania",
+    "tennessee", "texas", "utah", "vermont", "virginia", "washington", "wisconsin", "wyoming");
+constexpr auto regions = word_list("midwest", "southwest", "northwest", "southeast", "northeast",
+                                   "west", "east", "north", "south");
+constexpr auto directions =
+    word_list("north", "south", "east", "west", "northern", "southern", "eastern", "western",
+              "northeast", "northwest", "southeast", "southwest");
+constexpr auto seasons = word_list("spring", "summer", "fall", "autumn", "winter");
+constexpr auto day_words =
+    word_list("today", "tomorrow", "yesterday", "week", "weekend", "weekday", "tonight");
+constexpr auto title_small = word_list("a", "an", "the", "and", "at", "for", "in", "of", "on", "to",
+                                       "but", "or", "nor", "by", "up", "as", "with", "from");
 // Words that start a sentence more often than a name does.
-constexpr std::string_view function_words[] = {
-    "the",   "a",   "an",   "in",   "on",    "at",    "for",    "of",    "to",   "and",
-    "but",   "or",  "so",   "by",   "with",  "from",  "when",   "then",  "if",   "as",
-    "my",    "our", "your", "his",  "her",   "their", "its",    "this",  "that", "these",
-    "those", "we",  "you",  "he",   "she",   "they",  "it",     "there", "here", "what",
-    "which", "who", "many", "some", "every", "each",  "all",    "no",    "one",  "two",
-    "visit", "see", "look", "last", "next",  "after", "before", "near",  "past", "today"};
+constexpr auto function_words = word_list(
+    "the", "a", "an", "in", "on", "at", "for", "of", "to", "and", "but", "or", "so", "by", "with",
+    "from", "when", "then", "if", "as", "my", "our", "your", "his", "her", "their", "its", "this",
+    "that", "these", "those", "we", "you", "he", "she", "they", "it", "there", "here", "what",
+    "which", "who", "many", "some", "every", "each", "all", "no", "one", "two", "visit", "see",
+    "look", "last", "next", "after", "before", "near", "past", "today");
 
 // The kind a run of capitalised words takes from its word of kind.
 struct Suffix {
@@ -221,17 +235,17 @@ constexpr Phrase phrases[] = {
 };
 
 // Short forms whose period ends no sentence, and the ones that join a name to what follows.
-constexpr std::string_view short_forms[] = {
-    "mr",  "mrs", "ms",  "dr",  "st",  "ave", "rd",   "mt",  "jr",  "sr",  "jan",  "feb",
-    "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec", "blvd", "ln"};
-constexpr std::string_view joining_short_forms[] = {"mr", "mrs", "ms", "dr", "mt", "st"};
+constexpr auto short_forms =
+    word_list("mr", "mrs", "ms", "dr", "st", "ave", "rd", "mt", "jr", "sr", "jan", "feb", "mar",
+              "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec", "blvd", "ln");
+constexpr auto joining_short_forms = word_list("mr", "mrs", "ms", "dr", "mt", "st");
 
-constexpr std::string_view person_cues[] = {
-    "named",  "friend",   "sister", "brother",  "cousin", "puppy", "dog",     "cat",
-    "kitten", "pal",      "son",    "daughter", "baby",   "bird",  "hamster", "pony",
-    "horse",  "neighbor", "fish",   "goldfish", "parrot", "bunny", "rabbit",  "turtle"};
-constexpr std::string_view work_words[] = {"book", "story", "poem", "song",  "movie",   "film",
-                                           "play", "show",  "tale", "album", "magazine"};
+constexpr auto person_cues =
+    word_list("named", "friend", "sister", "brother", "cousin", "puppy", "dog", "cat", "kitten",
+              "pal", "son", "daughter", "baby", "bird", "hamster", "pony", "horse", "neighbor",
+              "fish", "goldfish", "parrot", "bunny", "rabbit", "turtle");
+constexpr auto work_words = word_list("book", "story", "poem", "song", "movie", "film", "play",
+                                      "show", "tale", "album", "magazine");
 
 // The lessons about a kind of name: there a capital nothing else explains is that kind.
 constexpr int name_lessons[] = {3, 6, 7, 8, 9, 10, 12, 16, 17, 18, 19, 20};
