@@ -6,8 +6,12 @@
 
 extern "C" {
 
-void* __cxa_allocate_exception(std::size_t) noexcept { std::abort(); }
+void* __cxa_allocate_exception(std::size_t) noexcept {
+    std::abort();
+}
 
-[[noreturn]] void __cxa_throw(void*, void*, void (*)(void*)) { std::abort(); }
+[[noreturn]] void __cxa_throw(void*, void*, void (*)(void*)) {
+    std::abort();
+}
 
 } // extern "C"
