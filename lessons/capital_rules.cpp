@@ -122,8 +122,9 @@ constexpr auto function_words = word_list(
     "look", "last", "next", "after", "before", "near", "past", "today");
 
 // The kind a run of capitalised words takes from its word of kind.
+// The tables below keep their words in place, not as pointers, which compress poorly.
 struct Suffix {
-    std::string_view word;
+    char word[12];
     CapitalRule rule;
 };
 constexpr Suffix suffixes[] = {
@@ -207,7 +208,7 @@ constexpr Suffix suffixes[] = {
 
 // Names of more than one word whose words name no kind alone.
 struct Phrase {
-    std::array<std::string_view, 4> words;
+    char words[4][10]; // an empty word after the last
     CapitalRule rule;
 };
 constexpr Phrase phrases[] = {
@@ -452,7 +453,7 @@ CapitalRule single_word_kind(const Facts& f, size_t i) {
 
 CapitalRule suffix_kind(const std::string& base) {
     for (const Suffix& s : suffixes)
-        if (s.word == base) return s.rule;
+        if (std::string_view(s.word) == base) return s.rule;
     return CapitalRule::none;
 }
 
@@ -462,7 +463,7 @@ void mark_phrases(Facts& f) {
         if (!f.w(i).cap) continue;
         for (const Phrase& p : phrases) {
             size_t n = 0;
-            while (n < p.words.size() && !p.words[n].empty()) ++n;
+            while (n < std::size(p.words) && p.words[n][0] != '\0') ++n;
             if (i + n > f.size()) continue;
             bool match = true;
             for (size_t k = 0; k < n && match; ++k)
