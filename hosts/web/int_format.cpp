@@ -178,8 +178,10 @@ int web_vsnprintf(char* s, std::size_t n, const char* format, va_list args) {
 }
 
 // The C library's vsnprintf, and so snprintf, in the browser build (linked with
-// --wrap=vsnprintf).
+// --wrap=vsnprintf), under the name that the linker gives it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the linker's --wrap looks for
 extern "C" int __wrap_vsnprintf(char* s, std::size_t n, const char* format, va_list args);
+// NOLINTNEXTLINE(bugprone-reserved-identifier): as above
 extern "C" int __wrap_vsnprintf(char* s, std::size_t n, const char* format, va_list args) {
     return web_vsnprintf(s, n, format, args);
 }

@@ -643,8 +643,8 @@ Module.onRuntimeInitialized = () => {
 };
 Module.preRun = (Module.preRun || []).concat([() => results.beforeStart()]);
 // A part of the program that cannot be loaded (a file missing on the server) says so in the
-// page instead of leaving a black screen.
-Module.onAbort = (what) => host.ended(3, 'it could not start (' + what + ')');
+// page instead of leaving a black screen, and so does a fault once the program runs.
+Module.onAbort = (what) => host.ended(3, (host.frames ? 'it ended on a fault (' : 'it could not start (') + what + ')');
 window.addEventListener('error', (e) => {
   if (!host.frames && host.endedStatus === null) host.ended(3, 'it could not start (' + e.message + ')');
 });
