@@ -29,13 +29,7 @@ std::string show(const Counts& c) {
 
 // What the checker's summary lines for LEARN.1 and APPLY.1 in `dir` say.
 Counts checked(const std::string& dir) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    check_lessons(dir, out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
+    std::string text = written_by([&](std::FILE* out) { check_lessons(dir, out); });
     Counts c;
     std::string lesson = "\n" + dir + "/LEARN.1: ", article = "\n" + dir + "/APPLY.1: ";
     size_t at = ("\n" + text).find(lesson);

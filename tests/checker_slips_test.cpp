@@ -2,7 +2,7 @@
 // capitals, a small name, quotation or poem line, a capital on a word that stays small, a
 // line that reads "Practice " or " " where the program looks for "Practice" or an empty line,
 // characters a word processor puts in, a folder that is not the lessons folder.
-#include "tests/support.h"
+#include "tests/checker_support.h"
 
 #include "app/check.h"
 
@@ -13,41 +13,9 @@
 
 namespace {
 
-const char* const lesson = "Lesson 1: The first word of a sentence\n" // 1
-                           "Begin every sentence\n"                   // 2
-                           "with a capital letter.\n"                 // 3
-                           "\n"                                       // 4
-                           "Examples\n"                               // 5
-                           "~The dog runs.\n"                         // 6
-                           "\n"                                       // 7
-                           "~We play ball.\n"                         // 8
-                           "\n"                                       // 9
-                           "Practice\n"                               // 10
-                           "The cat naps.\n"                          // 11
-                           "It is warm.\n"                            // 12
-                           "\n"                                       // 13
-                           "Birds sing.\n"                            // 14
-                           "\n"                                       // 15
-                           "End\n";                                   // 16
-
-std::string check_dir(const std::string& dir) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    check_lessons(dir, out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    for (size_t at; (at = text.find(dir + "/")) != std::string::npos;)
-        text.erase(at, dir.size() + 1);
-    return text;
-}
-
 // The lesson with its line `number` replaced by `lines` (one or more).
-std::string with_line(int number, const std::string& lines, std::string text = lesson) {
-    size_t start = 0;
-    for (int i = 1; i < number; ++i) start = text.find('\n', start) + 1;
-    return text.replace(start, text.find('\n', start) - start, lines);
+std::string with_line(int number, const std::string& lines, std::string text = model_lesson) {
+    return replace_line(std::move(text), number, lines);
 }
 
 // The findings about `file`: its lines with a line number, in the order given.
@@ -69,7 +37,7 @@ std::string findings(const std::string& text, const std::string& file) {
 std::string check_lesson_file(const std::string& text, int n = 1) {
     std::string dir = temp_dir();
     write_text(dir + "/LEARN." + std::to_string(n), text);
-    return check_dir(dir);
+    return check_dir(dir).text;
 }
 
 } // namespace
@@ -273,7 +241,7 @@ TEST(CheckSlips, AFolderWithoutItsLessonsSaysSoOnce) {
                                              ? "A Title\n\nIt is here.\n"
                                              : with_line(1, "Lesson " + n + ": Sentences"));
         }
-        std::string report = check_dir(dir);
+        std::string report = check_dir(dir).text;
         SCOPED_TRACE(c.expected);
         EXPECT_NE(report.find(c.expected), std::string::npos) << report;
         EXPECT_EQ(report.find("missing:"), std::string::npos) << report;
@@ -286,8 +254,8 @@ TEST(CheckSlips, AFolderWithoutItsLessonsSaysSoOnce) {
     for (int n = 1; n < 20; ++n)
         write_text(dir + "/LEARN." + std::to_string(n),
                    with_line(1, "Lesson " + std::to_string(n) + ": Sentences"));
-    EXPECT_NE(check_dir(dir).find("LEARN.20:0: warning: missing: choosing Lesson 20 shows a "
-                                  "notice\n"),
+    EXPECT_NE(check_dir(dir).text.find("LEARN.20:0: warning: missing: choosing Lesson 20 shows a "
+                                       "notice\n"),
               std::string::npos);
 }
 

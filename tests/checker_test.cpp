@@ -1,5 +1,5 @@
 // The teachers' checker of lesson and article files.
-#include "tests/support.h"
+#include "tests/checker_support.h"
 
 #include "app/check.h"
 
@@ -13,45 +13,9 @@
 
 namespace {
 
-const char* const good_lesson = "Lesson 1: The first word of a sentence\n" // 1
-                                "Begin every sentence\n"                   // 2
-                                "with a capital letter.\n"                 // 3
-                                "\n"                                       // 4
-                                "Examples\n"                               // 5
-                                "~The dog runs.\n"                         // 6
-                                "\n"                                       // 7
-                                "~We play ball.\n"                         // 8
-                                "\n"                                       // 9
-                                "Practice\n"                               // 10
-                                "The cat naps.\n"                          // 11
-                                "It is warm.\n"                            // 12
-                                "\n"                                       // 13
-                                "Birds sing.\n"                            // 14
-                                "\n"                                       // 15
-                                "End\n";                                   // 16
-
 const char* const good_article = "My Pet Fish\n"
                                  "I have a fish named Bubbles.\n"
                                  "She lives in a bowl.\n";
-
-struct Checked {
-    int status;
-    std::string text;
-};
-
-Checked check_dir(const std::string& dir) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    int status = check_lessons(dir, out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    // Paths are reported in full; tests look at the file name on.
-    for (size_t at; (at = text.find(dir + "/")) != std::string::npos;)
-        text.erase(at, dir.size() + 1);
-    return {status, text};
-}
 
 // The lines about one file.
 int count_lines(const std::string& text, const std::string& file) {
@@ -103,17 +67,10 @@ std::string replace_all(std::string text, char from, char to) {
     return text;
 }
 
-std::string replace_line(std::string text, int number, const std::string& line) {
-    size_t start = 0;
-    for (int i = 1; i < number; ++i) start = text.find('\n', start) + 1;
-    size_t end = text.find('\n', start);
-    return text.replace(start, end - start, line);
-}
-
 } // namespace
 
 TEST(Check, GoodFilesPassWithASummaryPerFile) {
-    Checked c = check(good_lesson);
+    Checked c = check(model_lesson);
     EXPECT_EQ(c.status, 0) << c.text;
     EXPECT_EQ(c.text.find("error:"), std::string::npos) << c.text;
     EXPECT_NE(c.text.find("LEARN.1: 2 examples, 2 paragraphs, 3 capitals, 3 starting a sentence"),
@@ -126,7 +83,7 @@ TEST(Check, GoodFilesPassWithASummaryPerFile) {
 // The summary tells a teacher how many of a lesson's capitals are sentence starts, and so how
 // many exercise the lesson's own rule: here 3 of 10.
 TEST(Check, TheSummaryCountsTheCapitalsThatStartASentence) {
-    Checked c = check(replace_line(good_lesson, 11, "On Monday, Mrs. Lee and I met T. J. Lin."),
+    Checked c = check(replace_line(model_lesson, 11, "On Monday, Mrs. Lee and I met T. J. Lin."),
                       "  A Walk\n\non Monday, we walked. we saw Mr. Fox.\n");
     EXPECT_NE(c.text.find("LEARN.1: 2 examples, 2 paragraphs, 10 capitals, 3 starting a sentence"),
               std::string::npos)
@@ -178,7 +135,7 @@ TEST(Check, ASmallLetterWhereASentenceStartsWarns) {
     };
     for (auto& c : cases) {
         std::string paragraph = c.paragraph;
-        std::string lesson = replace_line(good_lesson, 11, paragraph);
+        std::string lesson = replace_line(model_lesson, 11, paragraph);
         if (paragraph.find('\n') == std::string::npos) lesson = replace_line(lesson, 12, "Go.");
         Checked r = check(lesson);
         if (c.expected)
@@ -206,7 +163,7 @@ TEST(Check, ACapitalOnlyANameExplainsWarns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paragraph);
         std::string name = "LEARN." + std::to_string(c.lesson);
-        std::string lesson = replace_line(replace_line(good_lesson, 11, c.paragraph), 12, "Go.");
+        std::string lesson = replace_line(replace_line(model_lesson, 11, c.paragraph), 12, "Go.");
         Checked r = check("", good_article, {{name, lesson}});
         bool warned = r.text.find("only as a name") != std::string::npos;
         EXPECT_EQ(warned, c.expected != nullptr) << r.text;
@@ -255,7 +212,7 @@ TEST(Check, AHeadingThatDoesNotGiveItsCaptionWarns) {
         {"Lesson one: Sentences", nullptr},
     };
     for (auto& c : cases) {
-        Checked r = check(replace_line(good_lesson, 1, c.heading));
+        Checked r = check(replace_line(model_lesson, 1, c.heading));
         if (c.expected)
             EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.heading << "\n" << r.text;
         else
@@ -272,43 +229,43 @@ TEST(Check, EachProblemIsReportedAtItsLine) {
         const char* expected;
         bool error;
     } cases[] = {
-        {"no Practice", replace_line(good_lesson, 10, "Practise"), good_article,
+        {"no Practice", replace_line(model_lesson, 10, "Practise"), good_article,
          "LEARN.1:16: error: no \"Practice\" line", true},
-        {"no End", replace_line(good_lesson, 16, "The end"), good_article,
+        {"no End", replace_line(model_lesson, 16, "The end"), good_article,
          "LEARN.1:16: error: no \"End\" line", true},
-        {"long rule line", replace_line(good_lesson, 2, "B" + long_line), good_article,
+        {"long rule line", replace_line(model_lesson, 2, "B" + long_line), good_article,
          "LEARN.1:2: error: this rule line is 42", true},
-        {"long practice line", replace_line(good_lesson, 12, "I" + long_line), good_article,
+        {"long practice line", replace_line(model_lesson, 12, "I" + long_line), good_article,
          "LEARN.1:12: error: this practice line is 42", true},
-        {"tilde at the end", replace_line(good_lesson, 8, "~We play ball~"), good_article,
+        {"tilde at the end", replace_line(model_lesson, 8, "~We play ball~"), good_article,
          "LEARN.1:8: error: a tilde at the end", true},
-        {"tilde before a small letter", replace_line(good_lesson, 8, "~We ~play ball."),
+        {"tilde before a small letter", replace_line(model_lesson, 8, "~We ~play ball."),
          good_article, "LEARN.1:8: warning: a tilde before \"p\"", false},
-        {"paragraph without a capital", replace_line(good_lesson, 14, "birds sing."), good_article,
+        {"paragraph without a capital", replace_line(model_lesson, 14, "birds sing."), good_article,
          "LEARN.1:14: error: this paragraph has no capital", true},
-        {"byte that is not ASCII", replace_line(good_lesson, 11, "The caf\xe9 naps."), good_article,
-         "LEARN.1:11: error: byte 0xE9", true},
-        {"tab", replace_line(good_lesson, 11, "The\tcat naps."), good_article,
+        {"byte that is not ASCII", replace_line(model_lesson, 11, "The caf\xe9 naps."),
+         good_article, "LEARN.1:11: error: byte 0xE9", true},
+        {"tab", replace_line(model_lesson, 11, "The\tcat naps."), good_article,
          "LEARN.1:11: error: byte 0x09", true},
-        {"no line end at the end", std::string(good_lesson, std::strlen(good_lesson) - 1),
+        {"no line end at the end", std::string(model_lesson, std::strlen(model_lesson) - 1),
          good_article, "LEARN.1:16: error: the last line has no line end", true},
-        {"unfinished last group", replace_line(good_lesson, 9, "~It is sunny."), good_article,
+        {"unfinished last group", replace_line(model_lesson, 9, "~It is sunny."), good_article,
          "LEARN.1:8: error: this example group has no empty line", true},
-        {"repeated paragraph", replace_line(good_lesson, 14, "The cat naps.\nIt is warm."),
+        {"repeated paragraph", replace_line(model_lesson, 14, "The cat naps.\nIt is warm."),
          good_article, "LEARN.1:14: warning: this paragraph repeats", false},
-        {"long article line", good_lesson, "My Pet Fish\nI" + long_line + "\n",
+        {"long article line", model_lesson, "My Pet Fish\nI" + long_line + "\n",
          "APPLY.1:2: error: this line is 42", true},
-        {"long title", good_lesson, "The Longest Title That Anyone Wrote\nA.\n",
+        {"long title", model_lesson, "The Longest Title That Anyone Wrote\nA.\n",
          "APPLY.1:1: error: the title is 35", true},
-        {"article without a capital", good_lesson, "my fish\nshe swims.\n",
+        {"article without a capital", model_lesson, "my fish\nshe swims.\n",
          "APPLY.1:1: error: the article has no capital", true},
-        {"example group of 26 lines", replace_line(good_lesson, 8, repeat_lines("~We.", 26)),
+        {"example group of 26 lines", replace_line(model_lesson, 8, repeat_lines("~We.", 26)),
          good_article, "LEARN.1:33: error: an example group holds at most 25 lines", true},
-        {"byte-order mark", "\xEF\xBB\xBF" + std::string(good_lesson), good_article,
+        {"byte-order mark", "\xEF\xBB\xBF" + std::string(model_lesson), good_article,
          "LEARN.1:1: warning: the file begins with a byte-order mark, which is skipped", false},
-        {"line ends of carriage returns only", replace_all(good_lesson, '\n', '\r'), good_article,
+        {"line ends of carriage returns only", replace_all(model_lesson, '\n', '\r'), good_article,
          "LEARN.1:1: error: a carriage return without a line feed", true},
-        {"several bad bytes on a line", replace_line(good_lesson, 11, "\x80\x81\x82 naps."),
+        {"several bad bytes on a line", replace_line(model_lesson, 11, "\x80\x81\x82 naps."),
          good_article,
          "LEARN.1:11: error: byte 0x80 is not printable ASCII, nor are 2 more on "
          "this line\n",
@@ -337,7 +294,7 @@ TEST(Check, TextThatWillNotFitTheScreenRows) {
 
     std::string article = "Title\n";
     for (int i = 0; i < 23; ++i) article += "A line.\n";
-    Checked a = check(good_lesson, article);
+    Checked a = check(model_lesson, article);
     EXPECT_NE(a.text.find("APPLY.1:23: error: the article has 24 lines"), std::string::npos)
         << a.text;
 }
@@ -347,7 +304,7 @@ TEST(Check, TextThatWillNotFitTheScreenRows) {
 TEST(Check, AnArticlePastItsStoreSaysTheLinesTheProgramLoads) {
     std::string article = "Title\n";
     for (int i = 0; i < 201; ++i) article += "A line.\n";
-    Checked a = check(good_lesson, article);
+    Checked a = check(model_lesson, article);
     for (const char* expected : {"APPLY.1:23: error: the article has 25 lines; at most 22 fit "
                                  "above the prompt on row 23\n",
                                  "APPLY.1:26: error: an article holds at most 25 lines\n",
@@ -367,19 +324,15 @@ TEST(Check, BlockOverTheLimits) {
 }
 
 TEST(Check, MissingArticleNumberStopsTheList) {
-    Checked c = check(good_lesson, good_article, {{"APPLY.3", good_article}});
+    Checked c = check(model_lesson, good_article, {{"APPLY.3", good_article}});
     EXPECT_EQ(c.status, 1);
     EXPECT_NE(c.text.find("APPLY.3:1: error: APPLY.2 is missing"), std::string::npos) << c.text;
 }
 
 TEST(Check, ShippedLessonsHaveNoErrorsAndNoWarnings) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    int status = check_lessons(source_path("LESSONS"), out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
+    int status = 0;
+    std::string text =
+        written_by([&](std::FILE* out) { status = check_lessons(source_path("LESSONS"), out); });
     EXPECT_EQ(status, 0) << text;
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
     EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
@@ -406,7 +359,7 @@ TEST(Check, WhatIsNotARegularFileIsReportedAsWhatItIs) {
     for (auto& c : cases) {
         std::string dir = temp_dir();
         c.make(dir + "/LEARN.1");
-        write_text(dir + "/LEARN.2", good_lesson);
+        write_text(dir + "/LEARN.2", model_lesson);
         Checked r = check_dir(dir);
         EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.what << "\n" << r.text;
         EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error, 2 warnings\n"), std::string::npos)
@@ -441,7 +394,7 @@ TEST(Check, AHugeOrBinaryFileGivesAShortReport) {
 
 // A finding quotes a short part of a word, however long the word is in the file.
 TEST(Check, AHugeWordIsQuotedShort) {
-    Checked r = check(good_lesson, "A Title\n\n" + std::string(100000, 'x') + "\n");
+    Checked r = check(model_lesson, "A Title\n\n" + std::string(100000, 'x') + "\n");
     EXPECT_NE(r.text.find("\"xxxxxxxxxxxxxxxxxxxx...\" starts a sentence"), std::string::npos)
         << r.text.substr(0, 2000);
     EXPECT_LT(r.text.size(), 4000u) << r.text.substr(0, 2000);
@@ -468,7 +421,7 @@ TEST(Check, AFolderWithoutUsableLessonsIsAnError) {
     };
     for (auto& c : cases) {
         std::string dir = temp_dir();
-        for (const std::string& name : c.names) write_text(dir + "/" + name, good_lesson);
+        for (const std::string& name : c.names) write_text(dir + "/" + name, model_lesson);
         Checked r = check_dir(dir);
         for (const std::string& e : c.expected)
             EXPECT_NE(r.text.find(e), std::string::npos) << c.what << ": " << e << "\n" << r.text;
@@ -505,8 +458,8 @@ static Checked check_without_permission(const std::string& dir) {
 
 TEST(Check, WhatCannotBeReadSaysSo) {
     std::string dir = temp_dir();
-    write_text(dir + "/LEARN.1", good_lesson);
-    write_text(dir + "/LEARN.2", good_lesson);
+    write_text(dir + "/LEARN.1", model_lesson);
+    write_text(dir + "/LEARN.2", model_lesson);
     chmod(dir.c_str(), 0755);
     chmod((dir + "/LEARN.1").c_str(), 0);
     Checked file = check_without_permission(dir);
@@ -517,7 +470,7 @@ TEST(Check, WhatCannotBeReadSaysSo) {
     EXPECT_EQ(file.status, 1);
 
     std::string closed = temp_dir();
-    write_text(closed + "/LEARN.1", good_lesson);
+    write_text(closed + "/LEARN.1", model_lesson);
     chmod(closed.c_str(), 0);
     Checked folder = check_without_permission(closed);
     chmod(closed.c_str(), 0755);

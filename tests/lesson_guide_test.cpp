@@ -13,13 +13,8 @@ TEST(LessonGuide, TheWorkedExampleIsTheFileAndChecksClean) {
     EXPECT_NE(read_text(source_path("docs/lessons.md")).find("```\n" + example + "```\n"),
               std::string::npos);
 
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    check_lessons(source_path("docs/examples"), out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
+    std::string text =
+        written_by([&](std::FILE* out) { check_lessons(source_path("docs/examples"), out); });
     EXPECT_EQ(text.find("LEARN.4:"), text.find("LEARN.4: 2 examples")) << text;
     EXPECT_NE(text.find("LEARN.4: 2 examples, 2 paragraphs"), std::string::npos) << text;
 }

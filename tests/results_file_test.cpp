@@ -340,14 +340,7 @@ namespace {
 
 // What close says, as a string.
 std::string close_message(int expected_status) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* err = open_memstream(&text, &size);
-    EXPECT_EQ(results_file_close(err), expected_status);
-    std::fclose(err);
-    std::string message(text, size);
-    std::free(text);
-    return message;
+    return written_by([&](std::FILE* err) { EXPECT_EQ(results_file_close(err), expected_status); });
 }
 
 } // namespace

@@ -22,14 +22,7 @@ ResultRecord practice_record(int16_t attempt) {
 }
 
 std::string close_message(int expected_status) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* err = open_memstream(&text, &size);
-    EXPECT_EQ(results_file_close(err), expected_status);
-    std::fclose(err);
-    std::string message(text, size);
-    std::free(text);
-    return message;
+    return written_by([&](std::FILE* err) { EXPECT_EQ(results_file_close(err), expected_status); });
 }
 
 size_t count_rows(const std::string& text) {

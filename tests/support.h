@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,8 @@ void expect_golden(const Dump& dump, const std::string& name, const std::string&
 
 std::string temp_dir(); // a new empty directory
 std::string read_text(const std::string& path);
+// What `write` writes to the stream it is given.
+std::string written_by(const std::function<void(std::FILE*)>& write);
 void write_text(const std::string& path, const std::string& text);
 std::string source_path(const std::string& relative);
 std::string fixture_path(const std::string& relative);
