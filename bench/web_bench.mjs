@@ -42,34 +42,27 @@ const server = await serve(join(build, 'web'));
 const onTheFly = await serve(join(build, 'web'), {precompressed: false});
 const {browser, close} = await launch();
 try {
-  // Loading: each time a new page, nothing cached.
-  const firstFrame = [], menu = [], bytes = [];
-  let memory = 0;
-  for (let i = 0; i < loads; ++i) {
-    const page = await browser.newPage();
-    // As a first visit: the service worker that an earlier load installed answers nothing.
-    await page.setBypassServiceWorker(true);
-    const before = server.stats.bytes;
-    await page.goto(server.url);
-    await waitForInput(page);
-    const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: quillby.memoryBytes()}));
-    memory = t.memory;
-    firstFrame.push(t.first);
-    menu.push(t.ready);
-    bytes.push(server.stats.bytes - before);
-    await page.close();
-  }
+  // Loading: each time a new page, nothing cached. Each load's figures, and the bytes it took.
+  const firstVisits = async (from) => {
+    const visits = [];
+    for (let i = 0; i < loads; ++i) {
+      const page = await browser.newPage();
+      // As a first visit: the service worker that an earlier load installed answers nothing.
+      await page.setBypassServiceWorker(true);
+      const before = from.stats.bytes;
+      await page.goto(from.url);
+      await waitForInput(page);
+      const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: quillby.memoryBytes()}));
+      visits.push({...t, bytes: from.stats.bytes - before});
+      await page.close();
+    }
+    return visits;
+  };
+  const visits = await firstVisits(server);
+  const firstFrame = visits.map((v) => v.first), menu = visits.map((v) => v.ready);
+  const bytes = visits.map((v) => v.bytes), memory = visits.at(-1).memory;
   // The same first visits from a server that compresses each file as it sends it (gzip -9).
-  const onTheFlyBytes = [];
-  for (let i = 0; i < loads; ++i) {
-    const page = await browser.newPage();
-    await page.setBypassServiceWorker(true);
-    const before = onTheFly.stats.bytes;
-    await page.goto(onTheFly.url);
-    await waitForInput(page);
-    onTheFlyBytes.push(onTheFly.stats.bytes - before);
-    await page.close();
-  }
+  const onTheFlyBytes = (await firstVisits(onTheFly)).map((v) => v.bytes);
   const served = readdirSync(join(build, 'web')).filter((f) => !f.endsWith('.gz')).map((f) => join(build, 'web', f));
   const raw = served.reduce((n, f) => n + statSync(f).size, 0);
   const single = readFileSync(join(build, 'quillby.html'));

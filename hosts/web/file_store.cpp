@@ -115,9 +115,10 @@ long open_path(const char* name, int flags) {
     std::string path = normal(name);
     StoredFile* file = find(path);
     if (file && (flags & O_CREAT) && (flags & O_EXCL)) return -EEXIST;
-    if (!file && !(flags & O_CREAT)) return -ENOENT;
-    if (!file && !parent_is_folder(path)) return -ENOENT;
-    if (!file) file = &made(path, false);
+    if (!file) {
+        if (!(flags & O_CREAT) || !parent_is_folder(path)) return -ENOENT;
+        file = &made(path, false);
+    }
     if (file->folder && writable(flags)) return -EISDIR;
     if ((flags & O_TRUNC) && writable(flags)) file->bytes.clear();
     return new_descriptor(*file, flags);
@@ -142,7 +143,7 @@ long stat_path(const char* name, struct stat* st) {
 
 bool has_files(const std::string& folder) {
     for (const StoredFile& f : store().files)
-        if (f.path.size() > folder.size() && f.path.starts_with(folder + "/")) return true;
+        if (f.path.starts_with(folder + "/")) return true;
     return false;
 }
 

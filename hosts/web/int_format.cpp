@@ -22,7 +22,8 @@ struct Sink {
     }
 };
 
-struct Spec {
+// How one conversion is written: its flags, width, precision and argument size.
+struct Field {
     bool left = false, zero = false, plus = false, space = false, alt = false;
     int width = 0;
     int precision = -1; // none given
@@ -40,84 +41,84 @@ int read_count(const char*& f, va_list* args) {
     return count;
 }
 
-void read_spec(const char*& f, va_list* args, Spec& spec) {
+void read_field(const char*& f, va_list* args, Field& field) {
     for (;; ++f) {
         if (*f == '-')
-            spec.left = true;
+            field.left = true;
         else if (*f == '0')
-            spec.zero = true;
+            field.zero = true;
         else if (*f == '+')
-            spec.plus = true;
+            field.plus = true;
         else if (*f == ' ')
-            spec.space = true;
+            field.space = true;
         else if (*f == '#')
-            spec.alt = true;
+            field.alt = true;
         else
             break;
     }
-    spec.width = read_count(f, args);
-    if (spec.width < 0) {
-        spec.left = true;
-        spec.width = -spec.width;
+    field.width = read_count(f, args);
+    if (field.width < 0) {
+        field.left = true;
+        field.width = -field.width;
     }
     if (*f == '.') {
         ++f;
-        spec.precision = read_count(f, args);
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = read_count(f, args);
+        if (field.precision < 0) field.precision = -1;
     }
     for (;; ++f) {
         if (*f == 'h')
-            --spec.size;
+            --field.size;
         else if (*f == 'l')
-            ++spec.size;
+            ++field.size;
         else if (*f == 'j')
-            spec.size = 2;
+            field.size = 2;
         else if (*f == 'z' || *f == 't')
-            spec.size = 1;
+            field.size = 1;
         else
             break;
     }
 }
 
-long long signed_arg(const Spec& spec, va_list* args) {
-    if (spec.size >= 2) return va_arg(*args, long long);
-    if (spec.size == 1) return va_arg(*args, long);
+long long signed_arg(const Field& field, va_list* args) {
+    if (field.size >= 2) return va_arg(*args, long long);
+    if (field.size == 1) return va_arg(*args, long);
     int value = va_arg(*args, int);
-    if (spec.size == -1) return static_cast<short>(value);
-    if (spec.size <= -2) return static_cast<signed char>(value);
+    if (field.size == -1) return static_cast<short>(value);
+    if (field.size <= -2) return static_cast<signed char>(value);
     return value;
 }
 
-unsigned long long unsigned_arg(const Spec& spec, va_list* args) {
-    if (spec.size >= 2) return va_arg(*args, unsigned long long);
-    if (spec.size == 1) return va_arg(*args, unsigned long);
+unsigned long long unsigned_arg(const Field& field, va_list* args) {
+    if (field.size >= 2) return va_arg(*args, unsigned long long);
+    if (field.size == 1) return va_arg(*args, unsigned long);
     unsigned value = va_arg(*args, unsigned);
-    if (spec.size == -1) return static_cast<unsigned short>(value);
-    if (spec.size <= -2) return static_cast<unsigned char>(value);
+    if (field.size == -1) return static_cast<unsigned short>(value);
+    if (field.size <= -2) return static_cast<unsigned char>(value);
     return value;
 }
 
-// `text` of `len` bytes after `prefix`, in a field of the spec's width.
-void put_field(Sink& out, const Spec& spec, const char* prefix, const char* text, int len,
+// `text` of `len` bytes after `prefix` and `zeros` zeros, padded to the field's width.
+void put_field(Sink& out, const Field& field, const char* prefix, const char* text, int len,
                int zeros) {
     int prefix_len = int(std::strlen(prefix));
-    int fill = spec.width - prefix_len - zeros - len;
-    if (!spec.left) out.put(' ', fill);
+    int fill = field.width - prefix_len - zeros - len;
+    if (!field.left) out.put(' ', fill);
     out.put(prefix, std::size_t(prefix_len));
     out.put('0', zeros);
     out.put(text, std::size_t(len));
-    if (spec.left) out.put(' ', fill);
+    if (field.left) out.put(' ', fill);
 }
 
-void put_number(Sink& out, Spec spec, char conv, va_list* args) {
+void put_number(Sink& out, Field field, char conv, va_list* args) {
     const char* prefix = "";
     unsigned long long value = 0;
     if (conv == 'd' || conv == 'i') {
-        long long v = signed_arg(spec, args);
+        long long v = signed_arg(field, args);
         value = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        prefix = v < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+        prefix = v < 0 ? "-" : field.plus ? "+" : field.space ? " " : "";
     } else {
-        value = unsigned_arg(spec, args);
+        value = unsigned_arg(field, args);
     }
     const unsigned base = conv == 'o' ? 8 : conv == 'x' || conv == 'X' ? 16 : 10;
     const char* digit_set = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -125,22 +126,22 @@ void put_number(Sink& out, Spec spec, char conv, va_list* args) {
     int len = 0;
     for (unsigned long long v = value; v != 0; v /= base)
         digits[sizeof digits - 1 - std::size_t(len++)] = digit_set[v % base];
-    if (spec.precision < 0 && len == 0) digits[sizeof digits - 1 - std::size_t(len++)] = '0';
-    if (spec.alt && value != 0 && base == 16) prefix = conv == 'X' ? "0X" : "0x";
-    int zeros = spec.precision > len ? spec.precision - len : 0;
-    if (spec.alt && base == 8 && zeros == 0 && (len == 0 || value != 0)) zeros = 1;
-    if (spec.zero && !spec.left && spec.precision < 0) {
-        int fill = spec.width - int(std::strlen(prefix)) - len;
+    if (field.precision < 0 && len == 0) digits[sizeof digits - 1 - std::size_t(len++)] = '0';
+    if (field.alt && value != 0 && base == 16) prefix = conv == 'X' ? "0X" : "0x";
+    int zeros = field.precision > len ? field.precision - len : 0;
+    if (field.alt && base == 8 && zeros == 0 && (len == 0 || value != 0)) zeros = 1;
+    if (field.zero && !field.left && field.precision < 0) {
+        int fill = field.width - int(std::strlen(prefix)) - len;
         if (fill > zeros) zeros = fill;
     }
-    put_field(out, spec, prefix, digits + sizeof digits - len, len, zeros);
+    put_field(out, field, prefix, digits + sizeof digits - len, len, zeros);
 }
 
-void put_text(Sink& out, const Spec& spec, const char* text) {
+void put_text(Sink& out, const Field& field, const char* text) {
     if (!text) text = "(null)";
     std::size_t len =
-        spec.precision < 0 ? std::strlen(text) : strnlen(text, std::size_t(spec.precision));
-    put_field(out, spec, "", text, int(len), 0);
+        field.precision < 0 ? std::strlen(text) : strnlen(text, std::size_t(field.precision));
+    put_field(out, field, "", text, int(len), 0);
 }
 
 } // namespace
@@ -155,17 +156,17 @@ int web_vsnprintf(char* s, std::size_t n, const char* format, va_list args) {
             continue;
         }
         const char* start = f++;
-        Spec spec;
-        read_spec(f, &ap, spec);
+        Field field;
+        read_field(f, &ap, field);
         const char conv = *f;
         if (conv) ++f;
         if (conv && std::strchr("diuoxX", conv)) {
-            put_number(out, spec, conv, &ap);
+            put_number(out, field, conv, &ap);
         } else if (conv == 'c') {
             const char c = static_cast<char>(va_arg(ap, int));
-            put_field(out, spec, "", &c, 1, 0);
+            put_field(out, field, "", &c, 1, 0);
         } else if (conv == 's') {
-            put_text(out, spec, va_arg(ap, const char*));
+            put_text(out, field, va_arg(ap, const char*));
         } else if (conv == '%') {
             out.put('%');
         } else {

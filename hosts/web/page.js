@@ -433,8 +433,11 @@ function showFindings(parts, where = 'findings') {
 
 // The teacher's tools (teacher.js) come with the checker, fetched at the first files chosen;
 // the one-file page holds them already. They are handed what they need of the page.
+// What the page says when the checker cannot be fetched or started.
+const checkerFailed = (error) => ({className: 'error', text: 'The checker could not be started (' +
+    error.message + '): the lessons in use are kept.'});
 const teacherPage = {lessonName, lessonNames, checkLimit, fileOf, bytesOf, showFindings,
-                     keep: (text) => store(lessonsKey, text)};
+                     checkerFailed, keep: (text) => store(lessonsKey, text)};
 let teacher = null;
 function loadTeacher() {
   if (teacher) return teacher;
@@ -455,9 +458,8 @@ for (const id of ['pick-folder', 'pick-files']) {
     const files = Array.from(e.target.files || []);
     e.target.value = '';
     if (!files.length) return;
-    loadTeacher().then(() => quillbyTeacher.choose(files, teacherPage), (error) => showFindings([{
-      className: 'error', text: 'The checker could not be started (' + error.message +
-          '): the lessons in use are kept.'}]));
+    loadTeacher().then(() => quillbyTeacher.choose(files, teacherPage),
+                       (error) => showFindings([checkerFailed(error)]));
   });
 }
 

@@ -93,8 +93,7 @@ var quillbyTeacher = (() => {
     try {
       ({text, errors} = checkLessons(await startChecker(), chosen));
     } catch (e) {
-      parts.unshift({className: 'error', text: 'The checker could not be started (' + e.message +
-          '): the lessons in use are kept.'});
+      parts.unshift(page.checkerFailed(e));
       page.showFindings(parts);
       return;
     }
