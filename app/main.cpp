@@ -1,17 +1,12 @@
 // The entry point: the host's options, the choice of host, and the run.
-#include "app/check.h"
-#include "app/check_capitals.h"
+#include "app/dump.h"
 #include "app/key_file.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
-#include "app/pupil_name.h"
-#include "app/report.h"
-#include "app/results_file.h"
 #include "app/run.h"
 #include "app/start.h"
-#include "app/worksheet.h"
+#include "base/output_file.h"
 #include "hosts/common/audio.h"
-#include "hosts/common/output_file.h"
 #include "hosts/common/png.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/key_script.h"
@@ -20,6 +15,12 @@
 #include "lessons/store.h"
 #include "platform/host.h"
 #include "shell/program.h"
+#include "tools/check.h"
+#include "tools/check_capitals.h"
+#include "tools/pupil_name.h"
+#include "tools/report.h"
+#include "tools/results_file.h"
+#include "tools/worksheet.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "hosts/common/excerpt.h"
+#include "base/excerpt.h"
 
 #include <cstring>
 #include <utility>

@@ -1,8 +1,8 @@
 // The teachers' checker in a browser page: a program of its own, which the page fetches only
 // when a teacher first chooses lesson files, so that the lessons start without it. The page
 // gives it the built-in lessons in /LESSONS and the chosen files in a folder of their own.
-#include "app/check.h"
 #include "app/lessons_overlay.h"
+#include "tools/check.h"
 
 #include <emscripten.h>
 

@@ -1,11 +1,8 @@
 // The entry point in a browser page: the page's options, the lessons in use (the built-in
 // ones or a teacher's, checked before they were kept), and the run on the web host.
+#include "app/dump.h"
 #include "app/lessons_overlay.h"
-#include "app/marks_text.h"
 #include "app/options.h"
-#include "app/pupil_name.h"
-#include "app/results_csv.h"
-#include "app/results_read.h"
 #include "app/run.h"
 #include "app/start.h"
 #include "hosts/common/look.h"
@@ -14,6 +11,10 @@
 #include "lessons/store.h"
 #include "platform/host.h"
 #include "shell/program.h"
+#include "tools/marks_text.h"
+#include "tools/pupil_name.h"
+#include "tools/results_csv.h"
+#include "tools/results_read.h"
 
 #include <emscripten.h>
 

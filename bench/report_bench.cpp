@@ -1,8 +1,8 @@
 // The teachers' report on a class's results file of a million rows: the table and the web
 // page, beside the naive reader (std::getline, fields split by a stringstream into strings,
 // totals in an ordered map keyed by strings), measured in the same run.
-#include "app/report.h"
-#include "app/results_csv.h"
+#include "tools/report.h"
+#include "tools/results_csv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "lessons/store.h"
 #include "screen/read_aloud.h"
 #include "screen/video.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "window/window.h"
 
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "lessons/show_me.h"
 #include "lessons/store.h"
 #include "screen/video.h"
-#include "shell/main_window.h"
 #include "sound/effects.h"
+#include "window/main_window.h"
 #include "window/window.h"
 
 #include <algorithm>

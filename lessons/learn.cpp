@@ -8,9 +8,9 @@
 #include "lessons/store.h"
 #include "screen/input.h"
 #include "screen/video.h"
-#include "shell/main_window.h"
 #include "sound/effects.h"
 #include "sound/timer.h"
+#include "window/main_window.h"
 #include "window/window.h"
 
 #include <algorithm>

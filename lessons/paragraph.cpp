@@ -1,8 +1,8 @@
 #include "lessons/paragraph.h"
 
 #include "lessons/action_row.h"
-#include "shell/main_window.h"
 #include "sound/effects.h"
+#include "window/main_window.h"
 #include "window/window.h"
 
 TextBlock working_copy;

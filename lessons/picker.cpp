@@ -3,7 +3,7 @@
 #include "lessons/help_topics.h"
 #include "lessons/store.h"
 #include "screen/input.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "window/window.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "lessons/show_me.h"
 
-#include "shell/main_window.h"
+#include "window/main_window.h"
 #include "window/window.h"
 
 std::string show_me_reason(const TextBlock& answer, int lesson_number, TextKind kind,

@@ -1,7 +1,6 @@
 #include "screen/video.h"
 
 #include "platform/pc.h"
-#include "window/window.h"
 
 uint16_t startup_mode = 0;
 uint8_t screen_cols = 0;
@@ -143,9 +142,4 @@ void cursor_restore() {
 void cursor_shape(int16_t index) {
     int first = startup_mode == 3 ? 0 : 3;
     bios_set_cursor_shape(cursor_shapes[first + index]);
-}
-
-void cursor_to_window(const TextWindow& win) {
-    int16_t b = (win.flags & win_flag::has_frame) ? 1 : 0;
-    cursor_set(int16_t(win.rect.left + win.cur_col + b), int16_t(win.rect.top + win.cur_row + b));
 }

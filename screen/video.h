@@ -7,8 +7,6 @@
 // Colour attribute of a cell: bits 0-3 foreground (bit 3 bright), 4-6 background, 7 blink.
 using Attr = uint8_t;
 
-struct TextWindow;
-
 extern uint16_t startup_mode; // 2, 7, or 3 for every other mode found at start-up
 extern uint8_t screen_cols;
 extern uint8_t screen_rows;
@@ -42,4 +40,3 @@ void cursor_set(int16_t col, int16_t row);
 void cursor_park();
 void cursor_restore();
 void cursor_shape(int16_t index);
-void cursor_to_window(const TextWindow& win);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "menu/menu.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 extern Menu main_menu;
 

@@ -2,8 +2,8 @@
 // capitals and article lines it reports are those the program's loaders put in their stores.
 #include "tests/support.h"
 
-#include "app/check.h"
 #include "lessons/store.h"
+#include "tools/check.h"
 
 #include <cstdio>
 #include <cstdlib>

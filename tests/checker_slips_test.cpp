@@ -4,7 +4,7 @@
 // characters a word processor puts in, a folder that is not the lessons folder.
 #include "tests/checker_support.h"
 
-#include "app/check.h"
+#include "tools/check.h"
 
 #include <algorithm>
 #include <cstdio>

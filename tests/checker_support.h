@@ -2,8 +2,8 @@
 // change one of its lines, and the checker's report on a folder.
 #pragma once
 
-#include "app/check.h"
 #include "tests/support.h"
+#include "tools/check.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The teachers' checker of lesson and article files.
 #include "tests/checker_support.h"
 
-#include "app/check.h"
+#include "tools/check.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The capitals of a text as --explain and the worksheet's key list them: each word with a
 // capital once, whole, at its first capital.
-#include "app/check_capitals.h"
+#include "tools/check_capitals.h"
 
 #include <gtest/gtest.h>
 

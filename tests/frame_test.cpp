@@ -2,7 +2,7 @@
 // titles and their column codes, and what drawing a frame leaves behind.
 #include "tests/support.h"
 
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 #include "screen/video.h"
 #include "window/window.h"
 

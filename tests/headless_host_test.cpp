@@ -1,9 +1,10 @@
 // The headless host: its dump and sound-log formats, and headless runs of the real program.
+#include "app/dump.h"
 #include "tests/support.h"
 
 #include <algorithm>
 
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 #include "platform/pc.h"
 #include "screen/video.h"
 #include "shell/program.h"

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # The layer rule, read from the #include lines of every C++ file under ROOT (the source tree):
 #   program code (sound/ screen/ window/ menu/ lessons/ shell/, in that order, lowest first)
-#     includes headers of its own folder and of the folders below it, platform/pc.h and the C++
-#     standard library, nothing else: no folder above it, no other platform/ header, no host,
-#     no app/, no OS or library header. Two includes go up, and only these two (the list
-#     `upward` below): shell/main_window.h, since the main window belongs to the program's entry
-#     point though every activity draws in it; and window/window.h from screen/video.cpp, since
-#     cursor_to_window, which takes a window, belongs to the screen. A folder's internal.h is
-#     for its own files;
-#   the PC (platform/) includes platform/ headers and the C++ standard library only, but for its
-#     disk (platform/dos_file.cpp), which opens files with the POSIX file headers;
+#     includes headers of its own folder and of the folders below it, platform/pc.h, base/ and
+#     the C++ standard library, nothing else: no folder above it (no exception), no other
+#     platform/ header, no host, no tools/ or app/, no OS or library header. A folder's
+#     internal.h is for its own files;
+#   base/ (text helpers that every layer may use) includes base/ and the C++ standard library;
+#   the PC (platform/) includes platform/ headers, base/ and the C++ standard library only, but
+#     for its disk (platform/dos_file.cpp), which opens files with the POSIX file headers;
 #   a host (hosts/NAME/) includes, of the project's own headers, only platform/host.h, its own
-#     folder and hosts/common/ (hosts/common/ only itself and platform/host.h); OS and library
-#     headers are the hosts' business;
-#   app/ (the entry point and the teachers' tools) may include every layer, but no folder's
-#     internal.h and not platform/test_hooks.h, which is the tests'.
+#     folder, hosts/common/ and base/ (hosts/common/ only itself, base/ and platform/host.h); OS
+#     and library headers are the hosts' business;
+#   the teachers' tools (tools/) include program code, the PC, base/ and any system header, but
+#     no host and nothing of app/;
+#   app/ (the entry points and the command line) may include every layer;
+#   neither may include a folder's internal.h or platform/test_hooks.h, which is the tests'.
 # tests/, bench/ and the fuzz targets (*_fuzz.cpp, beside what they exercise) are outside the
 # layers. Each breach is printed as FILE:LINE: the include and the rule it breaks; the exit
 # status is 1 when there is one, 2 when ROOT holds no C++ file.
@@ -56,11 +56,6 @@ cd "$root"
 
 # The program's folders in their order, lowest first: each may include the ones before it.
 program_dirs="sound screen window menu lessons shell"
-# The only includes that go up the order: "FILE (a pattern)|HEADER|why".
-upward=(
-    "*|shell/main_window.h|the main window belongs to the program's entry point"
-    "screen/video.cpp|window/window.h|cursor_to_window, which takes a window, is the screen's"
-)
 
 # The headers of the C++20 standard library, C headers in their <cname> form included.
 std_headers=" algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat
@@ -91,38 +86,38 @@ rank_of() {
     done
 }
 
-# Whether FILE may include HEADER of a folder above its own.
-upward_allowed() {
-    local entry pattern rest
-    for entry in "${upward[@]}"; do
-        pattern=${entry%%|*} rest=${entry#*|}
-        # shellcheck disable=SC2053 # the pattern is a glob
-        [[ $1 == $pattern && $2 == "${rest%%|*}" ]] && return 0
-    done
-    return 1
-}
-
-# The layer of a file, by its folder: program:DIR, platform, host:NAME, app, or none.
+# The layer of a file, by its folder: program:DIR, base, platform, host:NAME, tools, app, or none.
 layer_of() {
     local d
     [[ $1 == *_fuzz.cpp ]] && { echo none; return; }
     for d in $program_dirs; do [[ $1 == "$d/"* ]] && { echo "program:$d"; return; }; done
     case $1 in
+    base/*) echo base ;;
     platform/*) echo platform ;;
     hosts/*/*) local rest=${1#hosts/}; echo "host:${rest%%/*}" ;;
+    tools/*) echo tools ;;
     app/*) echo app ;;
     *) echo none ;;
     esac
 }
 
-# The rule a program folder's include of program header $2 breaks, or nothing: $1 the folder,
-# $3 the including file.
+# The rule a program folder's include of program header $2 breaks, or nothing: $1 the folder.
 order_breach() {
-    local own=$1 name=$2 file=$3 other=${2%%/*}
+    local own=$1 name=$2 other=${2%%/*}
     if [ "$other" != "$own" ] && [ "${name#*/}" = internal.h ]; then
         echo "$name is $other/'s own; $own/ uses its interface"
-    elif [ "$(rank_of "$other")" -gt "$(rank_of "$own")" ] && ! upward_allowed "$file" "$name"; then
+    elif [ "$(rank_of "$other")" -gt "$(rank_of "$own")" ]; then
         echo "$own/ lies below $other/ in the program's order, lowest first: ${program_dirs// /, }"
+    fi
+}
+
+# What neither the tools nor the entry points may include: a folder's own helpers, the tests'
+# hooks. $1 the header, $2 who includes it.
+private_breach() {
+    if [[ $1 == */internal.h ]]; then
+        echo "$1 is ${1%internal.h}'s own; $2 uses its interface"
+    elif [ "$1" = platform/test_hooks.h ]; then
+        echo "platform/test_hooks.h is for tests only"
     fi
 }
 
@@ -142,22 +137,35 @@ breach() {
                 echo "program code uses only the C++ standard library, no OS or library header"
         elif [[ $name == hosts/* ]]; then
             echo "program code never includes a host"
-        elif [[ $name == app/* ]]; then
-            echo "program code never includes the entry point or the teachers' tools (app/)"
+        elif [[ $name == app/* || $name == tools/* ]]; then
+            echo "program code never includes the entry points (app/) or the teachers' tools (tools/)"
         elif [[ $name == platform/* && $name != platform/pc.h ]]; then
             echo "program code reaches the PC through platform/pc.h only"
-        elif ! is_program_header "$name" && [ "$name" != platform/pc.h ]; then
-            echo "program code includes only program headers and platform/pc.h"
         elif is_program_header "$name"; then
-            order_breach "${layer#program:}" "$name" "$file"
+            order_breach "${layer#program:}" "$name"
+        elif [[ $name != platform/pc.h && $name != base/* ]]; then
+            echo "program code includes only program headers, platform/pc.h and base/"
+        fi
+        ;;
+    base)
+        if [ "$kind" = '<' ]; then
+            is_std "$name" || echo "base/ uses only the C++ standard library, no OS or library header"
+        elif [[ $name != base/* ]]; then
+            echo "base/ lies below every layer and includes only itself"
+        fi
+        ;;
+    tools)
+        [ "$kind" = '<' ] && return
+        if [[ $name == hosts/* ]]; then
+            echo "the teachers' tools never include a host"
+        elif [[ $name == app/* ]]; then
+            echo "the teachers' tools never include the entry points (app/)"
+        else
+            private_breach "$name" "a tool"
         fi
         ;;
     app)
-        if [[ $name == */internal.h ]]; then
-            echo "$name is ${name%internal.h}'s own; the entry point uses its interface"
-        elif [ "$name" = platform/test_hooks.h ]; then
-            echo "platform/test_hooks.h is for tests only"
-        fi
+        private_breach "$name" "the entry point"
         ;;
     platform)
         if [ "$kind" = '<' ]; then
@@ -165,17 +173,17 @@ breach() {
                 echo "the PC uses only the C++ standard library, no OS or library header"
         elif [[ $name == hosts/* ]]; then
             echo "the PC never includes a host; it talks to one through platform/host.h"
-        elif [[ $name == app/* ]]; then
-            echo "the PC never includes the entry point or the teachers' tools (app/)"
-        elif [[ $name != platform/* ]]; then
+        elif [[ $name == app/* || $name == tools/* ]]; then
+            echo "the PC never includes the entry points (app/) or the teachers' tools (tools/)"
+        elif [[ $name != platform/* && $name != base/* ]]; then
             echo "the PC never includes program code"
         fi
         ;;
     host:*)
         local host=${layer#host:}
         [ "$kind" = '<' ] && return
-        if [[ $name == app/* ]]; then
-            echo "a host never includes the entry point or the teachers' tools (app/)"
+        if [[ $name == app/* || $name == tools/* ]]; then
+            echo "a host never includes the entry points (app/) or the teachers' tools (tools/)"
         elif [[ $name == hosts/* ]]; then
             local other=${name#hosts/}
             other=${other%%/*}
@@ -185,7 +193,7 @@ breach() {
         elif [[ $name == platform/* ]]; then
             [ "$name" = platform/host.h ] ||
                 echo "a host reaches the PC through platform/host.h only"
-        else
+        elif [[ $name != base/* ]]; then
             echo "a host includes no program header"
         fi
         ;;

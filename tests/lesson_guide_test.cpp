@@ -1,7 +1,7 @@
 // The teachers' guide to writing lessons shows a lesson that is also a file of its own.
 #include "tests/support.h"
 
-#include "app/check.h"
+#include "tools/check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The check marks as the short text a learning platform keeps between visits.
 #include "tests/support.h"
 
-#include "app/marks_text.h"
 #include "lessons/results.h"
+#include "tools/marks_text.h"
 
 TEST(MarksText, TheMarksComeBackFromTheirText) {
     results_reset();

@@ -1,5 +1,6 @@
 // The program's reset: after a whole session that leaves state behind in every module, the
 // program starts as it does in a fresh process, screen for screen and tone for tone.
+#include "app/dump.h"
 #include "tests/support.h"
 
 #include "lessons/store.h"

@@ -1,5 +1,5 @@
 // The reading grade of a lesson's rule.
-#include "app/readability.h"
+#include "tools/readability.h"
 
 #include "lessons/store.h"
 #include "tests/support.h"

@@ -3,7 +3,7 @@
 // program's lessons and articles, and a long name does not widen every row.
 #include "tests/support.h"
 
-#include "app/results_csv.h"
+#include "tools/results_csv.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 // at once, a torn last line, files that cannot be written, and the pickers' marks.
 #include "tests/support.h"
 
-#include "app/pupil_name.h"
-#include "app/results_csv.h"
-#include "app/results_file.h"
-#include "app/results_read.h"
-#include "app/shown_text.h"
+#include "base/shown_text.h"
+#include "tools/pupil_name.h"
+#include "tools/results_csv.h"
+#include "tools/results_file.h"
+#include "tools/results_read.h"
 
 #include <csignal>
 #include <cstdlib>

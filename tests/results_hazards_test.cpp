@@ -3,9 +3,9 @@
 // to; and each row flushed to the disk before the next.
 #include "tests/support.h"
 
-#include "app/results_csv.h"
-#include "app/results_file.h"
 #include "platform/host.h"
+#include "tools/results_csv.h"
+#include "tools/results_file.h"
 
 #include <fcntl.h>
 #include <pwd.h>

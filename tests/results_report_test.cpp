@@ -1,11 +1,11 @@
 // The teachers' report of a results file: rows read back, rows skipped by line, the table.
 #include "tests/support.h"
 
-#include "app/pupil_name.h"
-#include "app/results_csv.h"
-#include "app/results_file.h"
-#include "app/results_read.h"
-#include "app/shown_text.h"
+#include "base/shown_text.h"
+#include "tools/pupil_name.h"
+#include "tools/results_csv.h"
+#include "tools/results_file.h"
+#include "tools/results_read.h"
 
 #include <sys/stat.h>
 

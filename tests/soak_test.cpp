@@ -3,8 +3,8 @@
 // mode, and it can always be quit.
 #include "tests/support.h"
 
-#include "app/results_csv.h"
-#include "app/results_read.h"
+#include "tools/results_csv.h"
+#include "tools/results_read.h"
 
 #include <random>
 #include <sstream>

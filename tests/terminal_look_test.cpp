@@ -1,6 +1,6 @@
 // How cells look in a terminal: colour pairs, bold, blink and reverse for each colour model;
 // the glyph and the second column of two-column cells; where the screen sits.
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 #include "hosts/terminal/layout.h"
 #include "hosts/terminal/look.h"
 

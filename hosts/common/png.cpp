@@ -1,6 +1,6 @@
 #include "hosts/common/png.h"
 
-#include "hosts/common/output_file.h"
+#include "base/output_file.h"
 #include "hosts/common/render.h"
 
 #define STB_IMAGE_WRITE_STATIC

@@ -69,8 +69,3 @@ class HeadlessHost : public Host {
 // How long a voice takes over a word at `words_per_minute`: a word of five letters and the gap
 // after it take a minute's share, longer and shorter ones in proportion.
 uint64_t headless_word_ns(const std::string& word, int words_per_minute);
-
-// The screen as text: one row of characters per line as UTF-8, a line of '-', one row of
-// attributes per line in hex, then "ticks: N".
-std::string screen_dump(const Screen& screen, uint64_t ticks);
-std::string sound_log_text(const std::vector<std::string>& lines);

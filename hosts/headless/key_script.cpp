@@ -1,6 +1,6 @@
 #include "hosts/headless/key_script.h"
 
-#include "hosts/common/excerpt.h"
+#include "base/excerpt.h"
 #include "platform/host.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "hosts/sdl/keys.h"
 
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 #include "platform/host.h"
 
 #include <array>

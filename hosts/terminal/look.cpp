@@ -1,6 +1,6 @@
 #include "hosts/terminal/look.h"
 
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "hosts/web/screen_text.h"
 
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 

@@ -7,10 +7,6 @@
 set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
 
 
-add_library(quillby_host_common STATIC
-  hosts/common/cp437.cpp hosts/common/look.cpp hosts/common/render.cpp ${QUILLBY_FONT_TABLE})
-target_link_libraries(quillby_host_common PUBLIC quillby_platform)
-
 # The built-in lessons as a table in the program, for its file store.
 file(GLOB QUILLBY_WEB_LESSONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS/*)
 set(QUILLBY_LESSONS_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/built_in_lessons.cpp)
@@ -25,16 +21,14 @@ add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
   hosts/web/screen_text.cpp hosts/web/int_format.cpp hosts/web/file_store.cpp
   hosts/web/no_exceptions.cpp
   ${QUILLBY_LESSONS_TABLE})
-target_link_libraries(quillby_web_host PUBLIC quillby_host_common)
+target_link_libraries(quillby_web_host PUBLIC quillby_render)
 
-# The rows of the results file as --results writes and reads them (not its file, which the
-# page keeps in the browser's storage), the pupil's name, a teacher's lessons over the built-in
-# ones, and the headless host's dump for the test that compares the two hosts.
-add_library(quillby_app STATIC app/lessons_overlay.cpp app/results_csv.cpp app/results_read.cpp
-  app/results_by_rule.cpp app/pupil_name.cpp app/shown_text.cpp app/options.cpp
-  app/run.cpp app/start.cpp app/marks_text.cpp
-  hosts/headless/dump.cpp hosts/headless/key_script.cpp)
-target_link_libraries(quillby_app PUBLIC quillby_core quillby_host_common)
+# The page takes a key script in its address, for the test that compares it with the headless
+# host (the libraries of the program, the tools and the app are the native build's, in
+# CMakeLists.txt).
+add_library(quillby_key_script STATIC hosts/headless/key_script.cpp)
+target_link_libraries(quillby_key_script PUBLIC quillby_platform)
+target_link_libraries(quillby_app PUBLIC quillby_key_script)
 
 # Only the functions that can be on the stack while the page waits are made to unwind (a
 # third of the size of them all): a first link without it gives the program's call graph,
@@ -72,10 +66,6 @@ set(QUILLBY_WEB_LINK
 # The teachers' checker: a program of its own, which the page fetches when a teacher first
 # chooses lesson files, so that the lessons start without it. It never waits, so it needs no
 # unwinding; the page hands it the built-in lessons.
-file(GLOB QUILLBY_WEB_CHECK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/check*.cpp)
-list(FILTER QUILLBY_WEB_CHECK EXCLUDE REGEX "_fuzz\\.cpp$")
-add_library(quillby_web_checker STATIC ${QUILLBY_WEB_CHECK} app/lessons_overlay.cpp)
-target_link_libraries(quillby_web_checker PUBLIC quillby_lessons)
 set(QUILLBY_WEB_CHECK_LINK
   -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2 -sMODULARIZE=1 -sEXPORT_NAME=quillbyChecker
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=2097152 -sALLOW_MEMORY_GROWTH=1
@@ -85,12 +75,12 @@ set(QUILLBY_WEB_CHECK_LINK
 # The teacher's tools of the page come before the checker, in its script.
 list(APPEND QUILLBY_WEB_CHECK_LINK --extern-pre-js ${QUILLBY_WEB_DIR}/teacher.js)
 add_executable(quillby_web_check app/web_check_main.cpp)
-target_link_libraries(quillby_web_check PRIVATE quillby_web_checker)
+target_link_libraries(quillby_web_check PRIVATE quillby_app)
 set_target_properties(quillby_web_check PROPERTIES OUTPUT_NAME quillby-check SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/web LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
 target_link_options(quillby_web_check PRIVATE ${QUILLBY_WEB_CHECK_LINK})
 add_executable(quillby_single_check app/web_check_main.cpp)
-target_link_libraries(quillby_single_check PRIVATE quillby_web_checker)
+target_link_libraries(quillby_single_check PRIVATE quillby_app)
 set_target_properties(quillby_single_check PROPERTIES OUTPUT_NAME quillby-check-single SUFFIX .js
   LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
 target_link_options(quillby_single_check PRIVATE ${QUILLBY_WEB_CHECK_LINK} -sSINGLE_FILE=1)

@@ -1,8 +1,8 @@
-#include "app/results_file.h"
+#include "tools/results_file.h"
 
-#include "app/results_csv.h"
-#include "app/results_read.h"
 #include "platform/pc.h"
+#include "tools/results_csv.h"
+#include "tools/results_read.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "app/check_internal.h"
+#include "tools/check_internal.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
-// The headless host's text of the screen and of the speaker, apart from the host itself so that
-// the browser build can write the same dump without the host's virtual time.
-#include "hosts/common/cp437.h"
-#include "hosts/headless/headless_host.h"
+#include "app/dump.h"
+
+#include "base/cp437.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "app/results_csv.h"
+#include "tools/results_csv.h"
 
-#include "app/results_by_rule.h"
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
+#include "tools/results_by_rule.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/check_capitals.h"
+#include "tools/check_capitals.h"
 
 #include "lessons/capital_rules.h"
 #include "lessons/lesson_file.h"

@@ -1,8 +1,8 @@
-#include "app/results_read.h"
+#include "tools/results_read.h"
 
-#include "app/results_by_rule.h"
-#include "app/results_csv.h"
 #include "platform/pc.h"
+#include "tools/results_by_rule.h"
+#include "tools/results_csv.h"
 
 #include <algorithm>
 #include <cerrno>

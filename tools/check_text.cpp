@@ -1,6 +1,6 @@
-#include "app/check_internal.h"
+#include "tools/check_internal.h"
 
-#include "hosts/common/excerpt.h"
+#include "base/excerpt.h"
 #include "lessons/store.h"
 
 #include <algorithm>

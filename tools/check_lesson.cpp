@@ -1,8 +1,8 @@
-#include "app/check_capitals.h"
-#include "app/check_internal.h"
-#include "app/readability.h"
+#include "tools/check_capitals.h"
+#include "tools/check_internal.h"
+#include "tools/readability.h"
 
-#include "hosts/common/excerpt.h"
+#include "base/excerpt.h"
 #include "lessons/store.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "app/worksheet_rules.h"
+#include "tools/worksheet_rules.h"
 
-#include "app/check_capitals.h"
+#include "tools/check_capitals.h"
 
 namespace {
 

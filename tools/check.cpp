@@ -1,8 +1,8 @@
-#include "app/check.h"
+#include "tools/check.h"
 
-#include "app/check_internal.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
+#include "tools/check_internal.h"
 
 #include <algorithm>
 #include <cctype>

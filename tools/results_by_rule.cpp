@@ -1,4 +1,4 @@
-#include "app/results_by_rule.h"
+#include "tools/results_by_rule.h"
 
 #include <charconv>
 

@@ -2,9 +2,9 @@
 // the attempts and scores, and the capitals missed and made by rule.
 #pragma once
 
-#include "app/results_csv.h"
-#include "app/results_read.h"
 #include "lessons/capital_rules.h"
+#include "tools/results_csv.h"
+#include "tools/results_read.h"
 
 #include <algorithm>
 #include <array>

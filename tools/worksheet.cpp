@@ -1,9 +1,9 @@
-#include "app/worksheet.h"
+#include "tools/worksheet.h"
 
-#include "app/worksheet_rules.h"
+#include "tools/worksheet_rules.h"
 
-#include "hosts/common/excerpt.h"
-#include "hosts/common/output_file.h"
+#include "base/excerpt.h"
+#include "base/output_file.h"
 #include "lessons/lesson_file.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"

@@ -1,5 +1,5 @@
 // Code page 437 as Unicode: the glyphs of the PC's text-mode character set.
-#include "hosts/common/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 

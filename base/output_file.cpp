@@ -1,4 +1,4 @@
-#include "hosts/common/output_file.h"
+#include "base/output_file.h"
 
 #include <cerrno>
 #include <cstdio>

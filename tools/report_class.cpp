@@ -1,5 +1,5 @@
-#include "app/report_data.h"
-#include "app/shown_text.h"
+#include "base/shown_text.h"
+#include "tools/report_data.h"
 
 #include "lessons/store.h"
 

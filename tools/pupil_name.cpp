@@ -1,6 +1,6 @@
-#include "app/pupil_name.h"
+#include "tools/pupil_name.h"
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,9 +1,9 @@
-#include "app/report.h"
+#include "tools/report.h"
 
-#include "app/report_data.h"
-#include "app/results_csv.h"
-#include "app/results_read.h"
-#include "app/shown_text.h"
+#include "base/shown_text.h"
+#include "tools/report_data.h"
+#include "tools/results_csv.h"
+#include "tools/results_read.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "app/marks_text.h"
+#include "tools/marks_text.h"
 
 #include "lessons/results.h"
 

@@ -1,4 +1,4 @@
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 
 #include <algorithm>
 #include <iterator>

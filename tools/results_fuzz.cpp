@@ -2,10 +2,10 @@
 // line of megabytes), the marks read at start-up from the lines that hold a pupil's name are
 // those that reading every row gives; the report reads it without a crash; and a row appended
 // to it reads back whole as the file's last. Never a crash, never a hang.
-#include "app/report.h"
-#include "app/results_file.h"
-#include "app/results_read.h"
 #include "tests/fuzz_target.h"
+#include "tools/report.h"
+#include "tools/results_file.h"
+#include "tools/results_read.h"
 
 #include <cstddef>
 #include <cstdint>

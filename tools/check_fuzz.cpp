@@ -5,12 +5,12 @@
 // has one rule and every small letter a reason, the tallies of a pupil's misses add up to the
 // letters changed, every message fits the message row, and --explain lists each word with a
 // capital once.
-#include "app/check.h"
-#include "app/check_capitals.h"
 #include "lessons/capital_rules.h"
 #include "lessons/store.h"
 #include "tests/fuzz_files.h"
 #include "tests/fuzz_target.h"
+#include "tools/check.h"
+#include "tools/check_capitals.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,0 +1,3 @@
+#include "window/main_window.h"
+
+TextWindow main_window;
