@@ -12,12 +12,14 @@
 #include "platform/host.h"
 #include "shell/program.h"
 #include "tools/marks_text.h"
+#include "tools/progress.h"
 #include "tools/pupil_name.h"
 #include "tools/results_csv.h"
 #include "tools/results_read.h"
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -54,8 +56,13 @@ EM_JS(char*, js_results_kept, (int which), {
     return text;
 });
 
-EM_JS(void, js_result, (const char* row, int score, int finished, const char* marks),
-      { Module.host.result(UTF8ToString(row), score, !!finished, UTF8ToString(marks)); });
+// Whose name the page gave: 1 a learning platform's, which is made one the results accept.
+EM_JS(int, js_results_from_platform, (), { return Module.host.resultsFromPlatform(); });
+
+// One row as --results writes it, and the progress a learning platform is sent (a JSON object,
+// progress_report).
+EM_JS(void, js_result, (const char* row, const char* progress),
+      { Module.host.result(UTF8ToString(row), UTF8ToString(progress)); });
 
 namespace {
 
@@ -66,12 +73,31 @@ std::string taken(char* text) {
 }
 
 std::string results_pupil;
+Progress progress;
+
+// What a platform keeps between visits: the marks and the best scores.
+std::string kept_for_platform() {
+    return marks_text() + ";" + progress_text(progress);
+}
 
 void keep_result(const ResultRecord& record) {
     std::string row = results_row(iso8601_local(std::time(nullptr)), results_pupil, record);
-    bool finished =
-        results_finishes(record.activity, record.score, record.paragraph, record.paragraphs);
-    js_result(row.c_str(), record.score, finished, marks_text().c_str());
+    ProgressNote note = progress_note(progress, record);
+    js_result(row.c_str(), progress_report(progress, kept_for_platform(), &record, note).c_str());
+}
+
+// The package's items: the lesson or article of the page's link, or every one.
+void start_progress(const StartIn& link, const std::string& kept) {
+    PackageScope scope;
+    if (link.choice == 2 || link.choice == 3) scope = {Activity::practice, link.number};
+    if (link.choice == 4) scope = {Activity::apply, link.number};
+    std::array<int16_t, lesson_count> paragraphs{};
+    for (int16_t n = 1; n <= lesson_count; ++n)
+        paragraphs[size_t(n - 1)] = lesson_practice_count(n);
+    article_titles_load();
+    progress = progress_make(scope, paragraphs, article_titles.title_count);
+    article_titles = {};
+    progress_read(progress, kept);
 }
 
 // The marks of this pupil's rows, read as --results reads its file.
@@ -90,24 +116,28 @@ void marks_from_rows(const std::string& rows, const std::string& pupil) {
     }
 }
 
-// False with the reason when the pupil's name cannot be used.
-bool start_results(std::string& error) {
+// False with the reason when the pupil's name cannot be used. A platform's name for its
+// learner is made one the results accept: the activity is not the place to refuse it.
+bool start_results(const StartIn& link, std::string& error) {
     char* pupil = js_results_pupil(results_header);
     if (!pupil) return true;
     results_pupil = taken(pupil);
+    if (js_results_from_platform()) results_pupil = pupil_name_from(results_pupil);
     if (!pupil_name_valid(results_pupil, error)) return false;
     marks_from_rows(taken(js_results_kept(0)), results_pupil);
-    marks_from_text(taken(js_results_kept(1)));
+    std::string kept = taken(js_results_kept(1));
+    marks_from_text(kept);
+    start_progress(link, kept);
     results_install(keep_result);
     return true;
 }
 
 // A link to a lesson in the page's address (?learn=N, ?practice=N, ?apply=N).
-bool start_link(const Options& options, const std::string& dir, std::string& error) {
+bool start_link(const Options& options, const std::string& dir, StartIn& start,
+                std::string& error) {
     if (!options.start) return true;
     const std::string& value = *options.start;
     size_t colon = value.find(':');
-    StartIn start;
     if (!start_parse(std::string_view(value).substr(0, colon), value.substr(colon + 1), dir, start,
                      error)) {
         error = "the link ?" + value.substr(0, colon) + "=" + value.substr(colon + 1) +
@@ -168,7 +198,8 @@ int main(int argc, char** argv) {
     }
     std::string dir = lessons_in_use();
     lessons_set_dir(dir);
-    if (!start_link(options, dir, error) || !start_results(error)) {
+    StartIn link;
+    if (!start_link(options, dir, link, error) || !start_results(link, error)) {
         web_ended(2, error.c_str());
         return 2;
     }

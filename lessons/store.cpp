@@ -33,6 +33,16 @@ int16_t fill_groups(const GroupSection& section, TextBlock (&blocks)[group_capac
     return count;
 }
 
+// The groups fill_groups counts, without filling a store.
+int16_t groups_counted(const GroupSection& section) {
+    int16_t count = 0;
+    for (const LineGroup& group : section.groups) {
+        if (count >= group_capacity) break;
+        if (group.closed) ++count;
+    }
+    return count;
+}
+
 void show_missing_lesson_notice() {
     HeldWindow box;
     if (win_create(2, 8, 37, 16, 3, 1, box.win) != 0) return;
@@ -120,6 +130,12 @@ int16_t lesson_read(int16_t n) {
     lesson.example_count = fill_groups(file.examples, lesson.examples);
     lesson.practice_count = fill_groups(file.practice, lesson.practice);
     return n;
+}
+
+int16_t lesson_practice_count(int16_t n) {
+    FileText text;
+    if (!lesson_file_read(lesson_path(n), text)) return -1;
+    return groups_counted(lesson_file_parse(std::move(text)).practice);
 }
 
 int16_t article_load(int16_t n) {

@@ -47,6 +47,9 @@ void pad_line(char* line);
 void pad_block(TextBlock& block);
 int16_t lesson_load(int16_t n); // a lesson that cannot be read shows the notice, returns 0
 int16_t lesson_read(int16_t n); // the same without the notice, for the teachers' tools
+// The practice paragraphs the program counts in lesson n, read without touching the store;
+// -1 when there is no file.
+int16_t lesson_practice_count(int16_t n);
 int16_t article_load(int16_t n);
 void article_titles_load();
 bool lesson_heading(int16_t n, char* line); // line: read_buffer_size characters

@@ -44,6 +44,26 @@ bool pupil_name_valid(std::string_view name, std::string& error) {
     return true;
 }
 
+std::string pupil_name_from(std::string_view name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        uint32_t cp = 0;
+        size_t n = control_length(name, i) ? 0 : utf8_sequence(name, i, cp);
+        bool blank = n == 0 || name[i] == ' ';
+        if (blank) {
+            size_t skip = control_length(name, i);
+            i += skip ? skip : 1;
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            continue;
+        }
+        if (out.size() + n > pupil_name_limit) break;
+        out.append(name.substr(i, n));
+        i += n;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out.empty() ? "pupil" : out;
+}
+
 std::string login_name() {
     char name[256];
     if (getlogin_r(name, sizeof name) == 0 && name[0] != '\0') return name;

@@ -12,5 +12,10 @@ constexpr size_t pupil_name_limit = 200;
 // A pupil's name is refused when it is empty or only blanks, longer than the limit, not UTF-8
 // or holds a control character.
 bool pupil_name_valid(std::string_view name, std::string& error);
+// A name the rule above accepts, made from one given elsewhere (a learning platform's name for
+// its learner): control characters and bytes that are not UTF-8 become blanks, runs of blanks
+// one, the ends trimmed, and the name cut to the limit between two characters; "pupil" when
+// nothing is left.
+std::string pupil_name_from(std::string_view name);
 // The login name of the user running the program; empty when there is none.
 std::string login_name();

@@ -4,7 +4,8 @@
 
 const lessonsKey = 'quillby.lessons'; // the teacher's files in the browser's storage
 const resultsKey = 'quillby.results'; // the results file, as --results writes it
-const resultsOnKey = 'quillby.results-on', pupilKey = 'quillby.pupil';
+// The pupil of a browser of one pupil's own, set by the teacher; a shared browser asks at start.
+const resultsOnKey = 'quillby.results-on', pupilKey = 'quillby.browser-pupil';
 const checkLimit = 65537; // all of a file that the checker reads: 64 KiB and one byte to tell
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
 const lessonNames = [...Array(20)].map((_, i) => 'LEARN.' + (i + 1))
@@ -200,8 +201,9 @@ const host = {
     $('again').focus();
   },
   resultsPupil(header) { return results.pupilFor(header); },
+  resultsFromPlatform() { return results.fromPlatform(); },
   resultsKept(which) { return results.kept(which); },
-  result(row, score, finished, marks) { results.add(row, score, finished, marks); },
+  result(row, progress) { results.add(row, progress); },
   speak(lines, id, rate) { return speech.say(lines, id, rate); },
   stopSpeaking() { speech.stop(); },
   screenCopy(text, col, row, ch) { screenCopy.update(text, col, row, ch); },
@@ -438,20 +440,7 @@ const checkerFailed = (error) => ({className: 'error', text: 'The checker could 
     error.message + '): the lessons in use are kept.'});
 const teacherPage = {lessonName, lessonNames, checkLimit, fileOf, bytesOf, showFindings,
                      checkerFailed, keep: (text) => store(lessonsKey, text)};
-let teacher = null;
-function loadTeacher() {
-  if (teacher) return teacher;
-  teacher = new Promise((resolve, reject) => {
-    if (window.quillbyTeacher) return resolve();
-    const script = document.createElement('script');
-    script.src = 'quillby-check.js';
-    script.onload = resolve;
-    script.onerror = () => reject(new Error('quillby-check.js could not be loaded'));
-    document.head.appendChild(script);
-  });
-  teacher.catch(() => { teacher = null; }); // tried again at the next files chosen
-  return teacher;
-}
+const loadTeacher = () => loadScript('quillby-check.js', 'quillbyTeacher');
 
 for (const id of ['pick-folder', 'pick-files']) {
   $(id).addEventListener('change', (e) => {
@@ -470,15 +459,16 @@ $('built-in').addEventListener('click', () => {
   showFindings(parts);
 });
 
-// ---- results: in this browser's storage, and to a learning platform ----
+// ---- results: in this browser's storage, or to a learning platform ----
 
-// A learning platform's SCORM 1.2 run-time: the `API` object of a frame above the page (or of
-// the window that opened it).
+// A launch from a learning platform: a SCORM 2004 or SCORM 1.2 run-time in a frame above the
+// page (or in the window that opened it), or a cmi5 launch's parameters in the address.
 function findPlatform() {
   const look = (w) => {
-    for (let i = 0; w && i < 8; ++i) {
+    for (let i = 0; w && i < 16; ++i) {
       try {
-        if (w.API && typeof w.API.LMSInitialize === 'function') return w.API;
+        if (w.API_1484_11 && typeof w.API_1484_11.Initialize === 'function') return {api: w.API_1484_11, version: '2004', apiWindow: w};
+        if (w.API && typeof w.API.LMSInitialize === 'function') return {api: w.API, version: '1.2', apiWindow: w};
       } catch (e) {
         return null; // a frame of another site
       }
@@ -487,54 +477,147 @@ function findPlatform() {
     }
     return null;
   };
+  if (['endpoint', 'fetch', 'actor', 'registration', 'activityId'].some((p) => params.has(p))) return {cmi5: true};
   return look(window) || (window.opener ? look(window.opener) : null);
 }
 
+// A script of the page's that comes only when it is needed; the one-file page holds it already.
+const scripts = {};
+function loadScript(src, global) {
+  if (scripts[src]) return scripts[src];
+  scripts[src] = new Promise((resolve, reject) => {
+    if (window[global]) return resolve();
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(src + ' could not be loaded'));
+    document.head.appendChild(script);
+  });
+  scripts[src].catch(() => { delete scripts[src]; }); // tried again the next time
+  return scripts[src];
+}
+
+const pupilsKey = 'quillby.pupils'; // the names used on this browser, for the question at start
+const classKey = 'quillby.class';   // a class list the teacher loaded: {name, pupils}
+const sameName = (a, b) => a.toLocaleLowerCase() === b.toLocaleLowerCase();
+
+function storedList(key) {
+  try {
+    const list = JSON.parse(stored(key) || '[]');
+    return Array.isArray(list) ? list.filter((n) => typeof n === 'string' && n.trim()) : [];
+  } catch (e) {
+    return [];
+  }
+}
+
+function storedClass() {
+  try {
+    const kept = JSON.parse(stored(classKey) || 'null');
+    if (kept && typeof kept.name === 'string' && Array.isArray(kept.pupils) && kept.pupils.length) return kept;
+  } catch (e) {
+    // not one this page wrote
+  }
+  return null;
+}
+
 const results = {
-  platform: null,  // the SCORM run-time, when the page is started inside a platform
+  platform: null,  // the learning platform's side (platform.js), when started from one
+  inPlatform: false,
   local: false,    // rows kept in this browser's storage
   pupil: '',
   header: '',
-  scores: [],      // the scores shown in this attempt
 
-  // Before the program starts: where the results go and whose they are. A page asked to keep
-  // results without a name waits for one.
+  // Before the program starts: where the results go and whose they are. A page that keeps
+  // results without a name in its address asks for one at every start.
   beforeStart() {
-    this.platform = findPlatform();
-    if (this.platform && String(this.platform.LMSInitialize('')) !== 'true') this.platform = null;
+    const found = findPlatform();
+    if (found) return this.startPlatform(found);
+    // The one name an earlier page kept for every start is one of the names used here now.
+    const earlier = stored('quillby.pupil');
+    if (earlier) {
+      store(pupilsKey, JSON.stringify([earlier, ...storedList(pupilsKey).filter((n) => !sameName(n, earlier))]));
+      store('quillby.pupil', null);
+    }
     this.local = optionOn('results') || stored(resultsOnKey) === '1';
     $('results-on').checked = this.local;
-    $('pupil-name').value = params.get('pupil') || stored(pupilKey) || '';
-    if (this.platform) {
-      this.pupil = String(this.platform.LMSGetValue('cmi.core.student_name') || '').trim();
-      const status = String(this.platform.LMSGetValue('cmi.core.lesson_status') || '');
-      if (!['completed', 'passed'].includes(status)) this.platform.LMSSetValue('cmi.core.lesson_status', 'incomplete');
-      this.platform.LMSCommit('');
-      window.addEventListener('pagehide', () => this.close());
-    } else if (this.local) {
+    $('pupil-name').value = stored(pupilKey) || '';
+    if (this.local) {
       this.pupil = (params.get('pupil') || stored(pupilKey) || '').trim();
       if (!this.pupil) this.askForName();
     }
     this.showState();
   },
+  // Inside a platform nothing about the learner is kept in this browser, and the teacher's
+  // buttons are not shown.
+  startPlatform(found) {
+    this.inPlatform = true;
+    for (const id of ['lessons-section', 'results-section']) $(id).hidden = true;
+    $('platform-state').hidden = false;
+    addRunDependency('platform');
+    const page = Object.assign({params, say: (text, bad) => this.say(text, bad)}, found);
+    this.say('Connecting to the learning platform…', false);
+    loadScript('quillby-platform.js', 'quillbyPlatform')
+      .then(() => quillbyPlatform.start(page))
+      .then((platform) => {
+        this.platform = platform.recording ? platform : null;
+        this.pupil = platform.pupil || '';
+        this.say(platform.state(), !platform.recording);
+        if (this.platform) window.addEventListener('pagehide', () => this.platform.close());
+      }, (e) => this.say('The learning platform could not be reached (' + e.message + '): this visit is not recorded.', true))
+      .finally(() => removeRunDependency('platform'));
+  },
+  say(text, bad) {
+    const line = $('platform-state');
+    line.textContent = text;
+    line.className = bad ? 'error' : 'ok';
+  },
+  // Whose results these are: the names used on this browser (or the class list's) to pick
+  // from, and another name typed.
   askForName() {
     addRunDependency('pupil');
     $('ask-pupil').hidden = false;
     canvas.hidden = true;
-    $('ask-pupil-name').focus();
-    $('ask-pupil').addEventListener('submit', (e) => {
-      e.preventDefault();
-      const name = $('ask-pupil-name').value.trim();
-      if (!name) return;
+    const list = $('ask-pupil-list');
+    const klass = storedClass();
+    const names = klass ? klass.pupils : storedList(pupilsKey);
+    const other = $('ask-pupil-other');
+    other.hidden = !!klass;
+    $('ask-pupil-name').hidden = names.length > 0 || !!klass;
+    $('ask-pupil-name-label').hidden = names.length > 0 || !!klass;
+    list.replaceChildren();
+    const choose = (name) => {
       this.pupil = name;
-      store(pupilKey, name);
-      $('pupil-name').value = name;
+      if (!klass) {
+        const kept = storedList(pupilsKey).filter((n) => !sameName(n, name));
+        store(pupilsKey, JSON.stringify([name, ...kept].slice(0, 200)));
+      }
       $('ask-pupil').hidden = true;
       canvas.hidden = false;
       canvas.focus();
       this.showState();
       removeRunDependency('pupil');
-    });
+    };
+    for (const name of names) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.addEventListener('click', () => choose(name));
+      list.appendChild(button);
+    }
+    other.onclick = () => {
+      other.hidden = true;
+      $('ask-pupil-name').hidden = false;
+      $('ask-pupil-name-label').hidden = false;
+      $('ask-pupil-name').focus();
+    };
+    (list.firstElementChild || $('ask-pupil-name')).focus();
+    $('ask-pupil').onsubmit = (e) => {
+      e.preventDefault();
+      const typed = $('ask-pupil-name').value.trim();
+      if (!typed) return;
+      // A name used before, in any case, is the same pupil.
+      choose(names.find((n) => sameName(n, typed)) || typed);
+    };
   },
   // The program asks whose results to keep: null when none are kept.
   pupilFor(header) {
@@ -542,47 +625,43 @@ const results = {
     if (!this.platform && !this.local) return null;
     return this.pupil || 'pupil';
   },
-  // 0: the rows kept in this browser; 1: the marks the platform kept.
+  fromPlatform() { return this.platform ? 1 : 0; },
+  // 0: the rows kept in this browser; 1: what the platform kept between visits.
   kept(which) {
     if (which === 0) return this.local ? stored(resultsKey) || '' : '';
-    return this.platform ? String(this.platform.LMSGetValue('cmi.suspend_data') || '') : '';
+    return this.platform ? this.platform.kept() : '';
   },
-  // One row as --results writes it, its score (-1 for none), whether it finished an
-  // activity, and the marks now.
-  add(row, score, finished, marks) {
+  // One row as --results writes it, and the progress for a learning platform.
+  add(row, progress) {
     if (this.local) {
-      const failure = store(resultsKey, (stored(resultsKey) || this.header + '\n') + row);
+      let rows = stored(resultsKey) || this.header + '\n';
+      if (!rows.endsWith('\n')) rows += '\n';
+      const failure = store(resultsKey, rows + row);
       $('results-state').textContent = failure ? `This browser would not keep the last result (${failure}).` : this.stateText();
     }
-    if (!this.platform) return;
-    const api = this.platform;
-    if (score >= 0) {
-      this.scores.push(score);
-      const mean = this.scores.reduce((a, b) => a + b, 0) / this.scores.length;
-      api.LMSSetValue('cmi.core.score.min', '0');
-      api.LMSSetValue('cmi.core.score.max', '100');
-      api.LMSSetValue('cmi.core.score.raw', String(Math.round(mean)));
-    }
-    if (finished) api.LMSSetValue('cmi.core.lesson_status', 'completed');
-    api.LMSSetValue('cmi.suspend_data', marks.slice(0, 4096));
-    api.LMSCommit('');
-  },
-  close() {
-    if (!this.platform) return;
-    const api = this.platform;
-    this.platform = null;
-    api.LMSSetValue('cmi.core.exit', 'suspend');
-    api.LMSCommit('');
-    api.LMSFinish('');
+    if (this.platform) this.platform.progress(JSON.parse(progress));
   },
   stateText() {
-    if (this.platform) return 'Results go to the learning platform for ' + this.pupil + '.';
     if (!this.local) return 'Results are not kept.';
     const rows = (stored(resultsKey) || '').split('\n').filter(Boolean).length;
     return `Results are kept in this browser${this.pupil ? ' for ' + this.pupil : ''}: ${Math.max(0, rows - 1)} row(s) kept.`;
   },
   showState() {
     $('results-state').textContent = this.stateText();
+  },
+  // The download is named for the pupil whose rows it holds, or the class, and the day.
+  downloadName(text) {
+    const pupils = new Set(text.split('\n').slice(1).map((line) => {
+      const m = /^[^,]*,("(?:[^"]|"")*"|[^,]*)/.exec(line);
+      return m ? m[1].replace(/^"|"$/g, '').replace(/""/g, '"').replace(/^'/, '').toLocaleLowerCase() : '';
+    }).filter(Boolean));
+    const klass = storedClass();
+    const who = pupils.size === 1 ? text.split('\n')[1].match(/^[^,]*,("(?:[^"]|"")*"|[^,]*)/)[1].replace(/^"|"$/g, '').replace(/""/g, '"').replace(/^'/, '')
+      : klass ? klass.name.replace(/\.[^.]*$/, '') : 'class';
+    const safe = who.normalize('NFKD').replace(/[^\w.-]+/g, '-').replace(/^-+|-+$/g, '').slice(0, 60) || 'pupil';
+    const d = new Date();
+    const day = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    return `quillby-results-${safe}-${day}.csv`;
   },
   download() {
     const text = stored(resultsKey);
@@ -592,7 +671,7 @@ const results = {
     }
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([text], {type: 'text/csv'}));
-    link.download = 'quillby-results.csv';
+    link.download = this.downloadName(text);
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -610,7 +689,9 @@ $('results-on').addEventListener('change', (e) => {
 });
 $('pupil-name').addEventListener('change', (e) => {
   store(pupilKey, e.target.value.trim() || null);
-  const parts = [{className: 'ok', text: 'The pupil\'s name is used from the next start.'}];
+  const parts = [{className: 'ok', text: e.target.value.trim()
+      ? 'Every result on this browser goes under this name from the next start.'
+      : 'Quillby asks whose results they are at every start.'}];
   parts.restart = true;
   showFindings(parts, 'results-findings');
 });
@@ -618,6 +699,7 @@ $('download-results').addEventListener('click', () => results.download());
 $('clear-results').addEventListener('click', () => {
   if (!confirm('Remove every result kept in this browser?')) return;
   store(resultsKey, null);
+  store(pupilsKey, null);
   results.showState();
 });
 

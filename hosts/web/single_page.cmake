@@ -1,9 +1,10 @@
-# Puts the program's script and the checker's into the page, for the one-file build.
+# Puts the program's script, the checker's and the learning platform's into the page, for the
+# one-file build.
 # Run as: cmake -DPAGE=index.html -DSCRIPT=quillby-single.js -DCHECKER=quillby-check-single.js
-#   -DOUT=quillby.html -P single_page.cmake
+#   -DPLATFORM=quillby-platform.js -DOUT=quillby.html -P single_page.cmake
 file(READ "${PAGE}" page)
 set(scripts "")
-foreach(path ${CHECKER} ${SCRIPT})
+foreach(path ${CHECKER} ${PLATFORM} ${SCRIPT})
   file(READ "${path}" script)
   string(FIND "${script}" "</script" closing)
   if(NOT closing EQUAL -1)

@@ -104,6 +104,7 @@ quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 
 # A change to the page rebuilds both forms, which copy it in.
 set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
+  ${QUILLBY_WEB_DIR}/platform.js
   ${QUILLBY_WEB_DIR}/sw.js ${QUILLBY_WEB_DIR}/manifest.webmanifest
   ${QUILLBY_WAIT_CALLERS} ${QUILLBY_WEB_DIR}/join_data.py)
 
@@ -130,6 +131,11 @@ add_custom_command(TARGET quillby_web POST_BUILD
     ${QUILLBY_WEB_OUT}/quillby.wasm
   VERBATIM)
 quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js ${QUILLBY_WEB_ENCLOSE})
+# The page's side of a learning platform, which the page loads only when a platform starts it.
+add_custom_command(TARGET quillby_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/platform.js
+    ${QUILLBY_WEB_OUT}/quillby-platform.js)
+quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby-platform.js)
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QUILLBY_WEB_OUT}/quillby.data
@@ -145,14 +151,15 @@ quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/sw.js)
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
-add_dependencies(quillby_single quillby_wait_callers quillby_single_check)
+add_dependencies(quillby_single quillby_wait_callers quillby_single_check quillby_web)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1)
 quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single> ${QUILLBY_WEB_ENCLOSE})
 add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
-    -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check>
+    -DPLATFORM=${QUILLBY_WEB_OUT}/quillby-platform.js -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
     -P ${QUILLBY_WEB_DIR}/single_page.cmake
   VERBATIM)
 
@@ -169,7 +176,8 @@ set_tests_properties(web_in_chromium PROPERTIES TIMEOUT 600
 find_program(QUILLBY_ZOPFLI zopfli)
 if(QUILLBY_ZOPFLI)
   set(QUILLBY_WEB_PACKED "")
-  foreach(name index.html quillby.js quillby.wasm quillby-check.js quillby-check.wasm sw.js
+  foreach(name index.html quillby.js quillby.wasm quillby-check.js quillby-check.wasm
+      quillby-platform.js sw.js
       manifest.webmanifest quillby.svg)
     add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/${name}.gz
       COMMAND ${QUILLBY_ZOPFLI} --gzip ${QUILLBY_WEB_OUT}/${name}
