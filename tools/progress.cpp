@@ -189,7 +189,8 @@ void progress_read(Progress& p, std::string_view kept) {
     while (!kept.empty()) {
         size_t semicolon = kept.find(';');
         std::string_view part = kept.substr(0, semicolon);
-        kept = semicolon == std::string_view::npos ? std::string_view() : kept.substr(semicolon + 1);
+        kept =
+            semicolon == std::string_view::npos ? std::string_view() : kept.substr(semicolon + 1);
         if (part.empty() || part[0] != 'B') continue;
         found = true;
         part.remove_prefix(1);

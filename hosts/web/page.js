@@ -193,6 +193,7 @@ const host = {
   },
   ended(status, message) {
     this.endedStatus = status;
+    if (results.platform && results.platform.endsWithProgram) results.platform.close();
     sound.set(0);
     canvas.hidden = true;
     $('ended').hidden = false;

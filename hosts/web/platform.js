@@ -41,6 +41,18 @@ var quillbyPlatform = (() => {
     return null;
   }
 
+  // The session's end, made in the platform's own window so that it runs there after this page
+  // has gone (a function of this page would not); 0 where the platform forbids making one.
+  function endLater(w, global, method) {
+    try {
+      // The timer is set by the platform's window itself: one this page set would go with it.
+      const later = new w.Function('delay', `return setTimeout(() => { const api = window.${global}; if (api) api.${method}(''); }, delay);`);
+      return later(finishDelay);
+    } catch (e) {
+      return 0;
+    }
+  }
+
   // ---- what the page says ----
 
   // A refusal or an error of the platform's run-time, in words: what was not recorded, and
@@ -159,7 +171,8 @@ var quillbyPlatform = (() => {
     function writeStatus(p) {
       if (is12) {
         let next = p.complete ? 'completed' : 'incomplete';
-        if (mastery !== null) next = p.score >= mastery ? 'passed' : p.complete ? 'failed' : 'incomplete';
+        // With a mastery score the standard has the platform judge the score itself.
+        if (mastery !== null) next = p.score >= mastery ? 'passed' : 'failed';
         if (browse) next = 'browsed';
         // A status never goes back: a pupil who finished stays finished.
         if ((rank[next] || 0) > (rank[status] || 0) && set(statusElement, next)) status = next;
@@ -168,7 +181,7 @@ var quillbyPlatform = (() => {
       const completion = p.complete ? 'completed' : 'incomplete';
       if (completion !== status && rank[completion] > (rank[status] || 0) && set(statusElement, completion)) status = completion;
       if (mastery !== null) {
-        const next = p.score >= mastery ? 'passed' : p.complete ? 'failed' : 'unknown';
+        const next = p.score >= mastery ? 'passed' : 'failed';
         if (next !== success && !(success === 'passed') && set('cmi.success_status', next)) success = next;
       }
       if (p.items) set('cmi.progress_measure', (p.done / p.items).toFixed(4).replace(/\.?0+$/, '') || '0');
@@ -266,9 +279,11 @@ var quillbyPlatform = (() => {
         call(d.commit, 'the results', '');
       }
       launch.endsAt = Date.now() + finishDelay;
-      // Bound to the run-time's own function, the timer runs in the platform's window after
-      // this page has gone.
-      launch.timer = w.setTimeout(api[d.finish].bind(api, ''), finishDelay);
+      launch.timer = endLater(w, is12 ? 'API' : 'API_1484_11', d.finish);
+      if (!launch.timer) {
+        launch.endsAt = 0;
+        call(d.finish, 'the end of this visit', '');
+      }
     }
 
     return {
@@ -412,18 +427,25 @@ var quillbyPlatform = (() => {
       return template;
     }
     const fail = (what) => (e) => say(`The learning platform's record store did not take ${what} (${e.message}). This visit's work may be missing from the gradebook: tell the teacher.`);
-    function post(url, method, body, what, keepalive = false) {
-      queue = queue.then(() => fetch(url, {method, keepalive, body: JSON.stringify(body),
-                                           headers: {...headers, 'Content-Type': 'application/json'}}))
+    // The last one, as the page goes, is sent at once (nothing queued would start then) in the
+    // form a browser sends while a page closes: without a header that asks the store first, the
+    // headers in the form's fields as the xAPI's alternate request syntax puts them.
+    function post(url, method, body, what, last = false) {
+      const closing = () => fetch(url + '?method=' + method, {method: 'POST', keepalive: true,
+        headers: {'Content-Type': 'application/x-www-form-urlencoded'},
+        body: new URLSearchParams({...headers, 'Content-Type': 'application/json', content: JSON.stringify(body)})});
+      const sending = () => (last ? closing() : fetch(url, {method, body: JSON.stringify(body),
+                                                          headers: {...headers, 'Content-Type': 'application/json'}}))
         .then((answer) => { if (!answer.ok) throw new Error(`it answered ${answer.status}`); })
         .catch(fail(what));
+      queue = last ? sending() : queue.then(sending);
       return queue;
     }
-    function send(verb, object, result, ctx, keepalive = false) {
+    function send(verb, object, result, ctx, last = false) {
       const statement = {id: uuid(), actor: launch.actor, verb: {id: verbs[verb], display: {'en-US': verb}},
                          object, context: ctx, timestamp: new Date().toISOString()};
       if (result) statement.result = result;
-      return post(launch.endpoint + 'statements', 'POST', statement, `the ${verb} statement`, keepalive);
+      return post(launch.endpoint + 'statements', 'POST', statement, `the ${verb} statement`, last);
     }
     const keep = (suspend) => post(stateUrl(stateId), 'PUT', {suspend, sent: flags}, 'the work done so far');
     const spent = () => duration(Date.now() - started);
@@ -479,7 +501,9 @@ var quillbyPlatform = (() => {
     }
     const name = launch.actor.name || launch.actor.account.name;
     const stateText = () => normal ? `Results go to the learning platform for ${name}.` : 'The learning platform shows this activity for review: nothing new goes to its gradebook.';
-    return {recording: true, pupil: name, kept: () => keptText, progress, close, state: () => problem || stateText()};
+    // The session ends with the program: a page that closes may send nothing more.
+    return {recording: true, pupil: name, kept: () => keptText, progress, close, endsWithProgram: true,
+            state: () => problem || stateText()};
   }
 
   // What the page calls: the platform's side of this launch, or null with the reason said.

@@ -169,6 +169,13 @@ add_test(NAME web_in_chromium
     --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(web_in_chromium PROPERTIES TIMEOUT 600
   ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
+# The packages in learning platforms: SCORM 1.2 and 2004 run-times and a cmi5 launch against a
+# learning record store (tests/lrs, installed into lrs/ by scripts/web.sh).
+add_test(NAME web_platforms_in_chromium
+  COMMAND node ${QUILLBY_WEB_DIR}/test/platform_test.mjs --build ${CMAKE_CURRENT_BINARY_DIR}
+    --source ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(web_platforms_in_chromium PROPERTIES TIMEOUT 600
+  ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
 
 # Each served file beside its gzip at the smallest that zopfli finds, for a server that sends a
 # file's .gz as it is when the browser takes gzip (nginx's gzip_static, Caddy's precompressed):
