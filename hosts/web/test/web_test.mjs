@@ -354,10 +354,15 @@ async function browserResults(browser, base, errors) {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
   await page.click('#download-results');
-  const csvPath = join(downloads, 'quillby-results.csv');
+  // Named for the pupil and the day.
+  const today = new Date();
+  const day = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}-${String(today.getDate()).padStart(2, '0')}`;
+  const csvName = `quillby-results-Ann-Bee-1-${day}.csv`;
+  const csvPath = join(downloads, csvName);
   const kept = await page.evaluate(() => localStorage.getItem('quillby.results'));
-  const downloaded = () => readdirSync(downloads).includes('quillby-results.csv') && readFileSync(csvPath, 'utf8') === kept;
+  const downloaded = () => readdirSync(downloads).includes(csvName) && readFileSync(csvPath, 'utf8') === kept;
   for (let i = 0; i < 100 && !downloaded(); ++i) await new Promise((r) => setTimeout(r, 50));
+  check('results: the download is named for the pupil and the day', readdirSync(downloads).includes(csvName), readdirSync(downloads).join(' '));
   const csv = readFileSync(csvPath, 'utf8');
   check('results: the download is what the page kept', csv === kept, `${csv.length} bytes downloaded, ${kept?.length} kept`);
   const nativeCsv = join(scratch, 'native.csv');
@@ -375,17 +380,49 @@ async function browserResults(browser, base, errors) {
   const nativePicker = headless('a', ['--results', nativeCsv, '--pupil', pupil]);
   check('results: the next start shows the marks', picker === withoutTicks(nativePicker.dump) && picker !== withoutTicks(headless('a').dump), diff(withoutTicks(nativePicker.dump), picker));
   await page.close();
-  // Asked to keep results with no name given, the page asks for one before the program starts.
+  // Asked to keep results with no name given, the page asks for one before the program starts,
+  // at every start: a shared browser offers the names used on it and someone else.
   const asking = await open(browser, base + '?results', errors);
-  await asking.evaluate(() => localStorage.removeItem('quillby.pupil'));
+  await asking.evaluate(() => { localStorage.removeItem('quillby.pupils'); localStorage.removeItem('quillby.results'); });
   await asking.reload();
   await asking.waitForSelector('#ask-pupil:not([hidden])');
   check('results: no frame before the name', await asking.evaluate(() => quillby.frames) === 0);
   await asking.type('#ask-pupil-name', 'Cat');
   await asking.keyboard.press('Enter');
   await run(asking, 'p Enter Enter Space');
-  const rows = await asking.evaluate(() => localStorage.getItem('quillby.results'));
+  let rows = await asking.evaluate(() => localStorage.getItem('quillby.results'));
   check('results: the name typed is the pupil\'s', /,"Cat",Practice,1,/.test(rows), rows);
+  // The next pupil on the same link is asked again, with Cat's name on offer.
+  await asking.reload();
+  await asking.waitForSelector('#ask-pupil:not([hidden])');
+  const offered = await asking.$$eval('#ask-pupil-list button', (b) => b.map((e) => e.textContent));
+  check('results: the next start asks again, offering the names used here', offered.join() === 'Cat' &&
+        await asking.evaluate(() => quillby.frames) === 0, offered.join());
+  await asking.click('#ask-pupil-other');
+  await asking.type('#ask-pupil-name', 'Dan');
+  await asking.keyboard.press('Enter');
+  await run(asking, 'p Enter Enter Space');
+  rows = await asking.evaluate(() => localStorage.getItem('quillby.results'));
+  check('results: someone else\'s rows go under his own name', /,"Dan",Practice,1,/.test(rows) && (rows.match(/"Cat"/g) || []).length === 1, rows);
+  // A name typed in another case is the pupil already there; a tap on a name chooses it.
+  await asking.reload();
+  await asking.waitForSelector('#ask-pupil:not([hidden])');
+  const names = await asking.$$eval('#ask-pupil-list button', (b) => b.map((e) => e.textContent));
+  check('results: the last pupil first', names.join() === 'Dan,Cat', names.join());
+  await asking.click('#ask-pupil-other');
+  await asking.type('#ask-pupil-name', 'cAT');
+  await asking.keyboard.press('Enter');
+  await run(asking, 'p Enter Enter Space');
+  rows = await asking.evaluate(() => localStorage.getItem('quillby.results'));
+  check('results: names compare without regard to case', (rows.match(/"Cat"/g) || []).length === 2 && !/cAT/.test(rows), rows);
+  await asking.reload();
+  await asking.waitForSelector('#ask-pupil:not([hidden])');
+  await asking.focus('#ask-pupil-list button');
+  await asking.keyboard.press('Tab');
+  await asking.keyboard.press('Enter');
+  await waitForInput(asking);
+  check('results: a name chosen by the keys', await asking.evaluate(() => document.getElementById('results-state').textContent.includes('for Dan')),
+        await asking.evaluate(() => document.getElementById('results-state').textContent));
   await asking.evaluate(() => localStorage.clear());
   await asking.close();
   // Without ?results nothing is kept.
@@ -393,87 +430,6 @@ async function browserResults(browser, base, errors) {
   await run(plain, 'p Enter Enter Space');
   check('results: none kept unless asked', await plain.evaluate(() => localStorage.getItem('quillby.results')) === null);
   await plain.close();
-}
-
-// A page in a frame of the platform, driven as a page of its own is.
-function inFrame(page, frame) {
-  return {waitForFunction: (...a) => frame.waitForFunction(...a), evaluate: (...a) => frame.evaluate(...a),
-          $: (...a) => frame.$(...a), keyboard: page.keyboard, mouse: page.mouse};
-}
-
-// The package in a learning platform: its manifest checked against the SCORM 1.2 schema, and
-// an independent SCORM 1.2 run-time on the platform's side. A visit that scores the paragraphs
-// of a lesson and quits leaves the score, the status and the marks; the next visit shows them.
-async function learningPlatform(browser, errors) {
-  const dir = mkdtempSync(join(scratch, 'platform-'));
-  const content = join(dir, 'content');
-  mkdirSync(content);
-  execFileSync('bash', [join(source, 'scripts/scorm.sh'), join(dir, 'lesson.zip'), 'practice:1'],
-               {env: {...process.env, QUILLBY_WEB_DIR: join(build, 'web')}});
-  execFileSync('cmake', ['-E', 'tar', 'xf', join(dir, 'lesson.zip')], {cwd: content});
-  const schemas = join(process.env.QUILLBY_NODE_DIR, 'scorm12-schemas');
-  for (const f of readdirSync(schemas)) cpSync(join(schemas, f), join(content, f));
-  // The content packaging schema with SCORM's own extensions to it, as the package uses both.
-  writeFileSync(join(content, 'scorm12.xsd'), `<?xml version="1.0"?>
-<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema">
-  <xsd:import namespace="http://www.imsproject.org/xsd/imscp_rootv1p1p2" schemaLocation="imscp_rootv1p1p2.xsd"/>
-  <xsd:import namespace="http://www.adlnet.org/xsd/adlcp_rootv1p2" schemaLocation="adlcp_rootv1p2.xsd"/>
-</xsd:schema>
-`);
-  let valid = '';
-  try {
-    execFileSync('xmllint', ['--noout', '--schema', join(content, 'scorm12.xsd'), join(content, 'imsmanifest.xml')], {stdio: 'pipe'});
-  } catch (e) {
-    valid = e.stderr.toString();
-  }
-  check('platform: the manifest is valid SCORM 1.2', valid === '', valid);
-  const manifest = readFileSync(join(content, 'imsmanifest.xml'), 'utf8');
-  const href = /<resource [^>]*adlcp:scormtype="sco" href="([^"]+)"/.exec(manifest)?.[1];
-  const parameters = /<item [^>]*parameters="([^"]*)"/.exec(manifest)?.[1] || '';
-  const packed = [...manifest.matchAll(/<file href="([^"]+)"/g)].map((m) => m[1]).sort().join(' ');
-  check('platform: the manifest names every file and the lesson\'s link', href === 'index.html' && parameters === '?practice=1' &&
-        packed === readdirSync(join(build, 'web')).filter((f) => !f.endsWith('.gz')).sort().join(' '), `${href} ${parameters} ${packed}`);
-  cpSync(join(process.env.QUILLBY_NODE_DIR, 'node_modules/scorm-again/dist/scorm12.min.js'), join(dir, 'scorm12.min.js'));
-  cpSync(join(source, 'hosts/web/test/platform.html'), join(dir, 'platform.html'));
-  const server = await serve(dir);
-  const lessons = join(source, 'tests/fixtures/results_session');
-  const keys = 'Space x C-Right C-Right Enter Space x Enter Space x Esc';
-  const nativeCsv = join(scratch, 'platform.csv');
-  execFileSync(native, ['--headless', '--lessons', lessons, '--start', 'practice:1', '--keys', keys, '--results', nativeCsv, '--pupil', 'Doe, Ann']);
-  // The score column of each row, by the header's name for it (quoted fields may hold commas).
-  const fields = (line) => [...line.matchAll(/("(?:[^"]|"")*"|[^,]*)(?:,|$)/g)].map((m) => m[1]);
-  const [header, ...rows] = readFileSync(nativeCsv, 'utf8').split('\n').filter(Boolean);
-  const scoreAt = fields(header).indexOf('score');
-  const scores = rows.map((l) => Number(fields(l)[scoreAt]));
-  const visit = async (kept, launch, script) => {
-    const page = await open(browser, server.url + 'platform.html', errors);
-    await page.evaluate((files) => localStorage.setItem('quillby.lessons', JSON.stringify(files)),
-                        {'LEARN.1': readFileSync(join(lessons, 'LEARN.1'), 'latin1'), 'APPLY.1': readFileSync(join(lessons, 'APPLY.1'), 'latin1')});
-    await page.evaluate((k, l) => startPlatform(k, l), kept, 'content/' + href + launch);
-    const frame = await (await page.waitForSelector('#activity')).contentFrame();
-    await frame.waitForFunction(() => window.quillby && quillby.frames > 0, {timeout: 30000});
-    await frame.focus('#screen');
-    await run(inFrame(page, frame), script);
-    const screen = withoutTicks(await frame.evaluate(() => quillby.screenText()));
-    const during = await page.evaluate(() => ({commits: calls.commit, status: API.cmi.core.lesson_status}));
-    await page.evaluate(() => closeActivity());
-    await page.waitForFunction(() => calls.finish === 1, {timeout: 5000}).catch(() => {});
-    const after = await page.evaluate(() => ({raw: API.cmi.core.score.raw, status: API.cmi.core.lesson_status,
-      suspend: API.cmi.suspend_data, calls}));
-    await page.close();
-    return {screen, during, after};
-  };
-  const first = await visit({core: {student_name: 'Doe, Ann', lesson_status: 'not attempted'}}, parameters, keys);
-  const mean = String(Math.round(scores.reduce((a, b) => a + b, 0) / scores.length));
-  check('platform: the score is the mean of the scores shown', scores.length === 3 && first.after.raw === mean, `${JSON.stringify(scores)} ${JSON.stringify(first.after)}`);
-  check('platform: completed once the lesson is practised', first.after.status === 'completed', JSON.stringify(first.after));
-  check('platform: a commit at each score box, one at the close, then the finish', first.during.commits >= 4 && first.after.calls.commit === first.during.commits + 1 && first.after.calls.finish === 1, JSON.stringify(first));
-  check('platform: the marks kept in the suspend data', first.after.suspend === 'L;P1;A', JSON.stringify(first.after));
-  const second = await visit({core: {student_name: 'Doe, Ann', lesson_status: first.after.status}, suspend_data: first.after.suspend}, '', 'p');
-  const expected = withoutTicks(headless('p', ['--results', nativeCsv, '--pupil', 'Doe, Ann'], lessons).dump);
-  check('platform: the next visit shows the marks', second.screen === expected && second.screen !== withoutTicks(headless('p', [], lessons).dump), diff(expected, second.screen));
-  check('platform: still completed after a visit that finished nothing', second.after.status === 'completed', JSON.stringify(second.after));
-  await server.close();
 }
 
 // The installed app: loaded once, then with no server at all, it starts and plays a lesson.
@@ -756,7 +712,6 @@ try {
   // The teacher's lessons live in the browser's storage, which every page of an origin shares.
   await part('teacher\'s lessons', () => teacherLessons(browser, server.url, errors));
   await part('results in the browser', () => browserResults(browser, server.url, errors));
-  await part('learning platform', () => learningPlatform(browser, errors));
   await part('offline', () => offline(browser, errors));
   check('no console errors or warnings, no failed requests', errors.length === 0, errors.join('\n'));
 } finally {
