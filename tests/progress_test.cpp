@@ -112,9 +112,9 @@ TEST(Progress, WhatCannotBeReadIsLeftOut) {
     } cases[] = {
         {"", "B"},
         {"B", "B"},
-        {"Bp1.1=100,p1.1=0", "Bp1.1=100"},       // an item named twice: the first counts
-        {"Bp1.3=100,p21.1=9,a11=5", "B"},          // no such paragraph, lesson or article
-        {"Bp1.1=101,p1.2=-1,a1=x,a2=", "B"},       // scores out of range or not numbers
+        {"Bp1.1=100,p1.1=0", "Bp1.1=100"},            // an item named twice: the first counts
+        {"Bp1.3=100,p21.1=9,a11=5", "B"},             // no such paragraph, lesson or article
+        {"Bp1.1=101,p1.2=-1,a1=x,a2=", "B"},          // scores out of range or not numbers
         {"Bp1.1=50!,q1=3,p1.2=7", "Bp1.1=50,p1.2=7"}, // "done" below 100 only for articles
         {"Bgarbage;Ba2=40", "Ba2=40"},
     };
@@ -188,7 +188,10 @@ TEST(PupilNameFrom, APlatformsNameIsMadeOneTheResultsAccept) {
         {"a tab and a line end", "Doe,\tAnn\r\n", "Doe, Ann"},
         {"runs of blanks and the ends", "  Ann   Doe  ", "Ann Doe"},
         {"a byte that is not UTF-8", "Ann\xff Doe", "Ann Doe"},
-        {"a C1 control", "Ann\xc2\x85" "Doe", "Ann Doe"},
+        {"a C1 control",
+         "Ann\xc2\x85"
+         "Doe",
+         "Ann Doe"},
         {"nothing left", "\t\t", "pupil"},
         {"too long", long_name, long_name.substr(0, pupil_name_limit)},
         {"cut between two characters", std::string(199, 'a') + "\xc3\xa9", std::string(199, 'a')},
