@@ -48,7 +48,10 @@ if [ -n "$mastery" ] && ! [[ $mastery =~ ^(100|[1-9]?[0-9])$ ]]; then
     echo "scorm.sh: the mastery score must be a whole number from 0 to 100, not $mastery" >&2
     exit 2
 fi
-[ ${#args[@]} -ge 1 ] && [ ${#args[@]} -le 2 ] || { echo "$usage" >&2; exit 2; }
+if [ ${#args[@]} -lt 1 ] || [ ${#args[@]} -gt 2 ]; then
+    echo "$usage" >&2
+    exit 2
+fi
 out=$(realpath -m "${args[0]}")
 link=${args[1]:-}
 [ -f "$web/quillby.wasm" ] || { echo "scorm.sh: no web build in $web: run scripts/web.sh first" >&2; exit 2; }
