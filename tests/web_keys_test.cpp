@@ -16,7 +16,7 @@ struct Case {
     const char* code;
     uint8_t mods;
     WebKeyUse use;
-    WebKey expected;
+    PcKey expected;
 };
 
 const Case cases[] = {

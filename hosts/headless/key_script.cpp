@@ -1,6 +1,7 @@
 #include "hosts/headless/key_script.h"
 
 #include "base/excerpt.h"
+#include "hosts/common/pc_keys.h"
 #include "platform/host.h"
 
 #include <cctype>
@@ -10,12 +11,12 @@
 
 namespace {
 
-struct NamedKey {
+struct ScriptKey {
     const char* name;
     uint8_t scan, character, shift;
 };
 
-constexpr NamedKey named_keys[] = {
+constexpr ScriptKey named_keys[] = {
     {"Enter", scan::enter, 13, 0},
     {"Esc", scan::esc, 27, 0},
     {"Space", scan::space, ' ', 0},
@@ -93,7 +94,7 @@ bool parse_token(std::string_view token, std::vector<ScriptEvent>& events) {
         events.push_back(char_key(uint8_t(token[0])));
         return true;
     }
-    for (const NamedKey& k : named_keys) {
+    for (const ScriptKey& k : named_keys) {
         if (token.size() == std::strlen(k.name) &&
             strncasecmp(token.data(), k.name, token.size()) == 0) {
             e.scan = k.scan;
@@ -106,7 +107,7 @@ bool parse_token(std::string_view token, std::vector<ScriptEvent>& events) {
     if ((token[0] == 'F' || token[0] == 'f') && token.size() <= 3) {
         int n = 0;
         if (!parse_number(token.substr(1), 10, n) || n < 1) return false;
-        e.scan = uint8_t(scan::f1 + n - 1);
+        e.scan = function_key_scan(n, {});
         events.push_back(e);
         return true;
     }

@@ -2,15 +2,12 @@
 // shift state that the BIOS would put in its buffer.
 #pragma once
 
+#include "hosts/common/pc_keys.h"
+
 #include <SDL_keycode.h>
 
 #include <cstdint>
 #include <span>
-
-struct PcKey {
-    uint8_t scan = 0, character = 0, shift = 0;
-    bool operator==(const PcKey&) const = default;
-};
 
 enum class KeyUse {
     none,       // no key of its own: the character comes as text, or the key means nothing

@@ -1,6 +1,5 @@
 #include "hosts/terminal/keys.h"
 
-#include "base/cp437.h"
 #include "platform/host.h"
 
 #include <curses.h>
@@ -10,9 +9,12 @@ namespace {
 constexpr uint8_t no_shift = 0;
 constexpr uint8_t shifted = shift::left_shift;
 
-// Scan codes the BIOS gives for combinations that host.h does not name.
-constexpr uint8_t ctrl_up = 0x8D, ctrl_down = 0x91, ctrl_pgup = 0x84, ctrl_pgdn = 0x76;
-constexpr uint8_t ctrl_del = 0x93, shift_f1 = 0x54;
+constexpr Held with_ctrl{.ctrl = true};
+constexpr uint8_t ctrl_up = named_key_scan(NamedKey::up, with_ctrl);
+constexpr uint8_t ctrl_down = named_key_scan(NamedKey::down, with_ctrl);
+constexpr uint8_t ctrl_pgup = named_key_scan(NamedKey::pgup, with_ctrl);
+constexpr uint8_t ctrl_pgdn = named_key_scan(NamedKey::pgdn, with_ctrl);
+constexpr uint8_t ctrl_del = named_key_scan(NamedKey::del, with_ctrl);
 
 struct CodeKey {
     int code;
@@ -98,12 +100,12 @@ constexpr KnownSequence sequences[] = {
 
 bool function_key(int code, PcKey& key) {
     if (code >= KEY_F(1) && code <= KEY_F(10)) {
-        key = {uint8_t(scan::f1 + (code - KEY_F(1))), 0, no_shift};
+        key = {function_key_scan(code - KEY_F(1) + 1, {}), 0, no_shift};
         return true;
     }
     // Shift+F1 to Shift+F10 arrive as F13 to F22 on xterm-like terminals.
     if (code >= KEY_F(13) && code <= KEY_F(22)) {
-        key = {uint8_t(shift_f1 + (code - KEY_F(13))), 0, shifted};
+        key = {function_key_scan(code - KEY_F(13) + 1, {.shift = true}), 0, shifted};
         return true;
     }
     return false;
@@ -163,19 +165,10 @@ bool pc_key_of_char(char32_t ch, PcKey& key) {
     default: break;
     }
     if (control_char(ch, key)) return true;
-    if (ch >= 32 && ch < 127) {
-        bool needs_shift = false;
-        uint8_t sc = scan_of_char(uint8_t(ch), &needs_shift);
-        key = {sc, uint8_t(ch), needs_shift ? shifted : no_shift};
-        return true;
-    }
-    for (int c = 128; c < 256; ++c) {
-        if (cp437_to_unicode(uint8_t(c)) == ch) {
-            key = {0, uint8_t(c), no_shift}; // typed with a compose key: no key of its own
-            return true;
-        }
-    }
-    return false;
+    bool needs_shift = false;
+    if (ch >= 32 && ch < 127) scan_of_char(uint8_t(ch), &needs_shift);
+    // Beyond ASCII, typed with a compose key: no key of its own.
+    return pc_key_of_character(ch, needs_shift ? shifted : no_shift, key);
 }
 
 bool pc_key_of_code(int code, const KeyMap& map, PcKey& key) {

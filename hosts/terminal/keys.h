@@ -2,18 +2,12 @@
 // character and shift state the PC keyboard would give. Pure: no terminal is needed.
 #pragma once
 
+#include "hosts/common/pc_keys.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-// A key as the BIOS buffer holds it.
-struct PcKey {
-    uint8_t scan = 0;
-    uint8_t character = 0; // 0 for keys without one: the program sees 0x100 + scan
-    uint8_t shift = 0;     // the shift-state byte that goes with it
-    bool operator==(const PcKey&) const = default;
-};
 
 // One thing ncurses read: a character, or a key code (KEY_LEFT, or one we defined).
 struct TermInput {

@@ -1,69 +1,51 @@
 #include "hosts/web/keys.h"
 
-#include "base/cp437.h"
 #include "platform/host.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
-// A key without a character and the scan codes the BIOS gives it alone and with Shift, Ctrl
-// or Alt held (0: the BIOS drops that combination).
-struct NamedKey {
-    std::string_view name;
-    uint8_t scan, shifted, ctrl, alt;
-};
-
-constexpr std::array<NamedKey, 10> named_keys = {{
-    {"Home", scan::home, scan::home, scan::ctrl_home, scan::alt_home},
-    {"ArrowUp", scan::up, scan::up, 0x8D, scan::alt_up},
-    {"PageUp", scan::pgup, scan::pgup, 0x84, 0x99},
-    {"ArrowLeft", scan::left, scan::left, scan::ctrl_left, scan::alt_left},
-    {"ArrowRight", scan::right, scan::right, scan::ctrl_right, scan::alt_right},
-    {"End", scan::end, scan::end, scan::ctrl_end, scan::alt_end},
-    {"ArrowDown", scan::down, scan::down, 0x91, scan::alt_down},
-    {"PageDown", scan::pgdn, scan::pgdn, 0x76, 0xA1},
-    {"Insert", scan::ins, scan::ins, 0x92, 0xA2},
-    {"Delete", scan::del, scan::del, 0x93, 0xA3},
+// The keys without a character, by the page's name for them.
+constexpr std::array<std::pair<std::string_view, NamedKey>, 10> named_keys = {{
+    {"Home", NamedKey::home},
+    {"ArrowUp", NamedKey::up},
+    {"PageUp", NamedKey::pgup},
+    {"ArrowLeft", NamedKey::left},
+    {"ArrowRight", NamedKey::right},
+    {"End", NamedKey::end},
+    {"ArrowDown", NamedKey::down},
+    {"PageDown", NamedKey::pgdn},
+    {"Insert", NamedKey::ins},
+    {"Delete", NamedKey::del},
 }};
 
-// A control character and its scan code, alone, with Ctrl (character) and with Alt (scan).
-struct ControlKey {
-    std::string_view name;
-    uint8_t scan, character, ctrl_character, alt_scan;
-};
-
-constexpr std::array<ControlKey, 3> control_keys = {{
-    {"Enter", scan::enter, 13, 10, 0},
-    {"Escape", scan::esc, 27, 27, 0},
-    {"Backspace", scan::backspace, 8, 127, scan::backspace},
+// The keys that type a control character; Tab is the browser's, for moving the focus.
+constexpr std::array<std::pair<std::string_view, ControlKey>, 3> control_keys = {{
+    {"Enter", ControlKey::enter},
+    {"Escape", ControlKey::esc},
+    {"Backspace", ControlKey::backspace},
 }};
-
-constexpr uint8_t shift_f1 = 0x54, ctrl_f1 = 0x5E, alt_f1 = 0x68, alt_1 = 0x78;
 
 bool held(uint8_t mods, uint8_t bits) {
     return (mods & bits) != 0;
 }
 
+Held held_of(uint8_t mods) {
+    return {held(mods, web_mod::shift), held(mods, web_mod::ctrl), held(mods, web_mod::alt)};
+}
+
 // A key the PC knows, or one that the BIOS drops: either way the browser does not act on it.
-WebKeyDown as_key(uint8_t scan_code, uint8_t character, uint8_t mods) {
+WebKeyDown as_key(PcKey key) {
     WebKeyDown k;
     k.use = WebKeyUse::key;
-    if (scan_code || character) k.key = {scan_code, character, web_shift_state(mods)};
+    if (!key.dropped()) k.key = key;
     return k;
 }
 
-WebKeyDown named_key(const NamedKey& k, uint8_t mods) {
-    if (held(mods, web_mod::alt)) return as_key(k.alt, 0, mods);
-    if (held(mods, web_mod::ctrl)) return as_key(k.ctrl, 0, mods);
-    return as_key(held(mods, web_mod::shift) ? k.shifted : k.scan, 0, mods);
-}
-
-WebKeyDown control_key(const ControlKey& k, uint8_t mods) {
-    if (held(mods, web_mod::alt)) return as_key(k.alt_scan, 0, mods);
-    if (held(mods, web_mod::ctrl))
-        return as_key(k.ctrl_character ? k.scan : 0, k.ctrl_character, mods);
-    return as_key(k.scan, k.character, mods);
+WebKeyDown as_key(uint8_t scan_code, uint8_t character, uint8_t mods) {
+    return as_key({scan_code, character, web_shift_state(mods)});
 }
 
 // "F1" to "F12" as 1 to 12, anything else as 0.
@@ -75,14 +57,6 @@ int function_number(std::string_view key) {
         n = n * 10 + (c - '0');
     }
     return n >= 1 && n <= 12 ? n : 0;
-}
-
-WebKeyDown function_key(int n, uint8_t mods) {
-    uint8_t i = uint8_t(n - 1);
-    if (held(mods, web_mod::alt)) return as_key(uint8_t(alt_f1 + i), 0, mods);
-    if (held(mods, web_mod::ctrl)) return as_key(uint8_t(ctrl_f1 + i), 0, mods);
-    if (held(mods, web_mod::shift)) return as_key(uint8_t(shift_f1 + i), 0, mods);
-    return as_key(uint8_t(scan::f1 + i), 0, mods);
 }
 
 // The letter a key stands for: its label in the current layout, else its place on the board.
@@ -115,13 +89,11 @@ char32_t single_code_point(std::string_view text) {
     return c;
 }
 
-// A typed character: ASCII with its scan code, other code page 437 characters with scan code
-// 0, as Alt with the number pad would give them.
+// A typed character; one the PC cannot show is dropped.
 WebKeyDown character_key(char32_t c, uint8_t mods) {
-    if (c >= 0x20 && c < 0x7F) return as_key(scan_of_char(uint8_t(c)), uint8_t(c), mods);
-    for (int ch = 0x80; ch <= 0xFF; ++ch)
-        if (cp437_to_unicode(uint8_t(ch)) == c) return as_key(0, uint8_t(ch), mods);
-    return as_key(0, 0, mods); // a character the PC cannot show is dropped
+    PcKey key;
+    if (!pc_key_of_character(c, web_shift_state(mods), key)) key = {};
+    return as_key(key);
 }
 
 } // namespace
@@ -131,8 +103,8 @@ uint8_t web_shift_state(uint8_t mods) {
     if (held(mods, web_mod::shift)) s |= shift::left_shift;
     if (held(mods, web_mod::ctrl)) s |= shift::ctrl;
     if (held(mods, web_mod::alt)) s |= shift::alt;
-    if (held(mods, web_mod::num_lock)) s |= 0x20;
-    if (held(mods, web_mod::caps_lock)) s |= 0x40;
+    if (held(mods, web_mod::num_lock)) s |= shift_lock::num;
+    if (held(mods, web_mod::caps_lock)) s |= shift_lock::caps;
     return s;
 }
 
@@ -141,11 +113,12 @@ WebKeyDown translate_web_key(std::string_view key, std::string_view code, uint8_
     if (held(mods, web_mod::meta)) return {};
     bool alt = held(mods, web_mod::alt), ctrl = held(mods, web_mod::ctrl);
     if (key == "F11" || (key == "Enter" && alt)) return {WebKeyUse::fullscreen, {}};
-    for (const NamedKey& k : named_keys)
-        if (k.name == key) return named_key(k, mods);
-    for (const ControlKey& k : control_keys)
-        if (k.name == key) return control_key(k, mods);
-    if (int n = function_number(key)) return n <= 10 ? function_key(n, mods) : WebKeyDown{};
+    for (const auto& [name, named] : named_keys)
+        if (name == key) return as_key(named_key_scan(named, held_of(mods)), 0, mods);
+    for (const auto& [name, control] : control_keys)
+        if (name == key) return as_key(control_key(control, held_of(mods), web_shift_state(mods)));
+    if (int n = function_number(key))
+        return n <= 10 ? as_key(function_key_scan(n, held_of(mods)), 0, mods) : WebKeyDown{};
     // Alt+letter and Alt+digit have no character; Ctrl+letter is the control character 1 to
     // 26. Both together (AltGr on many layouts) type the character the key shows.
     if (alt != ctrl) {
@@ -155,7 +128,7 @@ WebKeyDown translate_web_key(std::string_view key, std::string_view code, uint8_
                        : as_key(scan_code, uint8_t(letter - 'a' + 1), mods);
         }
         int digit = digit_of(code);
-        if (alt && digit >= 0) return as_key(uint8_t(alt_1 + (digit + 9) % 10), 0, mods);
+        if (alt && digit >= 0) return as_key(alt_digit_scan(digit), 0, mods);
         if (ctrl) return {}; // Ctrl with anything else is the browser's (copy, zoom)
     }
     if (char32_t c = single_code_point(key)) return character_key(c, mods);

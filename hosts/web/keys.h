@@ -2,6 +2,8 @@
 // shift state that the BIOS would put in its buffer. Plain C++, so it is tested natively.
 #pragma once
 
+#include "hosts/common/pc_keys.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -9,11 +11,6 @@
 namespace web_mod {
 constexpr uint8_t shift = 1, ctrl = 2, alt = 4, caps_lock = 8, num_lock = 16, meta = 32;
 }
-
-struct WebKey {
-    uint8_t scan = 0, character = 0, shift = 0;
-    bool operator==(const WebKey&) const = default;
-};
 
 enum class WebKeyUse {
     browser,    // not a key of the PC: the browser does what it does with it (Tab moves focus)
@@ -23,7 +20,7 @@ enum class WebKeyUse {
 
 struct WebKeyDown {
     WebKeyUse use = WebKeyUse::browser;
-    WebKey key{};
+    PcKey key{};
 };
 
 // The BIOS shift-state byte for the page's modifier bits.
