@@ -184,6 +184,35 @@ TEST(TerminalHost, ASignalEndsTheRunWhateverTheProgramIsDoing) {
     EXPECT_EQ(run.status, 0) << "20: no end; 30: the wrong status";
 }
 
+// A SIGHUP that whoever started the program ignores, as nohup sets it up, leaves the run going;
+// one that is not ignored ends it with 128 + 1.
+TEST(TerminalHost, NohupKeepsTheRunGoing) {
+    const struct {
+        const char* label;
+        bool ignored;
+        int status; // the run's status, 0 when it goes on
+    } cases[] = {{"under nohup", true, 0}, {"from a shell", false, 128 + SIGHUP}};
+    for (const auto& c : cases) {
+        const bool ignored = c.ignored;
+        PtyRun run = run_on_pty("xterm-256color", "", [ignored] {
+            std::signal(SIGHUP, ignored ? SIG_IGN : SIG_DFL);
+            std::unique_ptr<Host> host = attach();
+            if (!host) return 10;
+            raise(SIGHUP);
+            int status = 0;
+            try {
+                for (int i = 0; i < 1000; ++i) bios_tick_count();
+                cpu_halt_for_interrupts(2);
+            } catch (const HostExit& e) {
+                status = e.status;
+            }
+            pc_detach();
+            return status;
+        });
+        EXPECT_EQ(run.status, c.status) << c.label;
+    }
+}
+
 TEST(TerminalHost, OnlyATerminalWillDo) {
     int saved = dup(STDOUT_FILENO);
     int file = open("/dev/null", O_WRONLY);

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -236,4 +238,43 @@ TEST(WindowHost, MonoStartsInModeSeven) {
         pc_detach();
     }
     unsetenv("SDL_VIDEODRIVER");
+}
+
+// A SIGHUP that whoever started the program ignores, as nohup sets it up, leaves the run going;
+// one that is not ignored ends it with 128 + 1. Each run is a child of its own, whose signal
+// actions are its own.
+TEST(WindowHost, NohupKeepsTheRunGoing) {
+    const struct {
+        const char* label;
+        bool ignored;
+        int status; // the child's: the run's status, 0 when it goes on
+    } cases[] = {{"under nohup", true, 0}, {"from a shell", false, 128 + SIGHUP}};
+    for (const auto& c : cases) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            std::signal(SIGHUP, c.ignored ? SIG_IGN : SIG_DFL);
+            std::string error;
+            std::unique_ptr<Host> host = make_window_host(WindowOptions{}, error);
+            if (!host) _exit(2);
+            pc_attach(host.get());
+            raise(SIGHUP);
+            int status = 0;
+            try {
+                host->wait(host->now() + 100 * 1000000ull);
+                PcInput input;
+                host->poll(input);
+                host->check_exit();
+            } catch (const HostExit& exit) {
+                status = exit.status;
+            }
+            pc_detach();
+            _exit(status);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid) << c.label;
+        ASSERT_TRUE(WIFEXITED(status)) << c.label << ": status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.label;
+    }
 }

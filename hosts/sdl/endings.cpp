@@ -1,29 +1,26 @@
 #include "hosts/sdl/endings.h"
 
 #include "hosts/common/sdl_library.h"
+#include "hosts/common/signals.h"
 #include "hosts/sdl/quiet.h"
 
 #include <X11/Xlib.h>
 
-#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::array stopping = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr char stop_watching = 0;
-
-int wake_pipe[2] = {-1, -1};
-volatile sig_atomic_t signalled = 0;
-struct sigaction old_actions[stopping.size()];
+std::atomic<bool> stop_watching{false};
 XIOErrorHandler old_io_handler = nullptr;
 XErrorHandler old_error_handler = nullptr;
 
@@ -50,26 +47,28 @@ Xlib find_xlib() {
 std::thread watcher;
 bool installed = false;
 
-void note(int sig) {
-    int saved_errno = errno;
-    if (!signalled) signalled = sig;
-    char byte = char(sig);
-    ssize_t ignored = write(wake_pipe[1], &byte, 1);
-    (void)ignored;
-    errno = saved_errno;
-}
-
 // A handler may not call SDL; this thread does, and a pushed event ends SDL's wait at once.
+// It sleeps on the signals' pipe, so that it wakes only for a signal.
 void watch() {
-    char byte = 0;
-    while (true) {
-        ssize_t n = read(wake_pipe[0], &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || byte == stop_watching) return;
+    pollfd p = {signals_fd(), POLLIN, 0};
+    while (!stop_watching) {
+        if (::poll(&p, 1, -1) < 0 && errno != EINTR) return;
+        signals_drain();
+        if (stop_watching || !signals_ending()) continue;
         SDL_Event e{};
         e.type = SDL_QUIT;
         sdl().PushEvent(&e);
     }
+}
+
+// The watcher takes no signals: their handler runs on the program's own thread.
+std::thread start_watcher() {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    std::thread t(watch);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return t;
 }
 
 // Xlib would end the process when this returns, through exit() and the destructors of a host
@@ -101,42 +100,31 @@ int window_refused(Display* display, XErrorEvent* e) {
 
 bool window_endings_install() {
     if (installed) return true;
-    if (pipe2(wake_pipe, O_CLOEXEC) != 0) return false;
-    signalled = 0;
-    for (size_t i = 0; i < stopping.size(); ++i) {
-        struct sigaction sa = {};
-        sa.sa_handler = note;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(stopping[i], &sa, &old_actions[i]);
-    }
+    if (!signals_install(SignalSet::ending)) return false;
     xlib = find_xlib();
     if (xlib.set_error_handler) {
         old_io_handler = xlib.set_io_error_handler(display_gone);
         old_error_handler = xlib.set_error_handler(window_refused);
     }
-    watcher = std::thread(watch);
+    stop_watching = false;
+    watcher = start_watcher();
     installed = true;
     return true;
 }
 
 void window_endings_remove() {
     if (!installed) return;
-    char byte = stop_watching;
-    ssize_t ignored = write(wake_pipe[1], &byte, 1);
-    (void)ignored;
+    stop_watching = true;
+    signals_wake();
     watcher.join();
     if (xlib.set_error_handler) {
         xlib.set_io_error_handler(old_io_handler);
         xlib.set_error_handler(old_error_handler);
     }
-    for (size_t i = 0; i < stopping.size(); ++i) sigaction(stopping[i], &old_actions[i], nullptr);
-    close(wake_pipe[0]);
-    close(wake_pipe[1]);
-    wake_pipe[0] = wake_pipe[1] = -1;
+    signals_remove();
     installed = false;
 }
 
 int window_ending_signal() {
-    return signalled;
+    return signals_ending();
 }

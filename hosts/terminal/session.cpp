@@ -1,8 +1,8 @@
 #include "hosts/terminal/session.h"
 
+#include "hosts/common/signals.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/mouse.h"
-#include "hosts/terminal/signals.h"
 
 #include <clocale>
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "hosts/terminal/terminal_host.h"
 
 #include "hosts/common/audio.h"
+#include "hosts/common/signals.h"
 #include "hosts/common/speech_player.h"
 #include "hosts/terminal/display.h"
 #include "hosts/terminal/input.h"
@@ -10,7 +11,6 @@
 #include "hosts/terminal/mouse.h"
 #include "hosts/terminal/resize.h"
 #include "hosts/terminal/session.h"
-#include "hosts/terminal/signals.h"
 
 #include <algorithm>
 #include <array>
@@ -109,7 +109,8 @@ HostInfo TerminalHost::start() {
     // The audio device opens at the first tone, its output kept off the screen.
     audio_ = true;
     std::string error;
-    if (!signals_install() || !session_start(session_, options_.mouse, options_.look, error)) {
+    if (!signals_install(SignalSet::terminal) ||
+        !session_start(session_, options_.mouse, options_.look, error)) {
         signals_remove();
         std::fprintf(stderr, "quillby: %s\n",
                      error.empty() ? "cannot make the signal pipe" : error.c_str());

@@ -1,7 +1,9 @@
-// The terminal host's signals: noted ones wake the self-pipe and are taken in order of
-// urgency; a crash puts the terminal back and dies of its signal; Ctrl+Z stops the process
-// until it is continued. Crashes and stops happen in forked children, checked from outside.
-#include "hosts/terminal/signals.h"
+// The hosts' signals: noted ones wake the self-pipe and are taken in order of urgency; a window
+// notes only those that end the run; a signal ignored by whoever started the program stays
+// ignored; in a terminal a crash puts the terminal back and dies of its signal, and Ctrl+Z
+// stops the process until it is continued. Crashes and stops happen in forked children,
+// checked from outside.
+#include "hosts/common/signals.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,8 @@ void (*handler_of(int sig))(int) {
     return sa.sa_handler;
 }
 
-TEST(TerminalSignals, NotedSignalsWakeThePipeAndAreTakenOnce) {
-    ASSERT_TRUE(signals_install());
+TEST(Signals, NotedSignalsWakeThePipeAndAreTakenOnce) {
+    ASSERT_TRUE(signals_install(SignalSet::terminal));
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
         EXPECT_FALSE(readable(signals_fd())) << strsignal(sig);
         raise(sig);
@@ -43,8 +45,8 @@ TEST(TerminalSignals, NotedSignalsWakeThePipeAndAreTakenOnce) {
     signals_remove();
 }
 
-TEST(TerminalSignals, TheMostUrgentIsTakenFirst) {
-    ASSERT_TRUE(signals_install());
+TEST(Signals, TheMostUrgentIsTakenFirst) {
+    ASSERT_TRUE(signals_install(SignalSet::terminal));
     raise(SIGWINCH);
     raise(SIGTERM);
     raise(SIGWINCH); // noted once
@@ -57,11 +59,11 @@ TEST(TerminalSignals, TheMostUrgentIsTakenFirst) {
     signals_remove();
 }
 
-TEST(TerminalSignals, RemovingPutsBackTheHandlersFoundAtInstall) {
+TEST(Signals, RemovingPutsBackTheHandlersFoundAtInstall) {
     const int sigs[] = {SIGINT, SIGTERM, SIGWINCH, SIGSEGV, SIGABRT};
     void (*before[std::size(sigs)])(int);
     for (size_t i = 0; i < std::size(sigs); ++i) before[i] = handler_of(sigs[i]);
-    ASSERT_TRUE(signals_install());
+    ASSERT_TRUE(signals_install(SignalSet::terminal));
     for (size_t i = 0; i < std::size(sigs); ++i)
         EXPECT_NE(handler_of(sigs[i]), before[i]) << strsignal(sigs[i]);
     signals_remove();
@@ -126,7 +128,7 @@ TEST_P(CrashChild, CrashRestoresTheTerminalThenDiesOfItsSignal) {
         cfmakeraw(&raw);
         tcsetattr(slave, TCSANOW, &raw);
         std::signal(sig, SIG_DFL); // as a shell starts the program, with nothing ignored
-        if (!signals_install()) _exit(3);
+        if (!signals_install(SignalSet::terminal)) _exit(3);
         signals_arm_crash_restore(r);
         raise(sig);
         _exit(4); // not reached: the signal ends the child
@@ -156,28 +158,65 @@ INSTANTIATE_TEST_SUITE_P(Crashes, CrashChild,
                                            SIGPROF),
                          [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
 
-// A signal that whoever started the program ignores (nohup, trap '') stays ignored.
-TEST(TerminalSignals, AnIgnoredSignalStaysIgnored) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::signal(SIGPIPE, SIG_IGN);
-        if (!signals_install()) _exit(3);
-        raise(SIGPIPE);
-        signals_remove();
-        _exit(std::signal(SIGPIPE, SIG_DFL) == SIG_IGN ? 0 : 4);
+// A signal that whoever started the program ignores (nohup, trap '') stays ignored, in both
+// sets: raised, it neither ends the child nor is noted, and it is still ignored afterwards.
+TEST(Signals, AnIgnoredSignalStaysIgnored) {
+    const struct {
+        const char* label;
+        SignalSet set;
+        int sig;
+    } cases[] = {
+        {"nohup's SIGHUP, in a window", SignalSet::ending, SIGHUP},
+        {"nohup's SIGHUP, in a terminal", SignalSet::terminal, SIGHUP},
+        {"a shell's trap '' INT, in a window", SignalSet::ending, SIGINT},
+        {"SIGPIPE, in a terminal", SignalSet::terminal, SIGPIPE},
+    };
+    for (const auto& c : cases) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(c.sig, SIG_IGN);
+            if (!signals_install(c.set)) _exit(3);
+            raise(c.sig);
+            if (readable(signals_fd()) || signals_ending() || signals_take()) _exit(5);
+            signals_remove();
+            _exit(std::signal(c.sig, SIG_DFL) == SIG_IGN ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_TRUE(wait_child(pid, status)) << c.label;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.label << ": status " << status << " (5: noted, 4: no longer ignored)";
     }
-    int status = 0;
-    ASSERT_TRUE(wait_child(pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST(TerminalSignals, StopSelfStopsUntilContinued) {
+// A window notes the signals that end the run, the first of them left waiting for the host to
+// read as often as it looks; stops, resizes and crashes keep their own actions.
+TEST(Signals, AWindowNotesOnlyTheEndingOnes) {
+    const int untouched[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGSEGV, SIGPIPE};
+    void (*before[std::size(untouched)])(int);
+    for (size_t i = 0; i < std::size(untouched); ++i) before[i] = handler_of(untouched[i]);
+    ASSERT_TRUE(signals_install(SignalSet::ending));
+    for (size_t i = 0; i < std::size(untouched); ++i)
+        EXPECT_EQ(handler_of(untouched[i]), before[i]) << strsignal(untouched[i]);
+    EXPECT_EQ(signals_ending(), 0);
+    raise(SIGQUIT);
+    raise(SIGTERM);
+    EXPECT_TRUE(readable(signals_fd()));
+    signals_drain();
+    EXPECT_FALSE(readable(signals_fd())) << "drained";
+    EXPECT_EQ(signals_ending(), SIGTERM) << "the most urgent";
+    EXPECT_EQ(signals_ending(), SIGTERM) << "still waiting";
+    signals_wake();
+    EXPECT_TRUE(readable(signals_fd())) << "woken without a signal";
+    signals_remove();
+}
+
+TEST(Signals, StopSelfStopsUntilContinued) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setpgid(0, 0); // a group of its own, with its parent outside it: stops are not ignored
-        if (!signals_install()) _exit(3);
+        if (!signals_install(SignalSet::terminal)) _exit(3);
         signals_stop_self();
         int sig = signals_take(); // the continue was noted on the way back
         _exit(sig == SIGCONT ? 0 : 1);

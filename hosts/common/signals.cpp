@@ -1,4 +1,4 @@
-#include "hosts/terminal/signals.h"
+#include "hosts/common/signals.h"
 
 #include <array>
 #include <cerrno>
@@ -8,8 +8,9 @@
 
 namespace {
 
-// Handled in the host's own time, in this order of urgency.
+// Handled in the host's own time, in this order of urgency; a window notes the first four.
 constexpr std::array noted = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr size_t ending_count = 4;
 // Signals whose default action ends the process, a crash or not (XCPU is what a CPU-time limit
 // sends): the terminal is put back, then the process dies of the signal.
 constexpr std::array crashes = {SIGSEGV, SIGBUS,  SIGFPE,  SIGABRT, SIGILL,    SIGUSR1, SIGUSR2,
@@ -20,6 +21,7 @@ volatile sig_atomic_t pending[NSIG] = {};
 struct sigaction old_noted[noted.size()];
 struct sigaction old_crashes[crashes.size()];
 bool installed = false;
+SignalSet installed_set = SignalSet::terminal;
 
 CrashRestore crash_restore;
 volatile sig_atomic_t crash_armed = 0;
@@ -79,14 +81,24 @@ void handle(int sig, void (*handler)(int), struct sigaction* old) {
     sigaction(sig, &sa, old);
 }
 
+// How many of `noted` the set takes, and whether it takes the crashes.
+size_t noted_count() {
+    return installed_set == SignalSet::terminal ? noted.size() : ending_count;
+}
+
+size_t crash_count() {
+    return installed_set == SignalSet::terminal ? crashes.size() : 0;
+}
+
 } // namespace
 
-bool signals_install() {
+bool signals_install(SignalSet set) {
     if (installed) return true;
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    installed_set = set;
     for (int sig : noted) pending[sig] = 0;
-    for (size_t i = 0; i < noted.size(); ++i) handle(noted[i], note, &old_noted[i]);
-    for (size_t i = 0; i < crashes.size(); ++i) handle(crashes[i], crash, &old_crashes[i]);
+    for (size_t i = 0; i < noted_count(); ++i) handle(noted[i], note, &old_noted[i]);
+    for (size_t i = 0; i < crash_count(); ++i) handle(crashes[i], crash, &old_crashes[i]);
     installed = true;
     return true;
 }
@@ -94,8 +106,8 @@ bool signals_install() {
 void signals_remove() {
     if (!installed) return;
     signals_disarm_crash_restore();
-    for (size_t i = 0; i < noted.size(); ++i) sigaction(noted[i], &old_noted[i], nullptr);
-    for (size_t i = 0; i < crashes.size(); ++i) sigaction(crashes[i], &old_crashes[i], nullptr);
+    for (size_t i = 0; i < noted_count(); ++i) sigaction(noted[i], &old_noted[i], nullptr);
+    for (size_t i = 0; i < crash_count(); ++i) sigaction(crashes[i], &old_crashes[i], nullptr);
     close(wake_pipe[0]);
     close(wake_pipe[1]);
     wake_pipe[0] = wake_pipe[1] = -1;
@@ -106,10 +118,20 @@ int signals_fd() {
     return wake_pipe[0];
 }
 
-int signals_take() {
+void signals_drain() {
     char drain[64];
     while (read(wake_pipe[0], drain, sizeof drain) > 0) {
     }
+}
+
+void signals_wake() {
+    const char byte = 0;
+    ssize_t ignored = write(wake_pipe[1], &byte, 1);
+    (void)ignored;
+}
+
+int signals_take() {
+    signals_drain();
     for (int sig : noted) {
         if (pending[sig]) {
             pending[sig] = 0;
@@ -119,8 +141,14 @@ int signals_take() {
     return 0;
 }
 
+int signals_ending() {
+    for (size_t i = 0; i < ending_count; ++i)
+        if (pending[noted[i]]) return noted[i];
+    return 0;
+}
+
 bool signals_stop_pending() {
-    return pending[SIGINT] || pending[SIGTERM] || pending[SIGHUP] || pending[SIGQUIT];
+    return signals_ending() != 0;
 }
 
 void signals_arm_crash_restore(const CrashRestore& restore) {
