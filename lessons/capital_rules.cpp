@@ -1,5 +1,7 @@
 #include "lessons/capital_rules.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -41,19 +43,6 @@ template <std::size_t Size> bool in(const WordList<Size>& list, std::string_view
 }
 bool in(Words list, std::string_view w) {
     return std::find(list.begin(), list.end(), w) != list.end();
-}
-
-bool upper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool letter(char c) {
-    return upper(c) || lower(c);
-}
-char small(char c) {
-    return upper(c) ? char(c - 'A' + 'a') : c;
 }
 
 // ---- the tables
@@ -287,16 +276,16 @@ void flatten(const TextBlock& block, Text& t) {
 void find_words(Text& t) {
     const std::string& s = t.s;
     for (size_t i = 0; i < s.size();) {
-        if (!letter(s[i])) {
+        if (!ascii_is_letter(s[i])) {
             ++i;
             continue;
         }
         size_t j = i;
-        while (j < s.size() &&
-               (letter(s[j]) || (s[j] == '\'' && j + 1 < s.size() && letter(s[j + 1]) && j > i)))
+        while (j < s.size() && (ascii_is_letter(s[j]) || (s[j] == '\'' && j + 1 < s.size() &&
+                                                          ascii_is_letter(s[j + 1]) && j > i)))
             ++j;
-        Word w{int(i), int(j), "", "", upper(s[i]), t.line[i]};
-        for (size_t k = i; k < j; ++k) w.low += small(s[k]);
+        Word w{int(i), int(j), "", "", ascii_is_upper(s[i]), t.line[i]};
+        for (size_t k = i; k < j; ++k) w.low += ascii_to_lower(s[k]);
         w.base = w.low;
         if (w.base.size() > 2 && w.base.compare(w.base.size() - 2, 2, "'s") == 0)
             w.base.resize(w.base.size() - 2);
@@ -406,7 +395,7 @@ void find_letter(Facts& f) {
 bool starts_capital(const std::string& line) {
     std::string_view l = trimmed_front(line);
     while (!l.empty() && l[0] == '"') l.remove_prefix(1);
-    return !l.empty() && upper(l[0]);
+    return !l.empty() && ascii_is_upper(l[0]);
 }
 
 // Lesson 14 is poems; an article is one when every line after its title starts with a
@@ -717,14 +706,15 @@ void capital_rules_classify(const TextBlock& text, int lesson_number, TextKind k
     mark_cues(f);
     for (size_t i = 0; i < n; ++i) {
         const Word& w = t.words[i];
-        bool any_capital = std::any_of(t.s.begin() + w.begin, t.s.begin() + w.end, upper);
+        bool any_capital =
+            std::any_of(t.s.begin() + w.begin, t.s.begin() + w.end, ascii_is_upper<char>);
         CapitalRule rule = any_capital ? choose(f, i) : CapitalRule::none;
         SmallReason first_small = small_word_reason(f, i);
         for (int k = w.begin; k < w.end; ++k) {
             int16_t line = t.line[size_t(k)], col = t.col[size_t(k)];
-            if (upper(t.s[size_t(k)]))
+            if (ascii_is_upper(t.s[size_t(k)]))
                 out.rule[line][col] = rule;
-            else if (lower(t.s[size_t(k)]))
+            else if (ascii_is_lower(t.s[size_t(k)]))
                 out.small[line][col] = k == w.begin ? first_small : SmallReason::not_a_name;
         }
     }
@@ -792,9 +782,10 @@ RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int le
         for (int c = 0; c < line_capacity; ++c) {
             char a = answer.lines[i][c], e = edited.lines[i][c];
             if (a == '\0' || e == '\0') break;
-            if (upper(a) && lower(e) && small(a) == e && map.rule[i][c] != CapitalRule::none)
+            if (ascii_is_upper(a) && ascii_is_lower(e) && ascii_to_lower(a) == e &&
+                map.rule[i][c] != CapitalRule::none)
                 ++tally.missed[int(map.rule[i][c])];
-            if (lower(a) && upper(e) && map.small[i][c] != SmallReason::none)
+            if (ascii_is_lower(a) && ascii_is_upper(e) && map.small[i][c] != SmallReason::none)
                 ++tally.wrong[int(map.small[i][c])];
         }
     }
@@ -846,9 +837,9 @@ std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer
     if (a == e) return "";
     static CapitalMap map;
     capital_rules_classify(answer, lesson_number, kind, map);
-    if (upper(a) && map.rule[line][column] != CapitalRule::none)
+    if (ascii_is_upper(a) && map.rule[line][column] != CapitalRule::none)
         return capital_rule_reason(map.rule[line][column]);
-    if (lower(a) && map.small[line][column] != SmallReason::none)
+    if (ascii_is_lower(a) && map.small[line][column] != SmallReason::none)
         return capital_reason_text(map.small[line][column]);
     return "";
 }

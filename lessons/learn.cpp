@@ -1,5 +1,6 @@
 #include "lessons/activities.h"
 
+#include "base/ascii.h"
 #include "lessons/action_row.h"
 #include "lessons/help_topics.h"
 #include "lessons/paragraph.h"
@@ -45,11 +46,6 @@ Attr marked_attr() {
 // letter that was right already.
 int16_t restored = 0;
 int16_t already_right = 0;
-
-// ASCII only, whatever the locale: under some (Turkish) the library's toupper keeps 'i'.
-char capital_of(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
 
 void set_colour(Attr attr) {
     main_window.text_attr = attr;
@@ -177,7 +173,7 @@ bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int
         text_at(0, prompt_row, prompts[7], bright_attr);
         return false;
     }
-    cell = capital_of(cell);
+    cell = ascii_to_upper(cell);
     --left;
     ++restored;
     snd_rise();

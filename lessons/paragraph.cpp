@@ -1,5 +1,6 @@
 #include "lessons/paragraph.h"
 
+#include "base/ascii.h"
 #include "lessons/action_row.h"
 #include "sound/effects.h"
 #include "window/main_window.h"
@@ -16,14 +17,8 @@ namespace {
 constexpr int16_t last_column = screen_line - 1;
 
 // ASCII only: bytes above 0x7F are separators, whatever the locale says.
-bool is_upper(uint8_t c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool is_lower(uint8_t c) {
-    return c >= 'a' && c <= 'z';
-}
 bool is_word_char(uint8_t c) {
-    return is_upper(c) || is_lower(c) || (c >= '0' && c <= '9');
+    return ascii_is_alnum(c);
 }
 
 uint8_t cell(int16_t line, int16_t column) {
@@ -62,8 +57,8 @@ int16_t working_copy_fill(TextBlock& source) {
     for (int16_t i = 0; i < working_copy.line_count; ++i) {
         for (int16_t c = 0; c < screen_line; ++c) {
             char& ch = working_copy.lines[i][c];
-            if (!is_upper(uint8_t(ch))) continue;
-            ch = char(ch - 'A' + 'a');
+            if (!ascii_is_upper(ch)) continue;
+            ch = ascii_to_lower(ch);
             ++lowered;
         }
     }
@@ -113,7 +108,7 @@ KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
         if (line < 0 || line >= working_copy.line_count || !paragraph_row_fits(row)) continue;
         if (column < 0 || column > last_column) continue;
         const uint8_t c = cell(line, column);
-        if (!is_upper(c) && !is_lower(c)) continue;
+        if (!ascii_is_letter(c)) continue;
         // A slow double click changes a letter once, and the second press of one that chose
         // this page in a list, or closed a box over it, changes none.
         if (input_click_repeats()) continue;
@@ -124,11 +119,11 @@ KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
 
 void toggle_case(const ParagraphCursor& cursor) {
     char& ch = working_copy.lines[cursor.line][cursor.column];
-    if (is_upper(uint8_t(ch))) {
-        ch = char(ch - 'A' + 'a');
+    if (ascii_is_upper(ch)) {
+        ch = ascii_to_lower(ch);
         snd_fall();
-    } else if (is_lower(uint8_t(ch))) {
-        ch = char(ch - 'a' + 'A');
+    } else if (ascii_is_lower(ch)) {
+        ch = ascii_to_upper(ch);
         snd_rise();
     }
 }

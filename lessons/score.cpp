@@ -1,5 +1,6 @@
 #include "lessons/score.h"
 
+#include "base/ascii.h"
 #include "screen/input.h"
 #include "screen/read_aloud.h"
 #include "screen/video.h"
@@ -10,21 +11,14 @@
 
 namespace {
 
-bool is_upper(uint8_t c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool is_lower(uint8_t c) {
-    return c >= 'a' && c <= 'z';
-}
-
 void count_cell(uint8_t a, uint8_t e, ScoreCounts& counts) {
-    if (is_upper(a)) ++counts.capitals;
-    if (is_upper(e)) {
+    if (ascii_is_upper(a)) ++counts.capitals;
+    if (ascii_is_upper(e)) {
         if (e == a)
             ++counts.right;
         else
             ++counts.wrong;
-    } else if (is_lower(e) && e != a) {
+    } else if (ascii_is_lower(e) && e != a) {
         ++counts.missed;
     }
 }

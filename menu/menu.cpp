@@ -2,6 +2,7 @@
 // freeing a menu. A menu owns its window record; it only borrows its item texts.
 #include "menu/menu.h"
 
+#include "base/ascii.h"
 #include "window/window.h"
 
 #include <cstring>
@@ -121,5 +122,5 @@ int16_t wrap_inc(int16_t& value, int16_t lo, int16_t hi) {
 }
 
 KeyCode key_fold(KeyCode key) {
-    return key >= 'a' && key <= 'z' ? KeyCode(key - 'a' + 'A') : key;
+    return ascii_to_upper(key);
 }

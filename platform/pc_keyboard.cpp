@@ -2,6 +2,7 @@
 // after a halt, or when the program looks for a key and none is waiting) and leave it in the
 // order they came; a key that finds the buffer full is lost. Reading a key with none there
 // halts until input arrives.
+#include "base/ascii.h"
 #include "platform/internal.h"
 
 using namespace pc_internal;
@@ -71,8 +72,8 @@ uint8_t scan_of_char(uint8_t ch, bool* shifted) {
 }
 
 uint8_t alt_scan_of_letter(char letter) {
-    if (letter >= 'A' && letter <= 'Z') letter = char(letter - 'A' + 'a');
-    if (letter < 'a' || letter > 'z') return 0;
+    letter = ascii_to_lower(letter);
+    if (!ascii_is_lower(letter)) return 0;
     return scan_of_char(uint8_t(letter));
 }
 

@@ -1,5 +1,6 @@
 #include "screen/read_aloud.h"
 
+#include "base/ascii.h"
 #include "platform/pc.h"
 #include "sound/effects.h"
 
@@ -32,10 +33,6 @@ bool printable(uint8_t c) {
     return c > ' ' && c < 0x7F;
 }
 
-bool alphanumeric(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // The words of one row of an area, appended.
 void row_words(const ReadArea& area, int16_t row, ReadWord (&out)[read_word_capacity],
                int16_t& count) {
@@ -45,7 +42,7 @@ void row_words(const ReadArea& area, int16_t row, ReadWord (&out)[read_word_capa
         int16_t start = col;
         bool spoken = false;
         for (; col <= area.right && printable(*cell_at(col, row)); ++col)
-            spoken = spoken || alphanumeric(*cell_at(col, row));
+            spoken = spoken || ascii_is_alnum(*cell_at(col, row));
         if (spoken) out[count++] = {start, row, int16_t(col - start)};
     }
 }

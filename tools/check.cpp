@@ -1,11 +1,11 @@
 #include "tools/check.h"
 
+#include "base/ascii.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
 #include "tools/check_internal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -34,15 +34,13 @@ bool check_file(const std::string& path, int n, std::FILE* out, Totals& totals,
 // LEARN.1.txt, Apply.03. Gives the name the program reads, or "" for any other name.
 std::string meant_name(const std::string& name) {
     std::string lower = name;
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = ascii_to_lower(c);
     const char* kind = lower.rfind("learn.", 0) == 0   ? "LEARN."
                        : lower.rfind("apply.", 0) == 0 ? "APPLY."
                                                        : nullptr;
     if (!kind) return "";
     size_t digits = 6, end = digits;
-    while (end < lower.size() && end < digits + 3 &&
-           std::isdigit(static_cast<unsigned char>(lower[end])))
-        ++end;
+    while (end < lower.size() && end < digits + 3 && ascii_is_digit(lower[end])) ++end;
     if (end == digits || (end < lower.size() && lower[end] != '.')) return "";
     int n = std::stoi(lower.substr(digits, end - digits));
     if (n < 1 || n > (kind[0] == 'L' ? lesson_count : article_count)) return "";

@@ -1,10 +1,10 @@
 #include "tools/check_capitals.h"
 
+#include "base/ascii.h"
 #include "lessons/capital_rules.h"
 #include "lessons/lesson_file.h"
 #include "lessons/store.h"
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -42,7 +42,7 @@ int file_number(const std::string& path, bool& article) {
     }
     if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
     for (char c : digits)
-        if (!std::isdigit(uint8_t(c))) return 0;
+        if (!ascii_is_digit(c)) return 0;
     int n = std::stoi(digits);
     return n <= limit ? n : 0;
 }
@@ -70,16 +70,13 @@ std::vector<Passage> passages_of(FileText text, bool article) {
     return out;
 }
 
-bool alpha(char c) {
-    return std::isalpha(uint8_t(c)) != 0;
-}
-
 // The end of the word that starts at `from`: its letters and the apostrophes between them
 // (O'Neil, don't), as the rules take a word.
 size_t word_end(const std::string& line, size_t from) {
     size_t e = from;
-    while (e < line.size() && (alpha(line[e]) || (line[e] == '\'' && e > from &&
-                                                  e + 1 < line.size() && alpha(line[e + 1]))))
+    while (e < line.size() &&
+           (ascii_is_letter(line[e]) ||
+            (line[e] == '\'' && e > from && e + 1 < line.size() && ascii_is_letter(line[e + 1]))))
         ++e;
     return e;
 }
@@ -93,7 +90,7 @@ void for_each_capital(const Passage& p, int lesson, TextKind kind, Each each) {
     for (int i = 0; i < b.line_count; ++i) {
         const std::string line = b.lines[i];
         for (size_t c = 0; c < line.size();) {
-            if (!alpha(line[c])) {
+            if (!ascii_is_letter(line[c])) {
                 ++c;
                 continue;
             }

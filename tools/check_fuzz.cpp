@@ -5,6 +5,7 @@
 // has one rule and every small letter a reason, the tallies of a pupil's misses add up to the
 // letters changed, every message fits the message row, and --explain lists each word with a
 // capital once.
+#include "base/ascii.h"
 #include "lessons/capital_rules.h"
 #include "lessons/store.h"
 #include "tests/fuzz_files.h"
@@ -12,7 +13,6 @@
 #include "tools/check.h"
 #include "tools/check_capitals.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,13 +22,6 @@
 #include <vector>
 
 namespace {
-
-bool is_upper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool is_lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
 
 int sum(const int16_t* counts, int n) {
     int total = 0;
@@ -43,10 +36,7 @@ template <typename Pick> TextBlock flipped(const TextBlock& answer, Pick pick) {
         for (int c = 0; c < line_capacity && edited.lines[l][c]; ++c) {
             char& ch = edited.lines[l][c];
             if (!pick(l, c, ch)) continue;
-            if (is_upper(ch))
-                ch = char(ch - 'A' + 'a');
-            else if (is_lower(ch))
-                ch = char(ch - 'a' + 'A');
+            ch = ascii_is_upper(ch) ? ascii_to_lower(ch) : ascii_to_upper(ch);
         }
     return edited;
 }
@@ -66,14 +56,14 @@ void require_rules_hold(const TextBlock& text, int number, TextKind kind, uint8_
             char ch = c < length ? text.lines[l][c] : '\0';
             CapitalRule rule = map.rule[l][c];
             SmallReason reason = map.small[l][c];
-            if ((rule != CapitalRule::none) != is_upper(ch)) __builtin_trap();
-            if ((reason != SmallReason::none) != is_lower(ch)) __builtin_trap();
+            if ((rule != CapitalRule::none) != ascii_is_upper(ch)) __builtin_trap();
+            if ((reason != SmallReason::none) != ascii_is_lower(ch)) __builtin_trap();
             if (uint8_t(rule) >= capital_rule_count || uint8_t(reason) >= capital_reason_count)
                 __builtin_trap();
-            if (is_upper(ch) && !fits_row(capital_rule_reason(rule))) __builtin_trap();
-            if (is_lower(ch) && !fits_row(capital_reason_text(reason))) __builtin_trap();
-            capitals += is_upper(ch);
-            smalls += is_lower(ch);
+            if (ascii_is_upper(ch) && !fits_row(capital_rule_reason(rule))) __builtin_trap();
+            if (ascii_is_lower(ch) && !fits_row(capital_reason_text(reason))) __builtin_trap();
+            capitals += ascii_is_upper(ch);
+            smalls += ascii_is_lower(ch);
         }
     }
     // Every capital made small is a capital missed, every small letter made capital one to
@@ -92,17 +82,17 @@ void require_rules_hold(const TextBlock& text, int number, TextKind kind, uint8_
     for (int l = 0; l < text.line_count; ++l)
         for (int c = 0; c < line_capacity && text.lines[l][c]; ++c) {
             char a = text.lines[l][c], e = edited.lines[l][c];
-            missed += is_upper(a) && e != a;
-            made += is_lower(a) && e != a;
+            missed += ascii_is_upper(a) && e != a;
+            made += ascii_is_lower(a) && e != a;
             // A few cells asked for their reason (each asking reads the whole text): a
             // changed letter's is its rule's or its reason's, a right one has none.
             if (asked == 3 || (a == e && asked != 1)) continue;
             ++asked;
             std::string why =
                 capital_cell_reason(edited, text, number, kind, int16_t(l), int16_t(c));
-            std::string expected = a == e        ? ""
-                                   : is_upper(a) ? capital_rule_reason(map.rule[l][c])
-                                                 : capital_reason_text(map.small[l][c]);
+            std::string expected = a == e              ? ""
+                                   : ascii_is_upper(a) ? capital_rule_reason(map.rule[l][c])
+                                                       : capital_reason_text(map.small[l][c]);
             if (why != expected) __builtin_trap();
         }
     if (sum(part.missed, capital_rule_count) != missed ||
@@ -130,9 +120,9 @@ size_t require_each_capital_listed(const TextBlock& text, int number, TextKind k
         if (n.line < 0 || size_t(n.line) >= lines.size()) __builtin_trap();
         const std::string& line = lines[size_t(n.line)];
         size_t at = size_t(n.column);
-        if (at >= line.size() || !is_upper(line[at]) || n.word.empty()) __builtin_trap();
+        if (at >= line.size() || !ascii_is_upper(line[at]) || n.word.empty()) __builtin_trap();
         // the word's start: back over letters and the apostrophes between them
-        auto alpha = [&](size_t c) { return std::isalpha(uint8_t(line[c])) != 0; };
+        auto alpha = [&](size_t c) { return ascii_is_letter(line[c]); };
         size_t start = at;
         while (start > 0 && (alpha(start - 1) || (line[start - 1] == '\'' && start >= 2 &&
                                                   alpha(start - 2) && alpha(start))))
@@ -142,7 +132,7 @@ size_t require_each_capital_listed(const TextBlock& text, int number, TextKind k
     }
     for (size_t l = 0; l < lines.size(); ++l)
         for (size_t c = 0; c < lines[l].size(); ++c)
-            if (is_upper(lines[l][c]) && cover[l][c] != 1) __builtin_trap();
+            if (ascii_is_upper(lines[l][c]) && cover[l][c] != 1) __builtin_trap();
     return listed.size();
 }
 
@@ -180,7 +170,7 @@ void require_explained(const std::string& path, size_t words) {
 int block_capitals(const TextBlock& block) {
     int n = 0;
     for (int l = 0; l < block.line_count; ++l)
-        for (const char* p = block.lines[l]; *p; ++p) n += *p >= 'A' && *p <= 'Z';
+        for (const char* p = block.lines[l]; *p; ++p) n += ascii_is_upper(*p);
     return n;
 }
 

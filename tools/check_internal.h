@@ -7,6 +7,7 @@
 // of each kind in a file and then how many more there were, all of them in line order.
 #pragma once
 
+#include "base/ascii.h"
 #include "lessons/lesson_file.h"
 
 #include <cstdio>
@@ -16,17 +17,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// Letters as the program tells them: A to Z and a to z only.
-inline bool check_is_capital(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-inline bool check_is_small(char c) {
-    return c >= 'a' && c <= 'z';
-}
-inline bool check_is_letter(char c) {
-    return check_is_capital(c) || check_is_small(c);
-}
 
 // A paragraph line is 40 columns wide on the screen.
 constexpr int check_max_columns = 40;

@@ -2,11 +2,11 @@
 #include "tools/check_internal.h"
 #include "tools/readability.h"
 
+#include "base/ascii.h"
 #include "base/excerpt.h"
 #include "lessons/store.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace {
@@ -57,9 +57,7 @@ std::string near_terminator(const FileLine& line, const std::string& word) {
     std::string core = t.substr(first, t.find_last_not_of(' ') - first + 1);
     if (core.size() != word.size()) return "";
     for (size_t i = 0; i < core.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(core[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return "";
+        if (ascii_to_lower(core[i]) != ascii_to_lower(word[i])) return "";
     if (core != word) return excerpt(t) + " is not " + excerpt(word);
     if (first > 0) return excerpt(t) + " has a blank before it";
     return excerpt(t) + " has a blank after it";

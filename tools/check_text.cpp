@@ -40,10 +40,10 @@ Mark read_mark(const std::string& t, size_t at, bool quote_closed) {
     if (t[at] != '.') return quote_closed ? Mark::maybe : Mark::ends;
     if (at > 0 && t[at - 1] == '.') return Mark::maybe;
     size_t begin = at;
-    while (begin > 0 && (check_is_letter(t[begin - 1]) || t[begin - 1] == '.')) --begin;
+    while (begin > 0 && (ascii_is_letter(t[begin - 1]) || t[begin - 1] == '.')) --begin;
     std::string_view word(t.data() + begin, at - begin);
     if (word.find('.') != std::string_view::npos) return Mark::maybe; // a.m., U.S.
-    if (word.size() == 1 && check_is_capital(word[0]) && word[0] != 'I') return Mark::within;
+    if (word.size() == 1 && ascii_is_upper(word[0]) && word[0] != 'I') return Mark::within;
     // std::find, not std::ranges::find: the browser build's library has no ranges algorithms.
     auto listed = [word](const auto& forms) {
         return std::find(std::begin(forms), std::end(forms), word) != std::end(forms);
@@ -61,7 +61,7 @@ bool opening(char c) {
 std::string word_at(const std::string& t, size_t at) {
     constexpr size_t longest = 20;
     size_t end = at;
-    while (end < t.size() && (check_is_letter(t[end]) || t[end] == '\'')) ++end;
+    while (end < t.size() && (ascii_is_letter(t[end]) || t[end] == '\'')) ++end;
     if (end - at > longest) return t.substr(at, longest) + "...";
     return t.substr(at, end - at);
 }
@@ -69,19 +69,19 @@ std::string word_at(const std::string& t, size_t at) {
 // The word's letters only, whole: for looking it up.
 std::string_view letters_at(const std::string& t, size_t at) {
     size_t end = at;
-    while (end < t.size() && check_is_letter(t[end])) ++end;
+    while (end < t.size() && ascii_is_letter(t[end])) ++end;
     return std::string_view(t.data() + at, end - at);
 }
 
 std::string with_capital(std::string word) {
-    if (!word.empty() && check_is_small(word[0])) word[0] = char(word[0] - 'a' + 'A');
+    if (!word.empty() && ascii_is_lower(word[0])) word[0] = ascii_to_upper(word[0]);
     return word;
 }
 
 } // namespace
 
 int check_count_capitals(std::string_view text) {
-    return int(std::count_if(text.begin(), text.end(), check_is_capital));
+    return int(std::count_if(text.begin(), text.end(), ascii_is_upper<char>));
 }
 
 int check_kept_capitals(const FileLine& line) {
@@ -122,9 +122,9 @@ void check_small_i(const Joined& j, Report& report) {
     const std::string& t = j.t;
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] != 'i') continue;
-        bool alone_before = i == 0 || (!check_is_letter(t[i - 1]) && t[i - 1] != '\'');
-        bool alone_after = i + 1 == t.size() || !check_is_letter(t[i + 1]);
-        bool short_form = i + 2 < t.size() && t[i + 1] == '.' && check_is_letter(t[i + 2]); // i.e.
+        bool alone_before = i == 0 || (!ascii_is_letter(t[i - 1]) && t[i - 1] != '\'');
+        bool alone_after = i + 1 == t.size() || !ascii_is_letter(t[i + 1]);
+        bool short_form = i + 2 < t.size() && t[i + 1] == '.' && ascii_is_letter(t[i + 2]); // i.e.
         if (alone_before && alone_after && !short_form)
             report.warning(j.line_of[i],
                            "a small \"i\" on its own: the word I is always a capital");
@@ -164,7 +164,7 @@ bool opening_quote(const std::string& t, size_t at) {
 // The first letter at or after `at` past opening quotes and brackets, or t.size().
 size_t letter_after(const std::string& t, size_t at) {
     while (at < t.size() && opening(t[at])) ++at;
-    return at < t.size() && check_is_letter(t[at]) ? at : t.size();
+    return at < t.size() && ascii_is_letter(t[at]) ? at : t.size();
 }
 
 // The last character before `at` that is not a blank, or '\0'.
@@ -205,7 +205,7 @@ void place_quotes_and_lines(const Joined& j, bool poem, std::vector<Place>& plac
     bool all_capital = j.line_starts.size() > 1;
     for (size_t start : j.line_starts) {
         size_t at = letter_after(t, t.find_first_not_of(' ', start));
-        all_capital = all_capital && at < t.size() && check_is_capital(t[at]);
+        all_capital = all_capital && at < t.size() && ascii_is_upper(t[at]);
     }
     poem = poem || all_capital;
     for (size_t l = 1; l < j.line_starts.size(); ++l) {
@@ -237,11 +237,11 @@ void place_quotes_and_lines(const Joined& j, bool poem, std::vector<Place>& plac
 }
 
 bool word_start(const std::string& t, size_t at) {
-    if (!check_is_letter(t[at])) return false;
+    if (!ascii_is_letter(t[at])) return false;
     if (at == 0) return true;
     char c = t[at - 1];
-    if (c == '\'') return at < 2 || !check_is_letter(t[at - 2]);
-    return !check_is_letter(c) && !(c >= '0' && c <= '9');
+    if (c == '\'') return at < 2 || !ascii_is_letter(t[at - 2]);
+    return !ascii_is_alnum(c);
 }
 
 // A capital on a word that stays small, inside a sentence: the word before it is small (not a
@@ -251,12 +251,12 @@ bool small_word_capital(const std::string& t, size_t at) {
     if (!check_stays_small(word)) return false;
     size_t next = at + word.size();
     while (next < t.size() && is_blank(t[next])) ++next;
-    if (next == at + word.size() || next >= t.size() || !check_is_small(t[next])) return false;
+    if (next == at + word.size() || next >= t.size() || !ascii_is_lower(t[next])) return false;
     if (before_blanks(t, at) == ':' || before_blanks(t, at) == ';') return false;
     size_t prev = at;
-    while (prev > 0 && !check_is_letter(t[prev - 1])) --prev;
-    while (prev > 0 && check_is_letter(t[prev - 1])) --prev;
-    return prev == at || !check_is_capital(t[prev]);
+    while (prev > 0 && !ascii_is_letter(t[prev - 1])) --prev;
+    while (prev > 0 && ascii_is_letter(t[prev - 1])) --prev;
+    return prev == at || !ascii_is_upper(t[prev]);
 }
 
 // The short form or title before the word at `at`, with its period: "St.".
@@ -264,7 +264,7 @@ std::string form_before(const std::string& t, size_t at) {
     size_t end = at;
     while (end > 0 && t[end - 1] != '.') --end;
     size_t begin = end > 0 ? end - 1 : 0;
-    while (begin > 0 && check_is_letter(t[begin - 1])) --begin;
+    while (begin > 0 && ascii_is_letter(t[begin - 1])) --begin;
     return t.substr(begin, end - begin);
 }
 
@@ -278,10 +278,10 @@ bool check_word_start(const Joined& j, size_t at, Place place, Report& report) {
                                           " but is small: a pupil who writes " +
                                           excerpt(with_capital(word)) + marked);
     };
-    if (check_is_capital(t[at])) {
+    if (ascii_is_upper(t[at])) {
         if (place == Place::middle && small_word_capital(t, at)) {
             std::string small = word;
-            small[0] = char(small[0] - 'A' + 'a');
+            small[0] = ascii_to_lower(small[0]);
             report.warning(j.line_of[at], excerpt(word) +
                                               " is a capital in the middle of a "
                                               "sentence: a pupil who leaves " +
@@ -339,7 +339,7 @@ int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, bool 
         if (!word_start(t, at)) continue;
         Place p = place[at];
         bool starts_sentence = p == Place::sentence || p == Place::maybe || p == Place::short_form;
-        if (check_is_capital(t[at]) && starts_sentence && j.kept[at]) ++starts;
+        if (ascii_is_upper(t[at]) && starts_sentence && j.kept[at]) ++starts;
         if (check_word_start(j, at, p, report)) {
             size_t l = size_t(std::upper_bound(j.line_starts.begin(), j.line_starts.end(), at) -
                               j.line_starts.begin() - 1);

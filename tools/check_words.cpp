@@ -35,15 +35,16 @@ template <typename List> bool listed(const List& list, std::string_view word) {
 // Whether a word of letters only has a capital where none belongs: inside it, when it is not
 // all capitals (TV), nor capitals with a plural s (TVs), nor a name of the kind above.
 bool misplaced_capital(std::string_view w) {
-    auto inside = std::find_if(w.begin() + 1, w.end(), check_is_capital);
+    auto inside = std::find_if(w.begin() + 1, w.end(), ascii_is_upper<char>);
     if (inside == w.end()) return false;
-    if (std::all_of(w.begin(), w.end(), check_is_capital)) return false;
-    if (w.size() >= 3 && w.back() == 's' && std::all_of(w.begin(), w.end() - 1, check_is_capital))
+    if (std::all_of(w.begin(), w.end(), ascii_is_upper<char>)) return false;
+    if (w.size() >= 3 && w.back() == 's' &&
+        std::all_of(w.begin(), w.end() - 1, ascii_is_upper<char>))
         return false;
     for (std::string_view prefix : name_prefixes) {
         std::string_view rest = w.substr(std::min(prefix.size(), w.size()));
-        if (w.substr(0, prefix.size()) == prefix && rest.size() > 1 && check_is_capital(rest[0]) &&
-            std::none_of(rest.begin() + 1, rest.end(), check_is_capital))
+        if (w.substr(0, prefix.size()) == prefix && rest.size() > 1 && ascii_is_upper(rest[0]) &&
+            std::none_of(rest.begin() + 1, rest.end(), ascii_is_upper<char>))
             return false;
     }
     return true;
@@ -55,17 +56,16 @@ std::vector<std::pair<size_t, size_t>> check_word_capitals(const std::string& te
                                                            Report& report) {
     std::vector<std::pair<size_t, size_t>> found;
     for (size_t i = 0; i < text.size();) {
-        if (!check_is_letter(text[i])) {
+        if (!ascii_is_letter(text[i])) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < text.size() && check_is_letter(text[end])) ++end;
+        while (end < text.size() && ascii_is_letter(text[end])) ++end;
         std::string_view word(text.data() + i, end - i);
         if (misplaced_capital(word)) {
             std::string meant(word);
-            for (size_t c = 1; c < meant.size(); ++c)
-                if (check_is_capital(meant[c])) meant[c] = char(meant[c] - 'A' + 'a');
+            for (size_t c = 1; c < meant.size(); ++c) meant[c] = ascii_to_lower(meant[c]);
             report.warning(line, excerpt(word) +
                                      " has a capital inside the word: is it a slip "
                                      "for " +

@@ -5,6 +5,8 @@
 // its own list of sources.
 #pragma once
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -18,17 +20,9 @@ struct ReadingLevel {
 
 namespace readability_detail {
 
-inline bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-inline char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // A "y" is a vowel except at the start of a word (yes, you).
 inline bool is_vowel(std::string_view word, size_t i) {
-    char c = lower(word[i]);
+    char c = ascii_to_lower(word[i]);
     return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || (c == 'y' && i > 0);
 }
 
@@ -47,8 +41,8 @@ inline int readability_syllables(std::string_view word) {
     for (size_t i = 0; i < word.size(); ++i)
         if (is_vowel(word, i) && (i == 0 || !is_vowel(word, i - 1))) ++groups;
     size_t n = word.size();
-    bool final_e = n >= 2 && lower(word[n - 1]) == 'e' && !is_vowel(word, n - 2);
-    bool consonant_le = n >= 3 && lower(word[n - 2]) == 'l' && !is_vowel(word, n - 3);
+    bool final_e = n >= 2 && ascii_to_lower(word[n - 1]) == 'e' && !is_vowel(word, n - 2);
+    bool consonant_le = n >= 3 && ascii_to_lower(word[n - 2]) == 'l' && !is_vowel(word, n - 3);
     if (final_e && !consonant_le && groups > 1) --groups;
     return std::max(groups, 1);
 }
@@ -68,11 +62,11 @@ inline ReadingLevel readability_measure(std::string_view text) {
     };
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (is_letter(c)) {
+        if (ascii_is_letter(c)) {
             size_t start = i;
             while (i + 1 < text.size() &&
-                   (is_letter(text[i + 1]) ||
-                    (text[i + 1] == '\'' && i + 2 < text.size() && is_letter(text[i + 2]))))
+                   (ascii_is_letter(text[i + 1]) ||
+                    (text[i + 1] == '\'' && i + 2 < text.size() && ascii_is_letter(text[i + 2]))))
                 ++i;
             last_word = text.substr(start, i + 1 - start);
             last_word_end = i + 1;
@@ -87,8 +81,8 @@ inline ReadingLevel readability_measure(std::string_view text) {
             while (j < text.size() && (text[j] == '"' || text[j] == '\'' || text[j] == ')')) ++j;
             if (j < text.size() && text[j] != ' ' && text[j] != '\n') continue;
             bool after_word = last_word_end == i;
-            bool initial = last_word.size() == 1 && last_word[0] >= 'A' && last_word[0] <= 'Z' &&
-                           last_word[0] != 'I';
+            bool initial =
+                last_word.size() == 1 && ascii_is_upper(last_word[0]) && last_word[0] != 'I';
             if (c == '.' && after_word && (initial || is_title_form(last_word))) continue;
             if (in_sentence > 0) ++level.sentences;
             in_sentence = 0;

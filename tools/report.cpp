@@ -1,5 +1,6 @@
 #include "tools/report.h"
 
+#include "base/ascii.h"
 #include "base/shown_text.h"
 #include "tools/report_data.h"
 #include "tools/results_csv.h"
@@ -121,8 +122,7 @@ std::vector<const Pupil*> sorted_pupils(const Results& results) {
     // As a class list is read: by name whatever the case, ties in byte order.
     auto folded = [](const std::string& s) {
         std::string f = s;
-        for (char& c : f)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        for (char& c : f) c = ascii_to_lower(c);
         return f;
     };
     std::sort(out.begin(), out.end(), [&](auto a, auto b) {

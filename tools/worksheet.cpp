@@ -2,6 +2,7 @@
 
 #include "tools/worksheet_rules.h"
 
+#include "base/ascii.h"
 #include "base/excerpt.h"
 #include "base/output_file.h"
 #include "lessons/lesson_file.h"
@@ -10,7 +11,6 @@
 #include "platform/pc.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -49,8 +49,7 @@ const char* unreadable(const std::string& path) {
 }
 
 std::string lowered(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (char& c : s) c = ascii_to_lower(c);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "hosts/terminal/input.h"
 
+#include "base/ascii.h"
 #include "hosts/terminal/mouse.h"
 
 #include <cerrno>
@@ -66,7 +67,7 @@ bool read_sgr_report(MouseEvent& event) {
         wint_t ch = 0;
         int r = wget_wch(stdscr, &ch);
         if (r == ERR) return false;
-        bool part = r == OK && ((ch >= '0' && ch <= '9') || ch == ';');
+        bool part = r == OK && (ascii_is_digit(ch) || ch == ';');
         bool final = r == OK && (ch == 'M' || ch == 'm');
         if (!part && !final) {
             if (r == KEY_CODE_YES)

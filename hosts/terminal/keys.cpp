@@ -1,5 +1,6 @@
 #include "hosts/terminal/keys.h"
 
+#include "base/ascii.h"
 #include "platform/host.h"
 
 #include <curses.h>
@@ -125,10 +126,6 @@ bool control_char(char32_t ch, PcKey& key) {
     return true;
 }
 
-bool is_letter(char32_t ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
-
 // Left or Right, under whichever code the terminal sends it.
 bool is_plain_arrow(const TermInput& in, const KeyMap& map, PcKey& key) {
     return in.is_code && pc_key_of_code(in.value, map, key) && key.shift == no_shift &&
@@ -192,7 +189,7 @@ size_t decode_burst(std::span<const TermInput> burst, const KeyMap& map, std::sp
         const TermInput* next = i + 1 < burst.size() ? &burst[i + 1] : nullptr;
         if (!in.is_code && in.value == 27 && next) {
             // A terminal sends Alt+key as ESC then the key, at once.
-            if (!next->is_code && is_letter(char32_t(next->value))) {
+            if (!next->is_code && ascii_is_letter(next->value)) {
                 bool upper = next->value < 'a';
                 out[n++] = {alt_scan_of_letter(char(next->value)), 0,
                             uint8_t(shift::alt | (upper ? shifted : no_shift))};

@@ -1,5 +1,6 @@
 #include "hosts/web/keys.h"
 
+#include "base/ascii.h"
 #include "platform/host.h"
 
 #include <array>
@@ -61,15 +62,14 @@ int function_number(std::string_view key) {
 
 // The letter a key stands for: its label in the current layout, else its place on the board.
 char letter_of(std::string_view key, std::string_view code) {
-    if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') return key[0];
-    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return char(key[0] - 'A' + 'a');
-    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
-        return char(code[3] - 'A' + 'a');
+    if (key.size() == 1 && ascii_is_letter(key[0])) return ascii_to_lower(key[0]);
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && ascii_is_upper(code[3]))
+        return ascii_to_lower(code[3]);
     return 0;
 }
 
 int digit_of(std::string_view code) {
-    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && ascii_is_digit(code[5]))
         return code[5] - '0';
     return -1;
 }
