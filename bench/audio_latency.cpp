@@ -2,6 +2,7 @@
 // it to the callback that renders its first sample, on SDL's disk driver. Once with the device
 // closed (the usual case: it opens at the first tone after a silence) and once with it open.
 #include "hosts/common/audio.h"
+#include "hosts/common/steady_clock.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "sound/effects.h"
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-uint64_t steady_ns() {
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
-}
 
 // A host whose speaker is the audio device; nothing else.
 class SpeakerHost : public Host {

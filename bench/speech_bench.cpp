@@ -7,6 +7,7 @@
 #include "hosts/common/audio.h"
 #include "hosts/common/espeak.h"
 #include "hosts/common/speech_player.h"
+#include "hosts/common/steady_clock.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "screen/read_aloud.h"
@@ -66,11 +67,6 @@ void BM_WholeRule(benchmark::State& state) {
     state.counters["cpu_per_spoken_second"] = cpu / spoken;
 }
 BENCHMARK(BM_WholeRule)->Unit(benchmark::kMillisecond);
-
-uint64_t steady_ns() {
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
-}
 
 // A host with a voice and a speaker and nothing else, sleeping until a word starts.
 class VoiceHost : public Host {

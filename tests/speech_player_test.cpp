@@ -3,6 +3,7 @@
 // speaker's tone, and a stop ends them at once.
 #include "hosts/common/audio.h"
 #include "hosts/common/speech_player.h"
+#include "hosts/common/steady_clock.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "tests/support.h"
@@ -19,11 +20,6 @@
 #include <thread>
 
 namespace {
-
-uint64_t steady_ns() {
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
-}
 
 // A host with a voice and a speaker, which sleeps until a word starts.
 class VoiceHost : public Host {

@@ -4,11 +4,11 @@
 #include "hosts/common/audio.h"
 
 #include "hosts/common/sdl_library.h"
+#include "hosts/common/steady_clock.h"
 #include "hosts/common/tone_wave.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -27,11 +27,6 @@ constexpr float ramp_per_sample = 1.0f / (sample_rate * 0.002f);
 // Silence this long closes the device: the effects follow each other within a second or two,
 // and opening again costs a few milliseconds.
 constexpr uint64_t close_after_ns = 3000000000ull;
-
-uint64_t steady_ns() {
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
-}
 
 struct Voice {
     std::atomic<uint32_t> hz{0}; // written by the program, read by the callback

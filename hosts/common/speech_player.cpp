@@ -2,10 +2,10 @@
 
 #include "hosts/common/audio.h"
 #include "hosts/common/espeak.h"
+#include "hosts/common/steady_clock.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
@@ -56,11 +56,6 @@ struct JoinAtExit {
         if (synthesizer.joinable()) synthesizer.join();
     }
 } join_at_exit;
-
-uint64_t steady_ns() {
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
-}
 
 void signal_events() {
     if (pipe_fds[1] >= 0) {

@@ -4,6 +4,7 @@
 #include "hosts/common/render.h"
 #include "hosts/common/sdl_library.h"
 #include "hosts/common/speech_player.h"
+#include "hosts/common/steady_clock.h"
 #include "hosts/sdl/endings.h"
 #include "hosts/sdl/keys.h"
 #include "hosts/sdl/quiet.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -219,8 +219,7 @@ HostInfo WindowHost::start() {
 }
 
 uint64_t WindowHost::now() {
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
+    return steady_ns();
 }
 
 void WindowHost::present(const Screen& screen) {

@@ -5,6 +5,7 @@
 #include "hosts/common/audio.h"
 #include "hosts/common/signals.h"
 #include "hosts/common/speech_player.h"
+#include "hosts/common/steady_clock.h"
 #include "hosts/terminal/display.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/keys.h"
@@ -136,9 +137,7 @@ void TerminalHost::present(const Screen& screen) {
 }
 
 uint64_t TerminalHost::now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * ns_per_s + uint64_t(ts.tv_nsec);
+    return steady_ns();
 }
 
 // Sleeps in ppoll(2) until `until`, a signal or input; never spins.
