@@ -47,12 +47,8 @@ Attr marked_attr() {
 int16_t restored = 0;
 int16_t already_right = 0;
 
-void set_colour(Attr attr) {
-    main_window.text_attr = attr;
-}
-
 void text_at(int16_t col, int16_t row, const char* text, Attr attr) {
-    set_colour(attr);
+    win_set_colour(attr, main_window);
     win_text_at(col, row, text, main_window);
 }
 
@@ -63,7 +59,7 @@ void move_to(int16_t col, int16_t row) {
 
 // "Rule" and the rule's lines below it, on a page of its own.
 void draw_rule() {
-    set_colour(heading_attr);
+    win_set_colour(heading_attr, main_window);
     win_clear(main_window);
     win_text_at(0, 1, "Rule", main_window);
     for (int16_t i = 0; i < lesson.rule.line_count; ++i)
@@ -77,7 +73,7 @@ void draw_example_line(const char* line, int16_t row) {
     for (const char* p = line; *p != '\0'; ++p) {
         bool marked = *p == tilde;
         if (marked && *++p == '\0') return;
-        set_colour(marked ? marked_attr() : example_attr);
+        win_set_colour(marked ? marked_attr() : example_attr, main_window);
         win_put_char(uint8_t(*p), main_window);
     }
 }
@@ -140,14 +136,14 @@ bool choose_practice() {
 
 // The trailing blank wipes the last digit when the count gets shorter.
 void show_left(int16_t left) {
-    set_colour(bright_attr);
+    win_set_colour(bright_attr, main_window);
     move_to(1, choice_row);
     win_printf(main_window, "%d Left ", left);
 }
 
 void start_paragraph(int16_t p, int16_t top) {
     text_at(0, prompt_row, prompts[7], bright_attr);
-    set_colour(heading_attr);
+    win_set_colour(heading_attr, main_window);
     move_to(0, int16_t(top - 2));
     win_printf(main_window, "Guided Practice  (%d of %d)", p + 1, lesson.practice_count);
     for (int16_t row = top; row < top + cleared_rows; ++row)

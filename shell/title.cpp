@@ -66,13 +66,9 @@ constexpr Attr title_clear_attr = 0x0F;
 constexpr Attr slide_first_attr = 0x07; // light grey, one colour brighter each step
 constexpr Attr wipe_attr = 0x00;
 
-void set_colour(Attr attr) {
-    main_window.text_attr = attr;
-}
-
 // Both blocks one row nearer the middle; nothing is erased, so each leaves a trail.
 void slide_step(int16_t d) {
-    set_colour(Attr(slide_first_attr + d));
+    win_set_colour(Attr(slide_first_attr + d), main_window);
     delay_ms(step_ms);
     for (int16_t r = 0; r < 4; ++r) {
         win_text_at(upper_col, int16_t(d + r), banner_upper[r], main_window);
@@ -82,7 +78,7 @@ void slide_step(int16_t d) {
 
 // One row from the top and one from the bottom go black, towards the middle.
 void wipe_step(int16_t i) {
-    set_colour(wipe_attr);
+    win_set_colour(wipe_attr, main_window);
     delay_ms(step_ms);
     win_text_at(0, i, blank_line, main_window);
     win_text_at(0, int16_t(24 - i), blank_line, main_window);
@@ -90,7 +86,7 @@ void wipe_step(int16_t i) {
 
 void fade_step(int16_t i) {
     delay_ms(step_ms);
-    set_colour(Attr(i));
+    win_set_colour(Attr(i), main_window);
     win_text_at(maker_col, maker_row, maker_line, main_window);
 }
 
@@ -156,7 +152,7 @@ constexpr PageLine approach_page[] = {
 };
 
 void draw_line(const PageLine& line) {
-    set_colour(line.attr);
+    win_set_colour(line.attr, main_window);
     if (line.col == after_previous)
         win_put_text(line.text, main_window);
     else
@@ -165,7 +161,7 @@ void draw_line(const PageLine& line) {
 
 // A page on magenta, left when a key is pressed or the mouse clicked.
 void show_page(std::span<const PageLine> page) {
-    set_colour(page_attr);
+    win_set_colour(page_attr, main_window);
     win_clear(main_window);
     for (const PageLine& line : page) draw_line(line);
     input_wait();
@@ -180,7 +176,7 @@ const char* const banner_lower[4] = {lower[0].cells.data(), lower[1].cells.data(
 const char maker_line[] = "From Tobrel Software";
 
 void title_animation() {
-    set_colour(title_clear_attr);
+    win_set_colour(title_clear_attr, main_window);
     win_clear(main_window);
     for (int16_t d = 0; d < slide_steps; ++d) slide_step(d);
     for (int16_t i = 0; i < wipe_steps; ++i) wipe_step(i);

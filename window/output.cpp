@@ -87,6 +87,10 @@ void blank_row(int row, int iw, Attr a, TextWindow& win) {
 
 } // namespace
 
+void win_set_colour(uint8_t attr, TextWindow& win) {
+    win.text_attr = attr;
+}
+
 void win_put_char(uint8_t ch, TextWindow& win) {
     if (!win_has_buffers(win)) return;
     write_cell(win_cursor_cells(win), ch, text_attr(win), flag_set(win, win_flag::use_mask));

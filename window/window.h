@@ -112,6 +112,7 @@ struct HeldWindow {
 };
 
 // Text output.
+void win_set_colour(uint8_t attr, TextWindow& win); // of the text written from now on
 void win_put_char(uint8_t ch, TextWindow& win);
 uint8_t win_read_char(TextWindow& win);
 void win_repeat_char(int16_t count, uint8_t ch, TextWindow& win);
