@@ -116,7 +116,6 @@ win=$(timeout 20 xdotool search --sync --name '^Quillby$' | head -n1) || {
     exit 1
 }
 procs+=("quillby --window (Xvfb, dummy audio)=$window_pid")
-# Each frame shown wakes the GL driver's threads too (Mesa's llvmpipe under Xvfb has dozens).
 procs+=("  the same, its main thread only=$window_pid/main")
 
 wait_for q "P r a c t i c e"
@@ -140,5 +139,5 @@ xdotool key --window "$win" Return
 sleep 2
 measure "Practice" "${procs[@]}"
 echo
-echo "In Practice the window shows a blinking cursor: it redraws 8.75 times a second (a VGA"
-echo "toggles the cursor every 8 frames at 70 Hz), and each frame wakes the GL driver's threads."
+echo "In Practice the window shows a blinking cursor: it redraws its cell 8.75 times a second (a"
+echo "VGA toggles the cursor every 8 frames at 70 Hz), and wakes for nothing else."

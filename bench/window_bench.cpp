@@ -1,7 +1,7 @@
 // Frames of the window host: drawing the whole screen and a one-cell change into pixels, the
-// look made on every halt when nothing changed, and the same through a real window (uploading
-// the changed pixels and showing the frame) on whatever video driver SDL finds; with no
-// display, SDL's offscreen driver stands in.
+// look made on every halt when nothing changed, and the same through a real window (the
+// changed pixels scaled into the window's surface and sent to the display) on whatever video
+// driver SDL finds; with no display, SDL's offscreen driver stands in.
 #include "hosts/common/render.h"
 #include "hosts/sdl/window_host.h"
 

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config git
     libncurses-dev libsdl2-dev libx11-dev libstb-dev console-data libespeak-ng-dev espeak-ng-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    tmux xvfb xdotool vim clang libclang-rt-14-dev clang-format clang-tidy shellcheck
+    tmux xvfb xdotool xterm libxtst-dev vim clang libclang-rt-14-dev clang-format clang-tidy shellcheck
     imagemagick
     debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )

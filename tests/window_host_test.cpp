@@ -1,5 +1,5 @@
-// The window host in this process, on SDL's dummy video driver (a window with a software
-// renderer, no display and no GL driver needed): events put into SDL's queue must reach the
+// The window host in this process, on SDL's dummy video driver (a window surface in memory, no
+// display needed): events put into SDL's queue must reach the
 // PC as BIOS keys and driver presses, and closing the window must end the run through the
 // shutdown order.
 #include "hosts/sdl/window_host.h"

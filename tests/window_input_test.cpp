@@ -197,3 +197,49 @@ TEST(WindowView, PointsToCells) {
         EXPECT_EQ(nearest_cell(c.view, c.x, c.y, c.cols, c.rows), c.nearest);
     }
 }
+
+// An area of the picture scaled into the window's pixels: each pixel made scale x scale at the
+// viewport, nothing written outside the area or the output (nor in the padding at the end of
+// each output row), whether the picture lies inside the output or hangs over its edges.
+TEST(WindowView, AreasScaleIntoTheOutputAndStayInIt) {
+    static Frame frame;
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = Pixel(i + 1);
+    const struct {
+        const char* label;
+        PixelRect area;
+        Viewport view;
+        int w, h;
+    } cases[] = {
+        {"one cell at scale 1", {16, 32, 16, 16}, {0, 0, 1}, 640, 400},
+        {"a cell at scale 3 in the bars", {16, 32, 16, 16}, {7, 5, 3}, 1930, 1210},
+        {"the whole picture at scale 2", {0, 0, frame_width, frame_height}, {0, 0, 2}, 1280, 800},
+        {"an odd area", {3, 2, 5, 7}, {1, 1, 2}, 100, 100},
+        {"over the left and top edges", {0, 0, 32, 32}, {-20, -50, 1}, 600, 300},
+        {"over the right and bottom edges", {600, 380, 40, 20}, {-20, -50, 1}, 600, 300},
+        {"scaled over the left and top edges, mid-pixel", {0, 0, 20, 10}, {-3, -5, 2}, 1270, 790},
+        {"scaled over the right and bottom edges", {620, 390, 20, 10}, {-3, -5, 2}, 1270, 790},
+        {"wholly outside", {630, 390, 10, 10}, {-20, -50, 1}, 600, 300},
+    };
+    constexpr Pixel untouched = 0xFFFFFFFF;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int pitch = c.w + 3;
+        std::vector<Pixel> out(size_t(pitch) * size_t(c.h), untouched);
+        scale_area(frame, c.area, c.view, {out.data(), pitch, c.w, c.h});
+        const PixelRect to = output_area(c.view, c.area);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < pitch; ++x) {
+                const bool in =
+                    x < c.w && x >= to.x && x < to.x + to.w && y >= to.y && y < to.y + to.h;
+                const Pixel want = in ? frame[size_t((y - c.view.y) / c.view.scale * frame_width +
+                                                     (x - c.view.x) / c.view.scale)]
+                                      : untouched;
+                if (out[size_t(y * pitch + x)] != want && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_TRUE(clipped({630, 390, 10, 10}, 600, 300).empty());
+    EXPECT_EQ(output_area({10, 20, 3}, {1, 2, 4, 5}).w, 12);
+}

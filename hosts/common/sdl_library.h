@@ -10,20 +10,19 @@
 // The functions the hosts call, each named without its SDL_ prefix.
 #define QUILLBY_SDL_FUNCTIONS(F)                                                                   \
     F(CloseAudioDevice)                                                                            \
-    F(CreateRenderer)                                                                              \
-    F(CreateTexture)                                                                               \
+    F(ConvertPixels)                                                                               \
     F(CreateWindow)                                                                                \
     F(Delay)                                                                                       \
-    F(DestroyRenderer)                                                                             \
-    F(DestroyTexture)                                                                              \
     F(DestroyWindow)                                                                               \
+    F(FillRect)                                                                                    \
     F(GetCurrentVideoDriver)                                                                       \
     F(GetDisplayUsableBounds)                                                                      \
     F(GetError)                                                                                    \
-    F(GetRendererOutputSize)                                                                       \
     F(GetWindowFlags)                                                                              \
     F(GetWindowSize)                                                                               \
+    F(GetWindowSurface)                                                                            \
     F(InitSubSystem)                                                                               \
+    F(LockSurface)                                                                                 \
     F(LogSetOutputFunction)                                                                        \
     F(OpenAudioDevice)                                                                             \
     F(PauseAudioDevice)                                                                            \
@@ -33,15 +32,13 @@
     F(Quit)                                                                                        \
     F(QuitSubSystem)                                                                               \
     F(RegisterEvents)                                                                              \
-    F(RenderClear)                                                                                 \
-    F(RenderCopy)                                                                                  \
-    F(RenderPresent)                                                                               \
     F(SetHint)                                                                                     \
-    F(SetRenderDrawColor)                                                                          \
     F(SetWindowFullscreen)                                                                         \
     F(SetWindowMinimumSize)                                                                        \
     F(StartTextInput)                                                                              \
-    F(UpdateTexture)                                                                               \
+    F(UnlockSurface)                                                                               \
+    F(UpdateWindowSurface)                                                                         \
+    F(UpdateWindowSurfaceRects)                                                                    \
     F(WaitEvent)                                                                                   \
     F(WaitEventTimeout)                                                                            \
     F(WasInit)

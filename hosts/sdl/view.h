@@ -2,6 +2,9 @@
 // centred, with black bars around it, and which cell lies under a point of the window.
 #pragma once
 
+#include "hosts/common/render.h"
+
+#include <cstdint>
 #include <optional>
 
 struct Viewport {
@@ -26,3 +29,17 @@ struct CellPos {
 std::optional<CellPos> cell_at(const Viewport& view, int x, int y, int cols, int rows);
 // The same, but a point in the bars gives the nearest cell.
 CellPos nearest_cell(const Viewport& view, int x, int y, int cols, int rows);
+
+// Where an area of the picture lands in the window: scaled, and moved to the viewport.
+PixelRect output_area(const Viewport& view, PixelRect area);
+// The part of `r` inside an output of w x h pixels.
+PixelRect clipped(PixelRect r, int w, int h);
+
+// Copies the pixels of `area` of the picture to an output of w x h pixels, in rows of `pitch`
+// pixels in the picture's format: each made `view.scale` pixels square, at
+// output_area(view, area), and only what of that lies inside the output.
+struct PixelOutput {
+    Pixel* pixels;
+    int pitch, w, h;
+};
+void scale_area(const Frame& frame, PixelRect area, const Viewport& view, PixelOutput out);

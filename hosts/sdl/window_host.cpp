@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr uint64_t pump_interval_ns = ns_per_ms;
 constexpr int connect_attempts = 5;
 constexpr uint32_t connect_retry_ms = 100;
 
-Frame frame; // the picture the window's texture is filled from
+Frame frame; // the picture, drawn scaled into the window's surface
 
 // Input that arrived since the PC last looked, in the order it came.
 struct Pending {
@@ -92,16 +93,19 @@ class WindowHost final : public Host {
     void deliver(const Pending& p, PcInput& input);
     bool input_arrived() const { return quit_ || wakes_ > 0; }
     uint64_t wake_time(uint64_t until, uint64_t t) const;
+    SDL_Surface* surface();
     void refresh();
-    void show();
+    void draw(SDL_Surface* s, PixelRect area);
+    void draw_all(SDL_Surface* s);
     void toggle_fullscreen();
     Viewport viewport() const;
     void window_to_output(int& x, int& y) const;
 
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // the window's, as last drawn on
+    int surface_w_ = 0, surface_h_ = 0;
+    std::vector<Pixel> converted_; // an area in the picture's format, for a surface of another
     bool video_ = false;
     bool endings_ = false; // this host's signal handlers are in place
     bool audio_ = false;
@@ -110,7 +114,8 @@ class WindowHost final : public Host {
     Screen screen_{}; // as last presented; its cells stay valid while the PC lives
     bool have_screen_ = false;
     FrameState state_{};
-    bool needs_show_ = false;
+    bool needs_show_ = false;   // the window lost its pixels: the surface is shown again whole
+    bool needs_redraw_ = false; // a new surface: drawn whole
     bool quit_ = false, quit_thrown_ = false;
     bool swallow_text_ = false;
     uint16_t key_mod_ = 0; // modifiers of the last key press, for the text it sends
@@ -122,7 +127,9 @@ class WindowHost final : public Host {
 bool WindowHost::open(std::string& error) {
     sdl().LogSetOutputFunction(no_log, nullptr);
     QuietStderr quiet;
-    sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // sharp pixels when scaled
+    // The picture goes to the window as an image in shared memory, only the cells that changed,
+    // rather than through a GL driver that takes a hundred megabytes and a dozen threads.
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl().SetHint(SDL_HINT_APP_NAME, "Quillby");
     sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // a program left at its menu is idle
@@ -138,8 +145,8 @@ bool WindowHost::open(std::string& error) {
     if (!create_window(error)) return false;
     sdl().StartTextInput();
     epoch_ = now();
-    needs_show_ = true;
-    show();
+    needs_redraw_ = true;
+    refresh();
     return true;
 }
 
@@ -180,13 +187,8 @@ bool WindowHost::create_window(std::string& error) {
                                  frame_width * scale, frame_height * scale, SDL_WINDOW_RESIZABLE);
     if (window_) {
         sdl().SetWindowMinimumSize(window_, frame_width, frame_height);
-        renderer_ = sdl().CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (surface()) return true;
     }
-    if (renderer_)
-        texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
-    if (texture_) return true;
     error = "cannot open a window: " + one_line(sdl().GetError());
     return false;
 }
@@ -197,11 +199,8 @@ void WindowHost::close() {
     speech_player_set_waker(nullptr);
     if (audio_) audio_close();
     audio_ = false;
-    if (texture_) sdl().DestroyTexture(texture_);
-    if (renderer_) sdl().DestroyRenderer(renderer_);
-    if (window_) sdl().DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    if (window_) sdl().DestroyWindow(window_); // and its surface
+    surface_ = nullptr;
     window_ = nullptr;
     if (endings_) window_endings_remove();
     endings_ = false;
@@ -247,7 +246,7 @@ void WindowHost::wait(uint64_t until) {
             handle(e);
             pump();
         }
-        if (needs_show_ || state_.text_blinks || state_.cursor_blinks) refresh();
+        if (needs_show_ || needs_redraw_ || state_.text_blinks || state_.cursor_blinks) refresh();
     }
 }
 
@@ -334,12 +333,6 @@ void WindowHost::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: handle_button(e.button); break;
     case SDL_MOUSEMOTION: handle_motion(e.motion); break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        // The texture's pixels are gone: draw everything again.
-        state_ = FrameState{};
-        needs_show_ = true;
-        break;
     default:
         if (speech_event != 0 && e.type == speech_event) ++wakes_;
         break;
@@ -395,8 +388,12 @@ void WindowHost::handle_window(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED: needs_show_ = true; break;
+    // A new surface, to be drawn whole; its size is the one clicks are mapped to from now on.
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        needs_redraw_ = true;
+        surface();
+        break;
     default: break;
     }
 }
@@ -414,57 +411,89 @@ void WindowHost::queue(const Pending& p) {
     ++wakes_;
 }
 
-// Draws what changed since the last look (cells, cursor, blink phase) and shows the frame
-// when it changed or the window needs it.
-void WindowHost::refresh() {
-    if (have_screen_) {
-        PixelRect r =
-            render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
-        if (!r.empty()) {
-            QuietStderr quiet;
-            SDL_Rect rect{r.x, r.y, r.w, r.h};
-            sdl().UpdateTexture(texture_, &rect, &frame[size_t(r.y * frame_width + r.x)],
-                                int(frame_width * sizeof(Pixel)));
-            needs_show_ = true;
-        }
+// The window's surface; one that SDL made anew (the window's size changed) is drawn whole.
+// Null, when SDL cannot make one now, leaves the old size in place.
+SDL_Surface* WindowHost::surface() {
+    QuietStderr quiet;
+    SDL_Surface* s = sdl().GetWindowSurface(window_);
+    if (s && (s != surface_ || s->w != surface_w_ || s->h != surface_h_)) {
+        surface_ = s;
+        surface_w_ = s->w;
+        surface_h_ = s->h;
+        needs_redraw_ = true;
     }
-    if (needs_show_) show();
+    return s;
 }
 
-void WindowHost::show() {
+// Draws what changed since the last look (cells, cursor, blink phase) and sends those pixels
+// alone to the window; all of them when the window needs it.
+void WindowHost::refresh() {
+    SDL_Surface* s = surface();
+    if (!s) return;
     QuietStderr quiet;
-    needs_show_ = false;
-    sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    sdl().RenderClear(renderer_);
-    if (have_screen_) {
-        Viewport v = viewport();
-        SDL_Rect dst{v.x, v.y, frame_width * v.scale, frame_height * v.scale};
-        sdl().RenderCopy(renderer_, texture_, nullptr, &dst);
+    PixelRect r;
+    if (have_screen_)
+        r = render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
+    if (needs_redraw_) {
+        draw_all(s);
+    } else if (!r.empty()) {
+        draw(s, r);
+        const PixelRect out = clipped(output_area(viewport(), r), s->w, s->h);
+        SDL_Rect rect{out.x, out.y, out.w, out.h};
+        if (!needs_show_ && !out.empty()) sdl().UpdateWindowSurfaceRects(window_, &rect, 1);
     }
-    sdl().RenderPresent(renderer_);
+    if (needs_redraw_ || needs_show_) sdl().UpdateWindowSurface(window_);
+    needs_redraw_ = needs_show_ = false;
+}
+
+// The picture's area scaled into the surface, converted when the surface's pixels are not the
+// picture's own.
+void WindowHost::draw(SDL_Surface* s, PixelRect area) {
+    const Viewport v = viewport();
+    const PixelRect to = clipped(output_area(v, area), s->w, s->h);
+    if (to.empty()) return;
+    const bool locked = SDL_MUSTLOCK(s);
+    if (locked && sdl().LockSurface(s) != 0) return;
+    if (s->format->format == SDL_PIXELFORMAT_RGB888 && s->pitch % int(sizeof(Pixel)) == 0) {
+        scale_area(frame, area, v,
+                   {static_cast<Pixel*>(s->pixels), s->pitch / int(sizeof(Pixel)), s->w, s->h});
+    } else {
+        converted_.resize(size_t(to.w) * size_t(to.h));
+        scale_area(frame, area, {v.x - to.x, v.y - to.y, v.scale},
+                   {converted_.data(), to.w, to.w, to.h});
+        auto* at = static_cast<uint8_t*>(s->pixels) + ptrdiff_t(to.y) * s->pitch +
+                   ptrdiff_t(to.x) * s->format->BytesPerPixel;
+        sdl().ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, converted_.data(),
+                            to.w * int(sizeof(Pixel)), s->format->format, at, s->pitch);
+    }
+    if (locked) sdl().UnlockSurface(s);
+}
+
+// Black bars around the whole picture.
+void WindowHost::draw_all(SDL_Surface* s) {
+    sdl().FillRect(s, nullptr, 0); // black in any format
+    if (have_screen_) draw(s, {0, 0, frame_width, frame_height});
 }
 
 void WindowHost::toggle_fullscreen() {
     bool full = sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
     sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    needs_show_ = true;
+    needs_redraw_ = true;
 }
 
+// The picture in the surface last drawn on.
 Viewport WindowHost::viewport() const {
-    int w = frame_width, h = frame_height;
-    sdl().GetRendererOutputSize(renderer_, &w, &h);
-    return fit_picture(w, h);
+    return fit_picture(surface_w_, surface_h_);
 }
 
-// Mouse positions come in window coordinates, which differ from pixels on a high-density
-// display.
+// Mouse positions come in window coordinates, which may differ from the surface's pixels on
+// a high-density display.
 void WindowHost::window_to_output(int& x, int& y) const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     sdl().GetWindowSize(window_, &ww, &wh);
-    sdl().GetRendererOutputSize(renderer_, &ow, &oh);
     if (ww > 0 && wh > 0) {
-        x = x * ow / ww;
-        y = y * oh / wh;
+        x = x * surface_w_ / ww;
+        y = y * surface_h_ / wh;
     }
 }
 
