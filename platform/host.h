@@ -63,7 +63,10 @@ class PcInput {
     void speech_done(uint32_t utterance);
 };
 
-enum class HostSpeech : uint8_t { speaking, off, no_voice };
+// What became of words given to Host::speak: said; not, as reading aloud is switched off; not,
+// for want of a voice (no speech engine, or none of its voices); not, for want of a sound
+// device to say them on.
+enum class HostSpeech : uint8_t { speaking, off, no_voice, no_device };
 
 // Thrown by a host through the program when the run has to end: the script is used up, the
 // window was closed, input ended or a signal asked to stop. With `shutdown` set the program's
@@ -102,7 +105,8 @@ class Host {
     virtual void tone(uint32_t hz) = 0; // 0 silences the speaker
     // Says the words, dropping what was being said. While they are said the host hands each
     // word's start, then the end, to the PC through PcInput at a poll, and a wait returns for
-    // them as for input. A host without a voice answers no_voice and says nothing.
+    // them as for input. A host without a voice answers no_voice, one without a sound device
+    // no_device, and says nothing.
     virtual HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance);
     virtual void stop_speaking() {}
     virtual void stop() = 0;

@@ -116,9 +116,10 @@ void cpu_halt_for_press(uint32_t count, LoopTurn turn = nullptr);
 // said. A word's start comes in as input does, so it wakes a halted PC; the waiting loop then
 // reads speech_word().
 namespace speech_result {
-constexpr int16_t speaking = 0; // the words are being said
-constexpr int16_t off = 1;      // speech is switched off
-constexpr int16_t no_voice = 2; // there is no voice to say them
+constexpr int16_t speaking = 0;  // the words are being said
+constexpr int16_t off = 1;       // speech is switched off
+constexpr int16_t no_voice = 2;  // there is no voice to say them
+constexpr int16_t no_device = 3; // there is a voice, but no sound device to say them on
 } // namespace speech_result
 // Stops what is being said, then says the words in order.
 int16_t speech_say(const std::vector<std::string>& words);

@@ -37,6 +37,7 @@ int16_t speech_say(const std::vector<std::string>& words) {
     switch (pc.host->speak(words, pc.utterance)) {
     case HostSpeech::off: return speech_result::off;
     case HostSpeech::no_voice: return speech_result::no_voice;
+    case HostSpeech::no_device: return speech_result::no_device;
     case HostSpeech::speaking: break;
     }
     pc.speech_words = words;

@@ -15,6 +15,7 @@ constexpr int16_t notice_row = 23;
 constexpr int16_t max_cols = 80;
 const char speech_off_text[] = "Reading aloud is off";
 const char no_voice_text[] = "No voice is installed to read aloud";
+const char no_device_text[] = "No sound device to read aloud";
 
 ReadWord words[read_word_capacity];
 int16_t word_count = 0;
@@ -121,6 +122,7 @@ void start_reading() {
         read_aloud_follow();
         break;
     case speech_result::off: show_notice(speech_off_text); break;
+    case speech_result::no_device: show_notice(no_device_text); break;
     default: show_notice(no_voice_text); break;
     }
 }

@@ -246,20 +246,24 @@ TEST(ReadAloud, TheRateSetsHowLongTheWordsTake) {
 
 namespace {
 
+// A host that cannot say the words: it has no voice, or no sound device.
 class VoicelessHost : public HeadlessHost {
   public:
-    using HeadlessHost::HeadlessHost;
-    HostSpeech speak(const std::vector<std::string>&, uint32_t) override {
-        return HostSpeech::no_voice;
-    }
+    VoicelessHost(HeadlessOptions o, HostSpeech answer)
+        : HeadlessHost(std::move(o)), answer_(answer) {}
+    HostSpeech speak(const std::vector<std::string>&, uint32_t) override { return answer_; }
+
+  private:
+    HostSpeech answer_;
 };
 
-// Practice on a host without a voice, fed by the script; the screen when the script ran out.
-std::vector<std::string> voiceless_practice(const std::string& script) {
+// Practice on a host that cannot speak, fed by the script; the screen when the script ran out.
+std::vector<std::string> voiceless_practice(const std::string& script,
+                                            HostSpeech answer = HostSpeech::no_voice) {
     HeadlessOptions o;
     std::string error;
     EXPECT_TRUE(parse_key_script(script, o.script, error)) << error;
-    VoicelessHost host(std::move(o));
+    VoicelessHost host(std::move(o), answer);
     reset_program_state();
     pc_attach(&host);
     activity_start();
@@ -279,11 +283,24 @@ std::vector<std::string> voiceless_practice(const std::string& script) {
 
 } // namespace
 
-TEST(ReadAloud, WithoutAVoiceTheKeySaysSoAndDoesNothingElse) {
-    const std::vector<std::string> asked = voiceless_practice("r");
-    std::string notice;
-    for (size_t c = 0; c < asked[23].size(); c += 2) notice += asked[23][c];
-    EXPECT_EQ(notice, "  No voice is installed to read aloud   ");
-    EXPECT_EQ(voiceless_practice("r Right"), voiceless_practice("Right"));
-    EXPECT_EQ(voiceless_practice("r Esc"), voiceless_practice("Esc"));
+// The key says which is missing, the voice or the sound device, on the prompt row until the
+// next key, and does nothing else.
+TEST(ReadAloud, WithoutAVoiceOrADeviceTheKeySaysWhichAndDoesNothingElse) {
+    const struct {
+        const char* label;
+        HostSpeech answer;
+        const char* notice;
+    } cases[] = {
+        {"no voice", HostSpeech::no_voice, "  No voice is installed to read aloud   "},
+        {"no sound device", HostSpeech::no_device, "     No sound device to read aloud      "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<std::string> asked = voiceless_practice("r", c.answer);
+        std::string notice;
+        for (size_t col = 0; col < asked[23].size(); col += 2) notice += asked[23][col];
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(voiceless_practice("r Right", c.answer), voiceless_practice("Right", c.answer));
+        EXPECT_EQ(voiceless_practice("r Esc", c.answer), voiceless_practice("Esc", c.answer));
+    }
 }

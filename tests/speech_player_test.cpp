@@ -2,6 +2,7 @@
 // window hosts do: the words start in order as their samples are played, mixed with the
 // speaker's tone, and a stop ends them at once.
 #include "hosts/common/audio.h"
+#include "hosts/common/espeak.h"
 #include "hosts/common/speech_player.h"
 #include "hosts/common/steady_clock.h"
 #include "platform/host.h"
@@ -117,6 +118,16 @@ TEST_F(SpeechPlayer, AStopEndsTheWordsAtOnceAndNewWordsStartAfresh) {
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.front(), 0);
     EXPECT_LE(again.back(), 1);
+}
+
+// With espeak-ng and its voice there but no audio device, the answer names the device.
+TEST_F(SpeechPlayer, WithoutAnAudioDeviceTheDeviceIsMissingNotTheVoice) {
+    std::string why;
+    if (!espeak_open(why)) GTEST_SKIP() << why;
+    audio_close();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(speech_say(words), speech_result::no_device);
+    EXPECT_FALSE(speech_busy());
 }
 
 } // namespace

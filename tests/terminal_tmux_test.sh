@@ -381,6 +381,22 @@ case_suspend() {
 # The word being read aloud on the Learn page: black on light grey among the rule and examples.
 read_word() { screen_attrs | sed -n 2,12p | grep -o $'\e\\[30m\e\\[47m[^\e]*' | sed 's/.*m//'; }
 
+# Without an audio device, R on the Learn page says that the sound device is missing (the voice
+# is installed), on the prompt row until the next key, which then does what it always does.
+case_read_without_device() {
+    start_shell 40 25 xterm-256color
+    run_program "env SDL_AUDIODRIVER=no-such-driver" --narrow
+    wait_for "Info  Learn" || return
+    tm send-keys -t q l Enter
+    wait_for "Examples" || return
+    tm send-keys -t q r
+    wait_for "No sound device to read aloud" || return
+    tm send-keys -t q Escape
+    wait_gone "No sound device" || return
+    tm send-keys -t q Escape Escape
+    expect_clean_exit 0
+}
+
 # A reading aloud that Ctrl+Z interrupts ends there: after fg the word marked is the one the
 # suspend found, and then the page comes back unmarked, though the slow reading had many words
 # to go.

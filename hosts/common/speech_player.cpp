@@ -168,7 +168,7 @@ HostSpeech speech_player_say(const std::vector<std::string>& words, uint32_t utt
     }
     if (!audio_start_mix()) {
         speech_player_stop();
-        return HostSpeech::no_voice;
+        return HostSpeech::no_device;
     }
     player.cancel = false;
     // The thread takes no signals: those are for the program's own thread.

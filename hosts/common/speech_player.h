@@ -10,7 +10,8 @@
 #include <vector>
 
 // Starts saying the words (dropping what was being said) at `words_per_minute`. No voice when
-// espeak-ng or its English voice is missing, or there is no audio device to play it on.
+// espeak-ng or its English voice is missing; no device when there is no audio device to play
+// it on.
 HostSpeech speech_player_say(const std::vector<std::string>& words, uint32_t utterance,
                              int words_per_minute);
 void speech_player_stop();
