@@ -306,3 +306,22 @@ TEST(TerminalLayout, OneRowShortLeavesOutABlankTopRowElseTheLast) {
 }
 
 } // namespace
+
+// The size the notice asks for is the smallest that shows the screen: it fits, and a column
+// or a row less does not, for every screen a mode makes, narrow or not.
+TEST(TerminalLayout, TheNoticeAsksForTheSmallestTerminalThatFits) {
+    const struct {
+        int cols, rows;
+        TermSize least;
+    } cases[] = {{40, 25, {40, 24}}, {80, 25, {80, 24}}, {80, 50, {80, 49}}, {40, 1, {40, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows);
+        const TermSize least = smallest_terminal(c.cols, c.rows);
+        EXPECT_EQ(least, c.least);
+        for (bool narrow : {false, true}) {
+            EXPECT_TRUE(layout_for(least.cols, least.rows, c.cols, c.rows, narrow).fits);
+            EXPECT_FALSE(layout_for(least.cols - 1, least.rows, c.cols, c.rows, narrow).fits);
+            EXPECT_FALSE(layout_for(least.cols, least.rows - 1, c.cols, c.rows, narrow).fits);
+        }
+    }
+}

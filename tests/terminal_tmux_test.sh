@@ -440,6 +440,7 @@ case_resize() {
     wait_for "$(spaced " Info  Learn  Practice  Apply  Quit")" || return
     tm resize-window -t q -x 30 -y 20
     wait_for "Please make this window" || return
+    wait_for "at least 40 x 24." || return # one row short shows the screen too
     tm send-keys -t q P # typed unseen: dropped
     tm resize-window -t q -x 50 -y 25
     wait_for "      Info  Learn  Practice  Apply  Quit" || return

@@ -85,7 +85,8 @@ void clear_screen() {
 
 void show_notice(const Screen& s) {
     char size[40];
-    std::snprintf(size, sizeof size, "at least %d x %d.", s.cols, s.rows);
+    const TermSize least = smallest_terminal(s.cols, s.rows);
+    std::snprintf(size, sizeof size, "at least %d x %d.", least.cols, least.rows);
     const char* lines[] = {"Please make this window larger:", size};
     clear_screen();
     int top = std::max(0, (LINES - 2) / 2);

@@ -15,6 +15,10 @@ Layout layout_for(int term_cols, int term_rows, int cols, int rows, bool narrow,
     return l;
 }
 
+TermSize smallest_terminal(int cols, int rows) {
+    return {cols, rows > 1 ? rows - 1 : rows};
+}
+
 bool cell_at(const Layout& layout, int x, int y, int& col, int& row) {
     if (!layout.fits || x < layout.left || y < layout.top) return false;
     col = (x - layout.left) / layout.cell_width;

@@ -23,5 +23,13 @@ struct Layout {
 Layout layout_for(int term_cols, int term_rows, int cols, int rows, bool narrow,
                   bool top_blank = false);
 
+// The smallest terminal that shows a screen of cols x rows: one column a cell, and one row
+// short. The notice asks for this much.
+struct TermSize {
+    int cols = 0, rows = 0;
+    bool operator==(const TermSize&) const = default;
+};
+TermSize smallest_terminal(int cols, int rows);
+
 // The screen cell under terminal column x, row y; false outside the screen.
 bool cell_at(const Layout& layout, int x, int y, int& col, int& row);
