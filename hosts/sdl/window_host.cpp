@@ -428,12 +428,16 @@ SDL_Surface* WindowHost::surface() {
 // Draws what changed since the last look (cells, cursor, blink phase) and sends those pixels
 // alone to the window; all of them when the window needs it.
 void WindowHost::refresh() {
-    SDL_Surface* s = surface();
-    if (!s) return;
-    QuietStderr quiet;
     PixelRect r;
     if (have_screen_)
         r = render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
+    if (r.empty() && !needs_redraw_ && !needs_show_) return; // the usual halt: nothing new
+    QuietStderr quiet;
+    SDL_Surface* s = surface();
+    if (!s) {
+        needs_redraw_ = true; // the picture changed and is not shown: all of it, when it can be
+        return;
+    }
     if (needs_redraw_) {
         draw_all(s);
     } else if (!r.empty()) {
