@@ -54,39 +54,8 @@ wait_for() {
     exit 1
 }
 
-# CPU nanoseconds and context switches of all of a process's threads (or, given as PID/main,
-# of its main thread only), and the time now.
-sample() {
-    local pid=${1%/main} cpu=0 switches=0 t tasks=(/proc/"${1%/main}"/task/*)
-    [ "$1" != "$pid" ] && tasks=("/proc/$pid/task/$pid")
-    for t in "${tasks[@]}"; do
-        cpu=$((cpu + $(awk '{print $1}' "$t/schedstat" 2> /dev/null || echo 0)))
-        switches=$((switches + $(awk '/ctxt_switches/ {n += $2} END {print n + 0}' "$t/status" \
-            2> /dev/null || echo 0)))
-    done
-    echo "$cpu $switches $(date +%s%N)"
-}
-
-# Measures every process at once for $seconds; prints one row per process.
-measure() {
-    local where=$1
-    shift
-    local -a before=()
-    local i=0 p
-    for p in "$@"; do
-        before[i]=$(sample "${p#*=}")
-        i=$((i + 1))
-    done
-    sleep "$seconds"
-    i=0
-    for p in "$@"; do
-        read -r c0 s0 t0 <<< "${before[i]}"
-        read -r c1 s1 t1 <<< "$(sample "${p#*=}")"
-        awk -v w="$where" -v n="${p%%=*}" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) \
-            'BEGIN { printf "| %-10s | %-37s | %7.3f%% | %9.2f |\n", w, n, 100 * c / t, s * 1e9 / t }'
-        i=$((i + 1))
-    done
-}
+# shellcheck source=bench/process_figures.sh
+. "$root/bench/process_figures.sh"
 
 # The terminal host and vim, each in a pane of 80x25 of its own.
 tm new-session -d -s q -x 80 -y 25 "exec $binary --terminal"
@@ -123,8 +92,7 @@ sleep 3 # the window's title animation ends, and everything settles
 
 echo "Idle, $seconds s each, side by side:"
 echo
-echo "| where      | program                               |      CPU | wakeups/s |"
-echo "|------------|---------------------------------------|----------|-----------|"
+measure_head
 measure "main menu" "${procs[@]}"
 
 # Into a Practice paragraph: P, then ENTER on lesson 1.

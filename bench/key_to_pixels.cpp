@@ -41,8 +41,8 @@ class Snapshot {
         XGetWindowAttributes(d, w, &attrs);
         image_ = XShmCreateImage(d, attrs.visual, unsigned(attrs.depth), ZPixmap, nullptr, &shm_,
                                  unsigned(a.w), unsigned(a.h));
-        shm_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line * image_->height),
-                            IPC_CREAT | 0600);
+        shm_.shmid =
+            shmget(IPC_PRIVATE, size_t(image_->bytes_per_line * image_->height), IPC_CREAT | 0600);
         shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
         shm_.readOnly = False;
         XShmAttach(d, &shm_);
@@ -85,7 +85,8 @@ Area changed_area(const XImage* a, const XImage* b) {
     int left = a->width, top = a->height, right = -1, bottom = -1;
     for (int y = 0; y < a->height; ++y)
         for (int x = 0; x < a->width; ++x)
-            if (XGetPixel(const_cast<XImage*>(a), x, y) != XGetPixel(const_cast<XImage*>(b), x, y)) {
+            if (XGetPixel(const_cast<XImage*>(a), x, y) !=
+                XGetPixel(const_cast<XImage*>(b), x, y)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -98,8 +99,7 @@ Area changed_area(const XImage* a, const XImage* b) {
 XImage* whole(Display* d, Window w) {
     XWindowAttributes attrs{};
     XGetWindowAttributes(d, w, &attrs);
-    return XGetImage(d, w, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes,
-                     ZPixmap);
+    return XGetImage(d, w, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
 }
 
 // The area that the first key changes, its press undone by the second.

@@ -57,48 +57,8 @@ else
 fi
 echo
 
-# Resident and proportional kilobytes, and the shared objects mapped, of a process.
-memory() {
-    local rss pss objects
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$1/status")
-    pss=$(awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup")
-    objects=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | sort -u | wc -l)
-    echo "$rss $pss $objects"
-}
-
-# CPU nanoseconds and context switches of all of a process's threads (or, given as PID/main,
-# of its main thread only), and the time now.
-sample() {
-    local pid=${1%/main} cpu=0 switches=0 t tasks
-    tasks=(/proc/"$pid"/task/*)
-    [ "$1" != "$pid" ] && tasks=("/proc/$pid/task/$pid")
-    for t in "${tasks[@]}"; do
-        cpu=$((cpu + $(awk '{print $1}' "$t/schedstat" 2>/dev/null || echo 0)))
-        switches=$((switches + $(awk '/ctxt_switches/ {n += $2} END {print n + 0}' "$t/status" \
-            2>/dev/null || echo 0)))
-    done
-    echo "$cpu $switches $(date +%s%N)"
-}
-
-# One row per LABEL=PID, all measured over the same $seconds.
-idle_rows() {
-    local where=$1 i=0 p
-    shift
-    local -a before=()
-    for p in "$@"; do
-        before[i]=$(sample "${p#*=}")
-        i=$((i + 1))
-    done
-    sleep "$seconds"
-    i=0
-    for p in "$@"; do
-        read -r c0 s0 t0 <<<"${before[i]}"
-        read -r c1 s1 t1 <<<"$(sample "${p#*=}")"
-        awk -v w="$where" -v n="${p%%=*}" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) \
-            'BEGIN { printf "| %-10s | %-38s | %7.3f%% | %9.2f |\n", w, n, 100 * c / t, s * 1e9 / t }'
-        i=$((i + 1))
-    done
-}
+# shellcheck source=bench/process_figures.sh
+. "$root/bench/process_figures.sh"
 
 cd "$root" # where the program finds the lessons
 "$binary" --window >"$work/window.log" 2>&1 &
@@ -130,29 +90,31 @@ awk -v q="$q_rss" -v xv=$((x_rss + v_rss)) \
     'BEGIN { printf "quillby --window holds %.2f times the memory of xterm and vim together\n", q / xv }'
 echo
 
-echo "Idle, $seconds s each, side by side:"
-echo
-echo "| where      | program                                |      CPU | wakeups/s |"
-echo "|------------|----------------------------------------|----------|-----------|"
-procs=("quillby --window=$quillby_pid" "  its main thread only=$quillby_pid/main"
-    "xterm=$xterm_pid" "vim -u NONE=$vim_pid")
-idle_rows "main menu" "${procs[@]}"
-
+# A key to the pixels, at the main menu and in vim's insert mode.
 if [ -x "$build/key_to_pixels" ]; then
-    echo
-    echo "quillby --window, Right and Left in the menu bar: $("$build/key_to_pixels" "$win" Right Left)"
+    echo "A key to the window's changed pixels:"
+    printf '  %-50s %s\n' "quillby --window, Right and Left in the menu bar:" \
+        "$("$build/key_to_pixels" "$win" Right Left)"
     xdotool windowfocus --sync "$term" key i
     sleep 0.5
-    echo "vim in xterm, x and BackSpace typed:        $("$build/key_to_pixels" "$term" x BackSpace)"
-    echo
+    printf '  %-50s %s\n' "vim in xterm, x and BackSpace typed:" \
+        "$("$build/key_to_pixels" "$term" x BackSpace)"
 else
     echo "no $build/key_to_pixels (needs libxtst-dev): key to pixels skipped"
     xdotool windowfocus --sync "$term" key i
 fi
+echo
+
+echo "Idle, $seconds s each, side by side (vim waiting in insert mode):"
+echo
+measure_head
+procs=("quillby --window=$quillby_pid" "  its main thread only=$quillby_pid/main"
+    "xterm=$xterm_pid" "vim -u NONE=$vim_pid")
+measure "main menu" "${procs[@]}"
 
 # Into a Practice paragraph: P, then ENTER on lesson 1; vim waits in insert mode.
 xdotool windowfocus --sync "$win" key p
 sleep 1
 xdotool key --window "$win" Return
 sleep 2
-idle_rows "Practice" "${procs[@]}"
+measure "Practice" "${procs[@]}"
