@@ -112,8 +112,9 @@ for i in "${!steps[@]}"; do
         "$work/want-big-$i.png"
 done
 
-# In a sanitizer build the GL driver's memory, kept to the end and unloaded before the leak
-# check can name it, would be reported; the in-process window tests check the host's own.
+# In a sanitizer build the memory of the libraries SDL loads (D-Bus's), kept to the end and
+# unloaded before the leak check can name it, would be reported; the in-process window tests
+# check the host's own.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$bin" --window "${look[@]}" >"$work/stdout" 2>"$work/stderr" &
 quillby_pid=$!
