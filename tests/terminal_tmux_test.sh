@@ -522,6 +522,32 @@ case_pointer_motion() {
     [ "$(tm display -p -t q '#{mouse_any_flag}')" = 0 ] || fail "mouse reporting left on"
 }
 
+# The pointer is the first input, on the menu and on each page --start opens: the page stays
+# whole, cell for cell, when it moves and when it clicks where nothing acts (cell (38, 0),
+# right of the menu's entries); curses' own first clear comes before the first frame.
+case_pointer_first() {
+    local start args
+    for start in menu learn:1 practice:1 apply:1; do
+        current="pointer_first $start" wide=1 args=()
+        [ "$start" != menu ] && args=(--start "$start")
+        start_shell 80 25 xterm-256color
+        run_program "env SDL_AUDIODRIVER=dummy" "${args[*]}"
+        expected_screen "" "$work/expected" "${args[@]}" || return
+        wait_screen "$work/expected" || return
+        # Cell (5, 12): terminal column 11 and row 13, counted from 1.
+        tm send-keys -t q -l $'\e[<35;11;13M'
+        expected_screen "move:5,12" "$work/expected" "${args[@]}" || return
+        wait_screen "$work/expected" || return
+        tm send-keys -t q -l $'\e[<0;77;1M\e[<0;77;1m'
+        expected_screen "move:5,12 click:38,0" "$work/expected" "${args[@]}" || return
+        wait_screen "$work/expected" || return
+        tm send-keys -t q Escape
+        [ "$start" != menu ] && { wait_for "$(spaced "Learn  Practice")" || return; }
+        [ "$start" != menu ] && tm send-keys -t q Escape
+        expect_clean_exit 0 || return
+    done
+}
+
 # 80x24, the size most terminals open at: the program starts and every screen shows all a child
 # needs. The lesson list keeps its caption on the top row and leaves out the blank last row;
 # Practice leaves out its blank top row and keeps its action row, where a click asks for the

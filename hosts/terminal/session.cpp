@@ -180,6 +180,9 @@ void set_modes() {
     curs_set(0);
     leaveok(stdscr, TRUE);
     no_flow_control();
+    // Curses clears the terminal at its first refresh, and the first read of a key refreshes
+    // the window it reads from: done now, before the first frame, that clear wipes nothing.
+    refresh();
 }
 
 } // namespace
