@@ -50,14 +50,3 @@ struct ActionSpan {
 };
 // The spans of the row as it is drawn; returns how many actions fit.
 int16_t action_row_layout(const ActionRow& row, ActionSpan* spans);
-
-// The row that stays drawn while it lives, and none after it.
-class ActionRowScope {
-  public:
-    ActionRowScope(const ActionRow& row, int16_t last_text_row) {
-        action_row_show(row, last_text_row);
-    }
-    ~ActionRowScope() { action_row_hide(); }
-    ActionRowScope(const ActionRowScope&) = delete;
-    ActionRowScope& operator=(const ActionRowScope&) = delete;
-};

@@ -1,6 +1,7 @@
 #include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/help_topics.h"
+#include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
 #include "lessons/results.h"
@@ -28,7 +29,6 @@ constexpr Attr prompt_attr = 0x4F;
 constexpr Attr cursor_attr = 0x8F;
 constexpr Attr correction_cursor_attr = 0x0F;
 constexpr int16_t top = 1;
-constexpr int16_t prompt_row = 23;
 const char correction_prompt[] = "    Press ENTER on each to correct!    ";
 constexpr int16_t background = 4;
 
@@ -37,10 +37,25 @@ int16_t last_text_row() {
     return std::max<int16_t>(int16_t(top + working_copy.line_count - 1), prompt_row);
 }
 
-void show_actions(const char* try_note) {
-    action_row_show(
-        {{Action::help, Action::score, Action::back, Action::read}, 4, try_note, background},
-        last_text_row());
+// The story to correct, which R reads, and which try it is.
+Page story_page(const char* try_note) {
+    return {.help = help_apply,
+            .colour = line_attr(),
+            .read = read_plan_of({paragraph_read_area(top)}),
+            .actions = {{Action::help, Action::score, Action::back, Action::read},
+                        4,
+                        try_note,
+                        background},
+            .last_text_row = last_text_row()};
+}
+
+// The correction pass, drawn over the story with its marks.
+Page corrections_page() {
+    return {.help = help_corrections,
+            .clears = false,
+            .read = read_plan_of({paragraph_read_area(top)}),
+            .actions = {{Action::help, Action::show_me, Action::read}, 3, nullptr, background},
+            .last_text_row = last_text_row()};
 }
 
 bool cell_differs(int16_t line, int16_t column) {
@@ -83,8 +98,7 @@ KeyCode wait_for_edit(ParagraphCursor& cursor, bool marked) {
 }
 
 void show_prompt(const char* text) {
-    main_window.text_attr = prompt_attr;
-    paragraph_fit_text_at(0, prompt_row, text);
+    page_prompt(text, prompt_attr);
 }
 
 // The score box for one try; true when the article is perfect.
@@ -96,12 +110,10 @@ bool score_try(int16_t attempt, const char* message) {
 }
 
 // Both tries; returns when Apply is finished or left with ESC.
-void edit_article() {
-    ReadScope read({paragraph_read_area(top)});
+void edit_article(PageScope& page) {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
     bool second_try = false;
-    show_actions("Try 1 of 2");
     for (;;) {
         draw_cursor_cell(cursor, top, cursor_attr);
         main_window.text_attr = line_attr();
@@ -111,7 +123,7 @@ void edit_article() {
         if (k == key::space && !second_try) {
             if (score_try(1, "Press any key for a second try!")) return;
             second_try = true;
-            show_actions("Try 2 of 2");
+            page.change(story_page("Try 2 of 2"));
         } else if (k == key::space) {
             if (!score_try(2, "Press any key for corrections")) corrections_run();
             return;
@@ -129,7 +141,7 @@ void edit_article() {
 bool tell_why(const ParagraphCursor& cursor) {
     std::string reason = show_me_reason(article_text, 0, TextKind::article, cursor);
     if (reason.empty()) return false;
-    show_me_row(prompt_row, prompt_attr, reason);
+    show_me_row(prompt_attr, reason);
     return true;
 }
 
@@ -140,10 +152,7 @@ void draw_marked_line(int16_t i) {
 }
 
 void corrections_run() {
-    HelpScope help(help_corrections);
-    ActionRowScope actions({{Action::help, Action::show_me, Action::read}, 3, nullptr, background},
-                           last_text_row());
-    ReadScope read({paragraph_read_area(top)});
+    PageScope page(corrections_page());
     int16_t remaining = count_differences();
     const int16_t to_correct = remaining;
     int16_t right_all_along = 0; // ENTER on a letter that needed no correction
@@ -187,13 +196,9 @@ void apply_run_article(int16_t n) {
 }
 
 void apply_article() {
-    main_window.text_attr = line_attr();
-    win_clear(main_window);
     working_copy_fill(article_text);
+    PageScope page(story_page("Try 1 of 2"));
     draw_paragraph(top, line_attr());
     show_prompt(prompts[9]);
-    HelpScope help(help_apply);
-    mouse_forget_presses(); // clicks made before the page showed were not on it
-    edit_article();
-    action_row_hide();
+    edit_article(page);
 }

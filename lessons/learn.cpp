@@ -3,6 +3,7 @@
 #include "base/ascii.h"
 #include "lessons/action_row.h"
 #include "lessons/help_topics.h"
+#include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
 #include "lessons/results.h"
@@ -28,7 +29,6 @@ constexpr Attr dim_bar_attr = 0x27; // light grey: the bar of the choice not sel
 constexpr Attr example_attr = 0x20; // black: example and paragraph text
 constexpr Attr cursor_attr = 0x8F;  // blinking bright white on black
 constexpr int16_t choice_row = 20;  // the choice line, later the count of capitals left
-constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8; // rows cleared for each paragraph
 constexpr char tilde = '~';
 constexpr int16_t background = 2;
@@ -57,13 +57,42 @@ void move_to(int16_t col, int16_t row) {
     main_window.cur_row = row;
 }
 
-// "Rule" and the rule's lines below it, on a page of its own.
+constexpr ActionRow learn_actions = {
+    {Action::help, Action::back, Action::read}, 3, nullptr, background};
+
+// "Rule" and the rule's lines below it, at the top of both pages.
 void draw_rule() {
-    win_set_colour(heading_attr, main_window);
-    win_clear(main_window);
-    win_text_at(0, 1, "Rule", main_window);
+    text_at(0, 1, "Rule", heading_attr);
     for (int16_t i = 0; i < lesson.rule.line_count; ++i)
         text_at(0, int16_t(2 + i), lesson.rule.lines[i], bright_attr);
+}
+
+int16_t rule_end() {
+    return int16_t(1 + lesson.rule.line_count);
+}
+
+// The row of the heading "Examples"; each group follows with an empty row after it.
+int16_t examples_row() {
+    return int16_t(lesson.rule.line_count + 4);
+}
+
+// The lowest row the rule and examples page writes: the last example or the prompt.
+int16_t examples_last_row() {
+    int16_t row = int16_t(examples_row() + 1);
+    for (int16_t g = 0; g < lesson.example_count; ++g)
+        row = int16_t(row + lesson.examples[g].line_count + 1);
+    return std::max<int16_t>(int16_t(row - 2), prompt_row);
+}
+
+// The rule and its examples, and the choice between Practice and the main menu: R reads the
+// rule and the examples.
+Page rule_page() {
+    return {.help = help_learn_rule,
+            .colour = heading_attr,
+            .read = read_plan_of(
+                {{0, 2, 39, rule_end()}, {0, int16_t(rule_end() + 4), 39, choice_row - 1}}),
+            .actions = learn_actions,
+            .last_text_row = examples_last_row()};
 }
 
 // A tilde is not shown: it makes the character after it red. A tilde that ends the line
@@ -78,10 +107,9 @@ void draw_example_line(const char* line, int16_t row) {
     }
 }
 
-// Returns the lowest row it wrote.
-int16_t draw_rule_and_examples() {
+void draw_rule_and_examples() {
     draw_rule();
-    int16_t row = int16_t(lesson.rule.line_count + 4);
+    int16_t row = examples_row();
     text_at(0, row++, "Examples", heading_attr);
     for (int16_t g = 0; g < lesson.example_count; ++g) {
         const TextBlock& group = lesson.examples[g];
@@ -90,7 +118,6 @@ int16_t draw_rule_and_examples() {
     }
     text_at(8, choice_row, "Practice", bright_attr);
     text_at(28, choice_row, "Main Menu", bright_attr);
-    return std::max<int16_t>(int16_t(row - 2), prompt_row);
 }
 
 // The choice a click falls on: 0 Practice, 1 Main Menu, -1 neither.
@@ -121,7 +148,7 @@ bool choose_practice() {
     for (;;) {
         text_at(3, choice_row, select_bar, choice == 0 ? bright_attr : dim_bar_attr);
         text_at(23, choice_row, select_bar, choice == 1 ? bright_attr : dim_bar_attr);
-        text_at(0, prompt_row, prompts[choice], bright_attr);
+        page_prompt(prompts[choice], bright_attr);
         KeyCode code = wait_key_or_click();
         if (code == key::click) code = choice_click(choice);
         switch (code) {
@@ -142,7 +169,7 @@ void show_left(int16_t left) {
 }
 
 void start_paragraph(int16_t p, int16_t top) {
-    text_at(0, prompt_row, prompts[7], bright_attr);
+    page_prompt(prompts[7], bright_attr);
     win_set_colour(heading_attr, main_window);
     move_to(0, int16_t(top - 2));
     win_printf(main_window, "Guided Practice  (%d of %d)", p + 1, lesson.practice_count);
@@ -153,7 +180,7 @@ void start_paragraph(int16_t p, int16_t top) {
 // One of prompts[2] to prompts[6], about equally often, for three seconds.
 void praise() {
     text_at(0, choice_row, blank_line, bright_attr);
-    text_at(0, prompt_row, prompts[2 + std::rand() % 5], bright_attr);
+    page_prompt(prompts[2 + std::rand() % 5], bright_attr);
     delay_ms(3000);
 }
 
@@ -164,9 +191,9 @@ bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int
     char& cell = working_copy.lines[cursor.line][cursor.column];
     if (cell == answer.lines[cursor.line][cursor.column]) {
         ++already_right;
-        text_at(0, prompt_row, prompts[8], bright_attr);
+        page_prompt(prompts[8], bright_attr);
         snd_buzz(); // the message stays for as long as the buzz
-        text_at(0, prompt_row, prompts[7], bright_attr);
+        page_prompt(prompts[7], bright_attr);
         return false;
     }
     cell = ascii_to_upper(cell);
@@ -180,13 +207,24 @@ bool restore_capital(const ParagraphCursor& cursor, const TextBlock& answer, int
     return true;
 }
 
+// Guided practice below the rule; `longest` is the most lines a paragraph has, or the rows
+// cleared for each. With a paragraph in the working copy R reads it.
+Page guided_page(int16_t top, int16_t longest, bool paragraph) {
+    return {.help = help_learn_practice,
+            .colour = heading_attr,
+            .read = paragraph ? read_plan_of({paragraph_read_area(top)}) : ReadPlan{},
+            .actions = learn_actions,
+            .last_text_row =
+                std::max<int16_t>({rule_end(), int16_t(top + longest - 1), prompt_row})};
+}
+
 // One practice paragraph until its last capital is back; false when ESC ends Learn.
-bool practise_paragraph(int16_t p, int16_t top) {
+bool practise_paragraph(int16_t p, int16_t top, int16_t longest, PageScope& page) {
     start_paragraph(p, top);
     TextBlock& answer = lesson.practice[p];
     int16_t left = working_copy_fill(answer);
     show_left(left);
-    ReadScope read({paragraph_read_area(top)});
+    page.change(guided_page(top, longest, true));
     ParagraphCursor cursor{0, 0};
     for (;;) {
         draw_paragraph(top, example_attr);
@@ -201,35 +239,27 @@ bool practise_paragraph(int16_t p, int16_t top) {
 }
 
 int16_t guided_practice() {
-    draw_rule();
     const int16_t top = int16_t(lesson.rule.line_count + 6);
     // The paragraph rows, cleared for each paragraph, are the same for all.
     int16_t longest = cleared_rows;
     for (int16_t p = 0; p < lesson.practice_count; ++p)
         longest = std::max(longest, lesson.practice[p].line_count);
-    action_row_show({{Action::help, Action::back, Action::read}, 3, nullptr, background},
-                    std::max<int16_t>({int16_t(lesson.rule.line_count + 1),
-                                       int16_t(top + longest - 1), prompt_row}));
+    PageScope page(guided_page(top, longest, false));
+    draw_rule();
     restored = already_right = 0;
     for (int16_t p = 0; p < lesson.practice_count; ++p)
-        if (!practise_paragraph(p, top)) return 0;
+        if (!practise_paragraph(p, top, longest, page)) return 0;
     results_note_finished(Activity::learn, restored, already_right);
     return lesson.practice_count;
 }
 
 int16_t learn_lesson(int16_t entry) {
     results_begin(int16_t(entry + 1), lesson_caption(entry));
-    const int16_t last_row = draw_rule_and_examples();
-    mouse_forget_presses(); // clicks made before the page showed were not on it
-    ActionRowScope row({{Action::help, Action::back, Action::read}, 3, nullptr, background},
-                       last_row);
     {
-        HelpScope help(help_learn_rule);
-        const int16_t rule_end = int16_t(1 + lesson.rule.line_count);
-        ReadScope read({{0, 2, 39, rule_end}, {0, int16_t(rule_end + 4), 39, choice_row - 1}});
+        PageScope page(rule_page());
+        draw_rule_and_examples();
         if (!choose_practice()) return 0;
     }
-    HelpScope help(help_learn_practice);
     return guided_practice();
 }
 

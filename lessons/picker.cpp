@@ -1,6 +1,7 @@
 #include "lessons/picker.h"
 
 #include "lessons/help_topics.h"
+#include "lessons/page.h"
 #include "lessons/store.h"
 #include "screen/input.h"
 #include "window/main_window.h"
@@ -102,22 +103,21 @@ int16_t article_row(int16_t entry) {
     return int16_t(4 + 2 * entry);
 }
 
-// Colour `fg` on background `bg`.
-uint8_t on(int16_t bg, uint16_t fg) {
-    return uint8_t(bg * 16 + fg);
+Attr colour(int16_t bg, uint16_t fg) {
+    return Attr(bg * 16 + fg);
 }
 
 // Two columns before the bar, so that nothing else on the page moves.
 void draw_mark(int16_t bar_col, int16_t row, bool finished, int16_t bg) {
     if (!finished) return;
-    win_set_colour(on(bg, yellow), main_window);
+    win_set_colour(colour(bg, yellow), main_window);
     main_window.cur_col = int16_t(bar_col - 2);
     main_window.cur_row = row;
     win_put_char(finished_mark, main_window);
 }
 
 void draw_bar(int16_t col, int16_t row, bool current, int16_t bg) {
-    win_set_colour(on(bg, current ? bright_white : light_grey), main_window);
+    win_set_colour(colour(bg, current ? bright_white : light_grey), main_window);
     win_text_at(col, row, select_bar, main_window);
 }
 
@@ -127,7 +127,7 @@ void draw_lesson_labels(int16_t fg, int16_t bg, Activity marks) {
         if (entry < lesson_menu_entry)
             draw_mark(place.bar_col, place.row,
                       results_kept() && results_marked(marks, int16_t(entry + 1)), bg);
-        win_set_colour(on(bg, uint16_t(fg)), main_window);
+        win_set_colour(colour(bg, uint16_t(fg)), main_window);
         main_window.cur_col = place.label_col;
         main_window.cur_row = place.row;
         if (entry < lesson_menu_entry)
@@ -142,7 +142,7 @@ void draw_lesson_bars(int16_t current, int16_t fg, int16_t bg) {
         EntryPlace place = lesson_place(entry);
         draw_bar(place.bar_col, place.row, entry == current, bg);
     }
-    win_set_colour(on(bg, uint16_t(fg)), main_window);
+    win_set_colour(colour(bg, uint16_t(fg)), main_window);
     win_text_at(0, 0, lesson_caption(current), main_window);
 }
 
@@ -176,7 +176,7 @@ void draw_article_labels(int16_t count, int16_t fg, int16_t bg) {
     for (int16_t entry = 0; entry < count; ++entry)
         draw_mark(2, article_row(entry),
                   results_kept() && results_marked(Activity::apply, int16_t(entry + 1)), bg);
-    win_set_colour(on(bg, uint16_t(fg)), main_window);
+    win_set_colour(colour(bg, uint16_t(fg)), main_window);
     for (int16_t entry = 0; entry <= count; ++entry) {
         // A title is cut at the screen's edge: it would otherwise wrap into the row below.
         char label[article_label_width + 1] = {};
@@ -218,12 +218,9 @@ bool article_key(KeyCode code, int16_t count, int16_t& current) {
 
 int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
     lesson_captions_load();
-    win_set_colour(on(bg, uint16_t(fg)), main_window);
-    win_clear(main_window);
+    PageScope page({.help = help_lesson_picker, .colour = colour(bg, uint16_t(fg))});
     draw_lesson_labels(fg, bg, marks);
-    HelpScope help(help_lesson_picker);
     int16_t current = 0;
-    mouse_forget_presses(); // clicks made before the page showed were not on it
     // The pointer resting where it is as the page shows points at nothing yet.
     PointerCell seen = mouse_pointer_cell();
     for (;;) {
@@ -245,13 +242,10 @@ int16_t pick_lesson(int16_t fg, int16_t bg, Activity marks) {
 
 int16_t pick_article(int16_t fg, int16_t bg) {
     const int16_t count = article_titles.title_count;
-    win_set_colour(on(bg, yellow), main_window);
-    win_clear(main_window);
+    PageScope page({.help = help_article_picker, .colour = colour(bg, yellow)});
     win_text_at(0, 1, "   Please select an article to apply", main_window);
     draw_article_labels(count, fg, bg);
-    HelpScope help(help_article_picker);
     int16_t current = 0;
-    mouse_forget_presses(); // clicks made before the page showed were not on it
     // The pointer resting where it is as the page shows points at nothing yet.
     PointerCell seen = mouse_pointer_cell();
     auto draw_bars = [&] {

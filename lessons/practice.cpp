@@ -1,6 +1,7 @@
 #include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/help_topics.h"
+#include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
 #include "lessons/results.h"
@@ -27,7 +28,6 @@ Attr marked_attr() {
     return attr_reversed_on_mono(0xCE); // as the correction pass marks a letter still wrong
 }
 constexpr int16_t main_menu_entry = lesson_count; // "Main Menu", after the lessons
-constexpr int16_t prompt_row = 23;
 constexpr int16_t cleared_rows = 8;
 int16_t lesson_number = 0; // of the lesson in `lesson`; 0 when it is not known
 constexpr int16_t background = 1;
@@ -40,8 +40,12 @@ int16_t last_text_row(int16_t top) {
     return std::max({rule_end, paragraph_end, prompt_row});
 }
 
-// `?` can show something only once the paragraph has a score.
-void show_actions(bool scored, int16_t top) {
+// The page of the rule, before the first paragraph.
+constexpr Page rule_page = {.help = help_practice, .colour = title_attr};
+
+// A paragraph below the rule, which R reads. `?` can show something only once the paragraph
+// has a score.
+Page paragraph_page(int16_t top, bool scored) {
     const ActionRow before = {
         {Action::help, Action::score, Action::back, Action::read}, 4, nullptr, background};
     const ActionRow after = {
@@ -49,12 +53,15 @@ void show_actions(bool scored, int16_t top) {
         5,
         nullptr,
         background};
-    action_row_show(scored ? after : before, last_text_row(top));
+    Page page = rule_page;
+    page.read = read_plan_of({paragraph_read_area(top)});
+    page.actions = scored ? after : before;
+    page.last_text_row = last_text_row(top);
+    return page;
 }
 
 void show_rule() {
     main_window.text_attr = title_attr;
-    win_clear(main_window);
     paragraph_fit_text_at(0, 1, "Rule");
     main_window.text_attr = text_attr;
     for (int16_t i = 0; i < lesson.rule.line_count; ++i)
@@ -62,8 +69,7 @@ void show_rule() {
 }
 
 void show_prompt(int16_t n) {
-    main_window.text_attr = text_attr;
-    paragraph_fit_text_at(0, prompt_row, prompts[n]);
+    page_prompt(prompts[n], text_attr);
 }
 
 // The heading, and the paragraph rows cleared of what the paragraph before left there.
@@ -85,14 +91,13 @@ void show_wrong_letters(int16_t j, int16_t top) {
 
 // Edits the working copy until it scores perfect (true) or ESC ends Practice (false). After a
 // score below 100, `?` shows which letters are still wrong, and the prompt row why.
-bool edit_paragraph(int16_t j, int16_t top) {
+bool edit_paragraph(int16_t j, int16_t top, PageScope& page) {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
     int16_t attempt = 0;
     bool scored = false;
     bool show_me = false;
-    show_actions(false, top);
-    ReadScope read({paragraph_read_area(top)});
+    page.change(paragraph_page(top, false));
     for (;;) {
         if (show_me)
             show_wrong_letters(j, top);
@@ -106,9 +111,8 @@ bool edit_paragraph(int16_t j, int16_t top) {
                              : cursor_attr);
         const bool told = show_me; // the prompt row says why, until the next key
         if (told)
-            show_me_row(
-                prompt_row, text_attr,
-                show_me_message(lesson.practice[j], lesson_number, TextKind::paragraph, cursor));
+            show_me_row(text_attr, show_me_message(lesson.practice[j], lesson_number,
+                                                   TextKind::paragraph, cursor));
         show_me = false;
         KeyCode k = paragraph_wait(cursor, top);
         if (told) show_prompt(first_enter ? 9 : 10);
@@ -123,7 +127,7 @@ bool edit_paragraph(int16_t j, int16_t top) {
                                score_count(working_copy, lesson.practice[j]), &by_rule);
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))
                 return true;
-            if (!scored) show_actions(true, top);
+            if (!scored) page.change(paragraph_page(top, true));
             scored = true;
         } else if (k == key::enter) {
             if (first_enter) show_prompt(10);
@@ -156,17 +160,13 @@ void practice_lesson() {
 
 void practice_known_lesson(int16_t number) {
     lesson_number = number;
-    HelpScope help(help_practice);
+    PageScope page(rule_page);
     show_rule();
-    mouse_forget_presses(); // clicks made before the page showed were not on it
-    struct Hide {
-        ~Hide() { action_row_hide(); }
-    } hide;
     int16_t top = lesson.rule.line_count + 6;
     for (int16_t j = 0; j < lesson.practice_count; ++j) {
         show_prompt(9);
         show_heading(j, top);
         working_copy_fill(lesson.practice[j]);
-        if (!edit_paragraph(j, top)) return;
+        if (!edit_paragraph(j, top, page)) return;
     }
 }

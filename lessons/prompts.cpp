@@ -1,4 +1,4 @@
-// The strings that the activities write at column 0 of row 23, and the blank row.
+// The strings that the activities write at column 0 of the prompt row, and the blank row.
 #include "lessons/activities.h"
 
 const char* const prompts[11] = {

@@ -1,10 +1,9 @@
 #include "lessons/score.h"
 
 #include "base/ascii.h"
-#include "screen/input.h"
-#include "screen/read_aloud.h"
 #include "screen/video.h"
 #include "sound/effects.h"
+#include "window/box.h"
 #include "window/window.h"
 
 #include <cstdio>
@@ -60,9 +59,6 @@ void show_counts(const ScoreCounts& counts, Attr base, const char* message, Text
 }
 
 void draw_box(const ScoreCounts& counts, Attr base, const char* message, TextWindow& box) {
-    box.text_attr = base | 0x0F;
-    box.frame_attr = base;
-    win_open(box);
     show_score(counts, base, box);
     if (score_perfect(counts))
         show_perfect(base, box);
@@ -98,17 +94,12 @@ int16_t score_show(const TextBlock& edited, const TextBlock& answer, int16_t bac
                    const char* message, int16_t fanfare) {
     ScoreCounts counts = score_count(edited, answer);
     int16_t result = score_perfect(counts) ? 1 : 0;
-    HeldWindow box;
+    const Attr base = Attr(background * 16);
+    Box box({.left = 2, .right = 37, .top = 5, .bottom = 19},
+            {.text = Attr(base | 0x0F), .frame = base});
     // Without its buffers the box cannot be shown or waited on; the result still counts.
-    bool shown = win_create(2, 5, 37, 19, 3, 1, box.win) == 0;
-    mouse_forget_presses(); // clicks made before the box showed were not on it
-    if (shown) draw_box(counts, Attr(background * 16), message, box.win);
+    if (box.shown()) draw_box(counts, base, message, box.win());
     if (result && fanfare) snd_fanfare();
-    if (!shown) return result;
-    HelpScope no_help(0); // any key closes the box, F1 too
-    ReadScope read({{3, 6, 36, 18}});
-    wait_key_or_click();    // a click made on the box during the fanfare closes it, as a key does
-    mouse_forget_presses(); // the other clicks on the box were the box's too
-    win_free(box.win);
+    box.wait(); // a click made on the box during the fanfare closes it, as a key does
     return result;
 }

@@ -1,7 +1,6 @@
 #include "lessons/show_me.h"
 
-#include "window/main_window.h"
-#include "window/window.h"
+#include "lessons/page.h"
 
 std::string show_me_reason(const TextBlock& answer, int lesson_number, TextKind kind,
                            const ParagraphCursor& cursor) {
@@ -17,10 +16,9 @@ std::string show_me_message(const TextBlock& answer, int lesson_number, TextKind
                                  screen_line);
 }
 
-void show_me_row(int16_t row, Attr attr, const std::string& text) {
+void show_me_row(Attr attr, const std::string& text) {
     std::string line = text.substr(0, screen_line);
     line.insert(0, (screen_line - line.size()) / 2, ' ');
     line.resize(screen_line, ' ');
-    main_window.text_attr = attr;
-    paragraph_fit_text_at(0, row, line.c_str());
+    page_prompt(line.c_str(), attr);
 }

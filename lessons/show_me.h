@@ -16,5 +16,5 @@ std::string show_me_message(const TextBlock& answer, int lesson, TextKind kind,
 // Only the reason for a wrong letter under the cursor; empty on a right one.
 std::string show_me_reason(const TextBlock& answer, int lesson, TextKind kind,
                            const ParagraphCursor& cursor);
-// The text centred on a row of main_window, all 40 columns written, in `attr`.
-void show_me_row(int16_t row, Attr attr, const std::string& text);
+// The text centred on the prompt row, all 40 columns written, in `attr`.
+void show_me_row(Attr attr, const std::string& text);

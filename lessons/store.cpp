@@ -2,8 +2,7 @@
 
 #include "lessons/lesson_file.h"
 #include "platform/pc.h"
-#include "screen/input.h"
-#include "screen/read_aloud.h"
+#include "window/box.h"
 #include "window/window.h"
 
 #include <algorithm>
@@ -44,19 +43,13 @@ int16_t groups_counted(const GroupSection& section) {
 }
 
 void show_missing_lesson_notice() {
-    HeldWindow box;
-    if (win_create(2, 8, 37, 16, 3, 1, box.win) != 0) return;
-    box.win.text_attr = 0x4E;
-    box.win.frame_attr = 0x40;
-    win_open(box.win);
-    win_text_at(-1, 1, "Sorry, this lesson", box.win);
-    win_text_at(-1, 2, "is not available.", box.win);
-    box.win.text_attr = 0x40;
-    win_text_at(-1, 5, "Press any key to continue", box.win);
-    HelpScope no_help(0); // any key closes the notice, F1 too
-    ReadScope read({{3, 9, 36, 15}});
-    input_wait();
-    win_free(box.win);
+    Box box({.left = 2, .right = 37, .top = 8, .bottom = 16}, {.text = 0x4E, .frame = 0x40});
+    if (!box.shown()) return;
+    win_text_at(-1, 1, "Sorry, this lesson", box.win());
+    win_text_at(-1, 2, "is not available.", box.win());
+    box.win().text_attr = 0x40;
+    win_text_at(-1, 5, "Press any key to continue", box.win());
+    box.wait();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 InputEvent input_event = {};
 int16_t mouse_present = 0;
@@ -174,6 +175,9 @@ struct ReportedClick {
 ReportedClick click_now, click_before;
 constexpr uint16_t slow_double_click_ticks = 9; // about half a second
 
+// Set from the moment a screen begins to show until its first wait or its first input.
+bool presses_are_the_screens = false;
+
 // F1 where there is help: the help is shown and closed, and the wait goes on as before.
 bool took_help() {
     if (input_event.ev_source != 0 || input_event.ev_key != key::f1) return false;
@@ -194,6 +198,7 @@ void input_reset() {
     mouse_in = mouse_out = {};
     std::fill(std::begin(kept_presses), std::end(kept_presses), MouseButtonInfo{});
     click_now = click_before = {};
+    presses_are_the_screens = false;
 }
 
 KeyCode kbd_read_key() {
@@ -221,6 +226,12 @@ KeyCode kbd_wait_key() {
 void mouse_forget_presses() {
     forget_driver_presses();
     std::fill(std::begin(kept_presses), std::end(kept_presses), MouseButtonInfo{});
+    presses_are_the_screens = false;
+}
+
+void mouse_presses_from_now() {
+    mouse_forget_presses();
+    presses_are_the_screens = true;
 }
 
 KeyCode kbd_peek_key() {
@@ -233,6 +244,7 @@ int16_t input_poll() {
     if (dos_key_waiting()) {
         input_event.ev_source = 0;
         kbd_read_key();
+        presses_are_the_screens = false;
         return 1;
     }
     if (mouse_present == 0) return 0;
@@ -257,6 +269,7 @@ int16_t input_poll() {
     }
     input_event.ev_clicks = clicks;
     input_event.ev_source = 1;
+    presses_are_the_screens = false;
     click_before = click_now;
     click_now = {true, first.col, first.row, uint8_t(button), input_press_tick};
     return 1;
@@ -269,7 +282,7 @@ bool input_click_repeats() {
 }
 
 int16_t input_wait() {
-    forget_driver_presses();
+    if (!std::exchange(presses_are_the_screens, false)) forget_driver_presses();
     for (;;) {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();

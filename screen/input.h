@@ -90,6 +90,11 @@ KeyCode wait_key_click_or_point(PointerCell& seen);
 bool input_show_help();
 // Drops the presses the driver has counted and nobody read, and those a wait kept for later.
 void mouse_forget_presses();
+// A screen begins to show (a page, a box): the presses made before it were not on it and are
+// dropped, and those made from now on are its own, for its first wait to take, input_wait's
+// too (which otherwise takes none made before it began). So a click made while the screen is
+// still busy showing (a score's fanfare) acts once it waits, as a key typed then does.
+void mouse_presses_from_now();
 // Whether the click just reported came on the cell of the click before it, with the same button,
 // within about half a second: the rest of a slow double click that the 4-tick wait did not
 // catch, even when the first click changed the screen under it.

@@ -5,13 +5,13 @@
 #include "sound/effects.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 ReadPlan read_plan = {};
 
 namespace {
 
-constexpr int16_t notice_row = 23;
 constexpr int16_t max_cols = 80;
 const char speech_off_text[] = "Reading aloud is off";
 const char no_voice_text[] = "No voice is installed to read aloud";
@@ -89,15 +89,15 @@ void finish_reading() {
 
 void hide_notice() {
     if (!notice_shown) return;
-    for (int16_t i = 0; i < 2 * screen_cols; ++i) cell_at(0, notice_row)[i] = saved_row[i];
+    for (int16_t i = 0; i < 2 * screen_cols; ++i) cell_at(0, prompt_row)[i] = saved_row[i];
     notice_shown = false;
 }
 
 // The reason nothing is read, centred on the prompt row in the row's own colours until the
 // next input.
 void show_notice(const char* text) {
-    if (screen_rows <= notice_row || screen_cols > max_cols) return;
-    uint8_t* row = cell_at(0, notice_row);
+    if (screen_rows <= prompt_row || screen_cols > max_cols) return;
+    uint8_t* row = cell_at(0, prompt_row);
     for (int16_t i = 0; i < 2 * screen_cols; ++i) saved_row[i] = row[i];
     const int16_t length = int16_t(std::char_traits<char>::length(text));
     const int16_t start = int16_t((screen_cols - length) / 2);
@@ -129,11 +129,15 @@ void start_reading() {
 
 } // namespace
 
-ReadScope::ReadScope(std::initializer_list<ReadArea> areas) : saved_(read_plan) {
-    read_plan = {};
+ReadPlan read_plan_of(std::initializer_list<ReadArea> areas) {
+    ReadPlan plan = {};
     for (const ReadArea& a : areas)
-        if (read_plan.count < read_area_capacity) read_plan.areas[read_plan.count++] = a;
+        if (plan.count < read_area_capacity) plan.areas[plan.count++] = a;
+    return plan;
 }
+
+ReadScope::ReadScope(std::initializer_list<ReadArea> areas)
+    : saved_(std::exchange(read_plan, read_plan_of(areas))) {}
 
 int16_t read_aloud_words(ReadWord (&out)[read_word_capacity]) {
     int16_t count = 0;

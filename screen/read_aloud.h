@@ -24,6 +24,9 @@ struct ReadPlan {
 
 extern ReadPlan read_plan;
 
+// A plan of these areas in order, as many as it holds.
+ReadPlan read_plan_of(std::initializer_list<ReadArea> areas);
+
 // Sets what is read while it lives, and puts back the plan before (a box over a page).
 class ReadScope {
   public:

@@ -16,6 +16,8 @@ extern uint16_t video_offset;
 extern int16_t saved_cursor_col;
 extern int16_t saved_cursor_row;
 extern const uint16_t cursor_shapes[6];
+// The row each page writes its prompt on, and the reading aloud its notice.
+constexpr int16_t prompt_row = 23;
 
 // The module's state as before the first video_setup.
 void video_reset();

@@ -1,8 +1,7 @@
 #include "shell/help.h"
 
-#include "screen/input.h"
-#include "screen/read_aloud.h"
 #include "screen/video.h"
+#include "window/box.h"
 #include "window/window.h"
 
 #include <algorithm>
@@ -203,19 +202,12 @@ void help_show(int16_t topic) {
     // A blank row above and below the lines, the closing line, and the frame.
     const int16_t height = int16_t(page.size() + 5);
     const int16_t top = int16_t(std::max(0, (screen_rows - height) / 2));
-    HeldWindow box;
-    if (win_create(box_left, top, box_right, int16_t(top + height - 1), 3, 1, box.win) != 0) return;
-    box.win.flags &= uint16_t(~win_flag::scroll_enabled);
-    box.win.text_attr = text_attr;
-    box.win.frame_attr = frame_attr;
-    box.win.title = title;
-    win_open(box.win);
+    Box box({.left = box_left, .right = box_right, .top = top, .bottom = int16_t(top + height - 1)},
+            {.text = text_attr, .frame = frame_attr, .title = title, .scrolls = false});
+    if (!box.shown()) return;
     int16_t row = 1;
-    for (const HelpLine& line : page) draw_line(line, row++, box.win);
-    box.win.text_attr = text_attr;
-    win_text_at(-1, int16_t(row + 1), closing, box.win);
-    ReadScope read({{box_left + 1, int16_t(top + 1), box_right - 1, int16_t(top + height - 2)}});
-    input_wait();
-    mouse_forget_presses(); // the other clicks on the box were the box's too
-    win_free(box.win);
+    for (const HelpLine& line : page) draw_line(line, row++, box.win());
+    box.win().text_attr = text_attr;
+    win_text_at(-1, int16_t(row + 1), closing, box.win());
+    box.wait();
 }

@@ -3,6 +3,7 @@
 #include "shell/title.h"
 
 #include "lessons/activities.h"
+#include "lessons/page.h"
 #include "screen/input.h"
 #include "screen/video.h"
 #include "shell/help.h"
@@ -124,7 +125,7 @@ constexpr PageLine credits_page[] = {
     {1, 19, plain_attr, "clear idea at a time, lets students"},
     {1, 20, plain_attr, "learn at their own pace, and gives"},
     {1, 21, plain_attr, "them friendly feedback as they work."},
-    {centred, 23, page_attr, "Press any key to continue"},
+    {centred, prompt_row, page_attr, "Press any key to continue"},
 };
 
 constexpr PageLine approach_page[] = {
@@ -148,7 +149,7 @@ constexpr PageLine approach_page[] = {
     {1, 19, plain_attr, "complex, step by step, so fifth and"},
     {1, 20, plain_attr, "sixth graders benefit from them too,"},
     {1, 21, plain_attr, "as practice and as a review."},
-    {centred, 23, page_attr, "Press any key for the main menu"},
+    {centred, prompt_row, page_attr, "Press any key for the main menu"},
 };
 
 void draw_line(const PageLine& line) {
@@ -160,10 +161,9 @@ void draw_line(const PageLine& line) {
 }
 
 // A page on magenta, left when a key is pressed or the mouse clicked.
-void show_page(std::span<const PageLine> page) {
-    win_set_colour(page_attr, main_window);
-    win_clear(main_window);
-    for (const PageLine& line : page) draw_line(line);
+void show_page(std::span<const PageLine> lines) {
+    PageScope page({.help = help_info, .colour = page_attr});
+    for (const PageLine& line : lines) draw_line(line);
     input_wait();
 }
 
@@ -184,7 +184,6 @@ void title_animation() {
 }
 
 void info_pages() {
-    HelpScope help(help_info);
     show_page(credits_page);
     show_page(approach_page);
 }
