@@ -178,6 +178,16 @@ constexpr uint16_t slow_double_click_ticks = 9; // about half a second
 // Set from the moment a screen begins to show until its first wait or its first input.
 bool presses_are_the_screens = false;
 
+// The presses kept for a screen's first wait that finish the click reported last, on its cell
+// with its button within the slow double click's time: the click that closed the screen before.
+void drop_rest_of_last_click() {
+    if (mouse_present == 0 || !click_now.seen) return;
+    KeptPress p;
+    while (next_press(click_now.button, p, false) && p.col == click_now.col &&
+           p.row == click_now.row && uint16_t(p.tick - click_now.tick) <= slow_double_click_ticks)
+        take_press(click_now.button, p);
+}
+
 // F1 where there is help: the help is shown and closed, and the wait goes on as before.
 bool took_help() {
     if (input_event.ev_source != 0 || input_event.ev_key != key::f1) return false;
@@ -282,7 +292,10 @@ bool input_click_repeats() {
 }
 
 int16_t input_wait() {
-    if (!std::exchange(presses_are_the_screens, false)) forget_driver_presses();
+    if (std::exchange(presses_are_the_screens, false))
+        drop_rest_of_last_click();
+    else
+        forget_driver_presses();
     for (;;) {
         if (idle_hook) idle_hook();
         int16_t result = input_poll();

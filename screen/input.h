@@ -93,7 +93,9 @@ void mouse_forget_presses();
 // A screen begins to show (a page, a box): the presses made before it were not on it and are
 // dropped, and those made from now on are its own, for its first wait to take, input_wait's
 // too (which otherwise takes none made before it began). So a click made while the screen is
-// still busy showing (a score's fanfare) acts once it waits, as a key typed then does.
+// still busy showing (the title under the menu bar, a score's fanfare) acts once it waits, as
+// a key typed then does; only the rest of a slow double click that closed the screen before,
+// on that click's cell, is not its own.
 void mouse_presses_from_now();
 // Whether the click just reported came on the cell of the click before it, with the same button,
 // within about half a second: the rest of a slow double click that the 4-tick wait did not

@@ -4,6 +4,7 @@
 
 #include "lessons/action_row.h"
 #include "lessons/activities.h"
+#include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/results.h"
 #include "lessons/store.h"
@@ -98,16 +99,24 @@ void run_start_in(StartIn start) {
     }
 }
 
+// The main menu's page: the title plays on it, then the bar waits over it, so that a click
+// made while the title plays is the bar's, as a key typed then is.
+constexpr Page main_menu_page = {.help = help_main_menu, .clears = false};
+
+int16_t title_and_main_menu() {
+    PageScope page(main_menu_page);
+    title_animation();
+    return main_menu_choose();
+}
+
+// An activity asked for at start-up takes the place of the first showing of the bar.
 void main_loop() {
-    bool running = true;
-    while (running) {
+    if (start_in.choice != 0) {
         title_animation();
-        if (start_in.choice != 0) {
-            run_start_in(std::exchange(start_in, StartIn{}));
-            continue;
-        }
-        running = dispatch(main_menu_choose());
+        run_start_in(std::exchange(start_in, StartIn{}));
     }
+    bool running = true;
+    while (running) running = dispatch(title_and_main_menu());
 }
 
 } // namespace
@@ -118,7 +127,6 @@ void main_menu_build() {
 }
 
 int16_t main_menu_choose() {
-    HelpScope help(help_main_menu);
     menu_show(main_menu);
     const int16_t code = menu_run(main_menu, 0);
     menu_hide(main_menu);

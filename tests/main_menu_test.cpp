@@ -1,6 +1,7 @@
 // The main menu bar, the main loop and the start-up and shutdown orders.
 #include "tests/support.h"
 
+#include "lessons/store.h"
 #include "platform/pc.h"
 #include "platform/test_hooks.h"
 #include "screen/input.h"
@@ -69,6 +70,13 @@ bool program_ended(const RunResult& r) {
 
 bool program_waiting(const RunResult& r) {
     return r.dump.valid && r.dump.attrs[0].size() == 80;
+}
+
+HeadlessOptions script_options(const std::string& script) {
+    HeadlessOptions o;
+    std::string error;
+    EXPECT_TRUE(parse_key_script(script, o.script, error)) << error;
+    return o;
 }
 
 } // namespace
@@ -260,19 +268,93 @@ TEST(MainLoop, AClickActsOnlyOnTheScreenWhereItWasMade) {
     EXPECT_NE(practice.dump.text.find("Your score is 0%"), std::string::npos) << practice.dump.text;
 }
 
+// Once its script is used up, a host presses a button on a cell while the title plays (once
+// the upper block has slid down a row), as a child clicks on the bar before it shows; two
+// seconds after the press, with the program still waiting, it ends the run with status 1.
+class ClickDuringTitleHost : public HeadlessHost {
+  public:
+    ClickDuringTitleHost(const std::string& script, int col, int row)
+        : HeadlessHost(script_options(script)), col_(col), row_(row) {
+        set_end_at_script_end(false);
+    }
+    void wait(uint64_t until) override {
+        if (!pressed_ && script_done() && title_playing()) {
+            PcInput in;
+            in.button(0, true, col_, row_);
+            in.button(0, false, col_, row_);
+            pressed_ = true;
+            pressed_at_ = now();
+        }
+        HeadlessHost::wait(until);
+    }
+    void wants_key(PcInput& input) override {
+        if (pressed_ && now() > pressed_at_ + 2000000000u) throw HostExit{1, false};
+        if (now() > 60000000000u) throw HostExit{2, false}; // the title never came
+        HeadlessHost::wants_key(input);
+    }
+    bool pressed() const { return pressed_; }
+
+  private:
+    static bool title_playing() {
+        const Screen s = pc_screen();
+        return s.cols == 40 && s.cells[2 * (1 * 40 + 8)] == 0xDB;
+    }
+    int col_, row_;
+    bool pressed_ = false;
+    uint64_t pressed_at_ = 0;
+};
+
+// Clicks made while the title plays are the bar's once it shows, as keys typed then are: the
+// program quits, or opens the activity clicked. The rest of a slow double click on "ESC Back",
+// whose second press comes as the title starts, is not the bar's: below the bar it would quit.
+TEST(MainLoop, ClicksMadeWhileTheTitlePlaysAreTheBars) {
+    const struct {
+        const char* label;
+        const char* script;
+        int col, row;
+        int status;        // 0: the program quit by itself; 1: the host ended it waiting
+        const char* shows; // on row 0 at the end
+    } cases[] = {
+        {"Quit at start-up", "", 32, 0, 0, nullptr},
+        {"Learn after leaving the picker", "l Esc", 8, 0, 1,
+         "     The first word of a sentence       "},
+        {"Quit after ESC Back in Practice", "p Enter click:25,24", 32, 0, 0, nullptr},
+        {"the rest of a click on ESC Back", "p Enter click:25,24", 25, 24, 1, bar_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ClickDuringTitleHost host(c.script, c.col, c.row);
+        reset_program_state();
+        lessons_set_dir(source_path("LESSONS"));
+        pc_attach(&host);
+        Args args;
+        int status = -1;
+        try {
+            status = quillby_main(args.count(), args.get());
+        } catch (const HostExit& e) {
+            status = e.status;
+        }
+        EXPECT_TRUE(host.pressed());
+        EXPECT_EQ(status, c.status);
+        if (c.shows) {
+            const Screen s = pc_screen();
+            std::string row0;
+            for (int col = 0; col < s.cols; ++col) row0 += char(s.cells[2 * col]);
+            EXPECT_EQ(row0, c.shows);
+        }
+        program_release();
+        pc_detach();
+    }
+}
+
 // A host whose clock reads a given time of day.
 class ClockHost : public HeadlessHost {
   public:
-    ClockHost(uint32_t ms, const std::string& script) : HeadlessHost(options(script)), ms_(ms) {}
+    ClockHost(uint32_t ms, const std::string& script)
+        : HeadlessHost(script_options(script)), ms_(ms) {}
     uint32_t time_of_day_ms() override { return ms_; }
 
   private:
-    static HeadlessOptions options(const std::string& script) {
-        HeadlessOptions o;
-        std::string error;
-        EXPECT_TRUE(parse_key_script(script, o.script, error)) << error;
-        return o;
-    }
     uint32_t ms_;
 };
 
