@@ -29,6 +29,10 @@ int16_t length(const char* s) {
     return int16_t(std::strlen(s));
 }
 
+bool offered(const ActionRow& row, int16_t i) {
+    return (row.later & action_bit(row.actions[i])) == 0;
+}
+
 // An action's width: its key, a blank and its word.
 int16_t width_of(Action a) {
     const ActionWord& w = action_word(a);
@@ -36,7 +40,7 @@ int16_t width_of(Action a) {
 }
 
 // Two blanks between the parts while the row has room for them, else one; a blank before the
-// first.
+// first. Reckoned with the actions offered later too, so that their coming moves nothing.
 int16_t gap_for(const ActionRow& row) {
     int16_t total = row.note ? length(row.note) : 0;
     int16_t parts = row.note ? 1 : 0;
@@ -68,10 +72,11 @@ int16_t action_row_layout(const ActionRow& row, ActionSpan* spans) {
     const int16_t limit = row.note ? int16_t(note_col(row, gap) - gap) : int16_t(screen_line);
     int16_t col = 1;
     int16_t n = 0;
-    for (; n < row.count && n < action_row_max; ++n) {
-        const int16_t end = int16_t(col + width_of(row.actions[n]));
+    for (int16_t i = 0; i < row.count && i < action_row_max; ++i) {
+        if (!offered(row, i)) continue;
+        const int16_t end = int16_t(col + width_of(row.actions[i]));
         if (end > limit) break; // no room left: the key still works
-        spans[n] = {col, end, action_word(row.actions[n]).key};
+        spans[n++] = {col, end, action_word(row.actions[i]).key, row.actions[i]};
         col = int16_t(end + gap);
     }
     return n;
@@ -89,7 +94,7 @@ void action_row_show(const ActionRow& row, int16_t last_text_row) {
     ActionSpan spans[action_row_max];
     const int16_t n = action_row_layout(row, spans);
     for (int16_t i = 0; i < n; ++i) {
-        const ActionWord& w = action_word(row.actions[i]);
+        const ActionWord& w = action_word(spans[i].action);
         main_window.text_attr = key_attr;
         win_text_at(spans[i].first, r, w.key_name, main_window);
         main_window.text_attr = Attr(ground | word_fg);

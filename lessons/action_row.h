@@ -20,13 +20,22 @@ const ActionWord& action_word(Action action);
 
 constexpr int16_t action_row_max = 8;
 
+// The bit of an action in ActionRow::later.
+constexpr uint8_t action_bit(Action action) {
+    return uint8_t(1u << unsigned(action));
+}
+
 // What one screen offers, left to right, and a note at the right end that is not an action
-// (which try it is); the colours are on the screen's background, bg (0 to 7).
+// (which try it is); the colours are on the screen's background, bg (0 to 7). Those it offers
+// only later (in `later`) take no room until then, and the blanks between the actions are
+// reckoned with them, so that when one comes the actions before it keep their places: it goes
+// before those that may give way to it (Read, whose key works without its word).
 struct ActionRow {
     Action actions[action_row_max];
     int16_t count;
     const char* note;
     int16_t bg;
+    uint8_t later = 0;
 };
 
 // The row of the screen that holds the action row.
@@ -47,6 +56,7 @@ bool action_row_reads(int16_t col, int16_t row);
 struct ActionSpan {
     int16_t first, end;
     KeyCode key;
+    Action action;
 };
-// The spans of the row as it is drawn; returns how many actions fit.
+// The spans of the actions offered now, in order; returns how many fit.
 int16_t action_row_layout(const ActionRow& row, ActionSpan* spans);

@@ -44,18 +44,15 @@ int16_t last_text_row(int16_t top) {
 constexpr Page rule_page = {.help = help_practice, .colour = title_attr};
 
 // A paragraph below the rule, which R reads. `?` can show something only once the paragraph
-// has a score.
+// has a score: until then Read stands where "Show me" comes, the others keeping their places.
 Page paragraph_page(int16_t top, bool scored) {
-    const ActionRow before = {
-        {Action::help, Action::score, Action::back, Action::read}, 4, nullptr, background};
-    const ActionRow after = {
-        {Action::help, Action::show_me, Action::score, Action::back, Action::read},
-        5,
-        nullptr,
-        background};
     Page page = rule_page;
     page.read = read_plan_of({paragraph_read_area(top)});
-    page.actions = scored ? after : before;
+    page.actions = {{Action::help, Action::score, Action::back, Action::show_me, Action::read},
+                    5,
+                    nullptr,
+                    background,
+                    scored ? uint8_t(0) : action_bit(Action::show_me)};
     page.last_text_row = last_text_row(top);
     return page;
 }

@@ -24,9 +24,10 @@ struct Screen {
 const Screen screens[] = {
     {"Learn, rule and examples", "l Enter", " F1 Help  ESC Back  R Read", 2, ""},
     {"Learn, guided practice", "l Enter Enter", " F1 Help  ESC Back  R Read", 2, ""},
-    {"Practice", "p Enter", " F1 Help  SPACE Score  ESC Back  R Read", 1, ""},
-    // Where Read has no room (beside "Show me", before the note) its key works all the same.
-    {"Practice after a score", "p Enter Space x", " F1 Help ? Show me SPACE Score ESC Back", 1, ""},
+    // Spaced for "Show me", which comes after a score and takes the room of Read: where Read
+    // has no room (beside "Show me", before the note) its key works all the same.
+    {"Practice", "p Enter", " F1 Help SPACE Score ESC Back R Read", 1, ""},
+    {"Practice after a score", "p Enter Space x", " F1 Help SPACE Score ESC Back ? Show me", 1, ""},
     {"Apply, first try", "a Enter", " F1 Help SPACE Score ESC Back Try 1 of 2", 4, "Try 1 of 2"},
     {"Apply, second try", "a Enter Space x", " F1 Help SPACE Score ESC Back Try 2 of 2", 4,
      "Try 2 of 2"},
@@ -164,6 +165,35 @@ TEST(ActionRow, AClickOnAnActionDoesWhatItsKeyDoes) {
         const Dump after = run_keys(std::string(c.keys) + " " + click_on(before, c.word, c.offset));
         EXPECT_TRUE(shows(after, c.text)) << after.text;
     }
+}
+
+// When a screen offers another action (Show me after a score, the second try), the actions it
+// showed keep their places: a click made where one was does what it did.
+TEST(ActionRow, ActionsKeepTheirPlacesWhenAnotherComes) {
+    const struct {
+        const char* label;
+        const char* before; // the keys that show the row
+        const char* after;  // and those that bring another action or note
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"Practice, a score", "p Enter", "p Enter Space x", {"F1 Help", "SPACE Score", "ESC Back"}},
+        {"Apply, the second try",
+         "a Enter",
+         "a Enter Space x",
+         {"F1 Help", "SPACE Score", "ESC Back"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Dump before = run_keys(c.before);
+        const Dump after = run_keys(c.after);
+        for (const std::string& action : c.kept)
+            EXPECT_EQ(column_of(after, action), column_of(before, action)) << action;
+    }
+    // The click that asked for the first score, made again, asks for the second.
+    const Dump first = run_keys("p Enter");
+    const std::string score = click_on(first, "Score");
+    const Dump again = run_keys("p Enter " + score + " x Right " + score);
+    EXPECT_TRUE(shows(again, "Your score is")) << again.text;
 }
 
 TEST(ActionRow, ShowMeMarksTheWrongLettersAfterAScore) {

@@ -60,7 +60,7 @@ TEST(Practice, LaysOutTheRuleTheHeadingTheParagraphAndThePrompt) {
     EXPECT_EQ(m.ch(0, top), 't');
     EXPECT_EQ(m.attr(39, top), 0x1E);
     for (int r : {0, 4, 5, 7, top + 3, top + 7, 22}) expect_row(m, r, "", 0x1B);
-    EXPECT_EQ(m.row_text(24), padded(" F1 Help  SPACE Score  ESC Back  R Read"));
+    EXPECT_EQ(m.row_text(24), padded(" F1 Help SPACE Score ESC Back R Read"));
     EXPECT_EQ(m.attr(39, top + 7), 0x1B);
 }
 

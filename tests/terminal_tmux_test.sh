@@ -563,8 +563,8 @@ case_size_80x24() {
     wait_for "$(spaced "Main Menu")" || return
     tm send-keys -t q Enter
     wait_for "$(spaced "Use ENTER to make your corrections")" || return
-    wait_for "$(spaced "F1 Help  SPACE Score  ESC Back")" || return
-    # "Score" starts at cell 16, terminal column 33 counted from 1; the action row is the
+    wait_for "$(spaced "F1 Help SPACE Score ESC Back")" || return
+    # Cell 16, in "Score", is terminal column 33 counted from 1; the action row is the
     # terminal's last row, 24.
     tm send-keys -t q -l $'\e[<0;33;24M\e[<0;33;24m'
     wait_for "$(spaced "Your score is")" || return
