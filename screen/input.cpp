@@ -240,7 +240,7 @@ void mouse_forget_presses() {
 }
 
 void mouse_presses_from_now() {
-    mouse_forget_presses();
+    forget_driver_presses();
     presses_are_the_screens = true;
 }
 

@@ -90,12 +90,13 @@ KeyCode wait_key_click_or_point(PointerCell& seen);
 bool input_show_help();
 // Drops the presses the driver has counted and nobody read, and those a wait kept for later.
 void mouse_forget_presses();
-// A screen begins to show (a page, a box): the presses made before it were not on it and are
-// dropped, and those made from now on are its own, for its first wait to take, input_wait's
-// too (which otherwise takes none made before it began). So a click made while the screen is
-// still busy showing (the title under the menu bar, a score's fanfare) acts once it waits, as
-// a key typed then does; only the rest of a slow double click that closed the screen before,
-// on that click's cell, is not its own.
+// A screen begins to show (a page, a box): the presses the driver counted before it were not
+// on it and are dropped, as input_wait drops them (a button pressed together with the one a
+// wait reported stays for the next wait), and those made from now on are its own, for its
+// first wait to take, input_wait's too. So a click made while the screen is still busy
+// showing (the title under the menu bar, a score's fanfare) acts once it waits, as a key typed
+// then does; only the rest of a slow double click that closed the screen before, on that
+// click's cell, is not its own.
 void mouse_presses_from_now();
 // Whether the click just reported came on the cell of the click before it, with the same button,
 // within about half a second: the rest of a slow double click that the 4-tick wait did not

@@ -41,7 +41,7 @@ void only_lesson_three() {
 TEST(Box, APressMadeOnABoxIsGoneWithIt) {
     const struct {
         const char* label;
-        const char* keys; // that bring the box up
+        const char* keys;  // that bring the box up
         const char* shows; // while the box is up
         int col, row;      // of the second press, on the page beside the box
         bool practice;     // on Practice's page, else the lesson picker

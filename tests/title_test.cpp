@@ -247,6 +247,39 @@ TEST_F(Title, KeysOrClicksClosePages) {
     }
 }
 
+// A person presses the left and the right button together while the first Info page waits,
+// then nothing more: a second later the run ends.
+class TwoButtonsHost : public HeadlessHost {
+  public:
+    TwoButtonsHost() : HeadlessHost(HeadlessOptions{}) { set_end_at_script_end(false); }
+    void wants_key(PcInput& input) override {
+        if (pressed_at_ == 0) {
+            input.button(0, true, 5, 5);
+            input.button(1, true, 9, 9);
+            pressed_at_ = now() + 1;
+        } else if (now() > pressed_at_ + 1000000000u) {
+            throw HostExit{1, false};
+        }
+    }
+
+  private:
+    uint64_t pressed_at_ = 0;
+};
+
+// The left button turns the first page; the right one, reported by the next wait as buttons
+// pressed together are, turns the second.
+TEST(InfoPages, TwoButtonsPressedTogetherTurnBothPages) {
+    TwoButtonsHost host;
+    reset_program_state();
+    pc_attach(&host);
+    static char name[] = "quillby";
+    char* argv[] = {name, nullptr};
+    program_start_up(1, argv);
+    EXPECT_NO_THROW(info_pages());
+    program_shutdown();
+    pc_detach();
+}
+
 TEST_F(Title, WithoutAMouseOnlyKeysClosePages) {
     start("click:5,5 click:5,5", false);
     EXPECT_THROW(info_pages(), HostExit);
