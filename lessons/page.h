@@ -11,11 +11,11 @@
 
 struct Page {
     HelpTopic help = help_none; // what F1 brings; with none F1 is a key like any other
-    Attr colour = 0;            // the colour the main window is cleared in as the page shows
-    bool clears = true;     // false: drawn over the screen as it is (the menu bar over the title)
-    ReadPlan read = {};     // what R reads; with nothing R is a key like any other
-    ActionRow actions = {}; // its action row, none without actions
-    int16_t last_text_row = 0; // the lowest row its text reaches: the action row gives way to it
+    Attr colour = 0;            // the main window is cleared in it as the page shows
+    bool clears = true;         // false: drawn over the screen as it is (the bar over the title)
+    ReadPlan read = {};         // what R reads; with nothing R is a key like any other
+    ActionRow actions = {};     // its action row; none without actions
+    int16_t last_text_row = 0;  // the lowest row it writes: the action row gives way to it
 };
 
 // Shows a page while it lives, in this order: the main window cleared in its colour, its help
