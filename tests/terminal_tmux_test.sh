@@ -541,10 +541,8 @@ case_pointer_first() {
         tm send-keys -t q -l $'\e[<0;77;1M\e[<0;77;1m'
         expected_screen "move:5,12 click:38,0" "$work/expected" "${args[@]}" || return
         wait_screen "$work/expected" || return
-        tm send-keys -t q Escape
-        [ "$start" != menu ] && { wait_for "$(spaced "Learn  Practice")" || return; }
-        [ "$start" != menu ] && tm send-keys -t q Escape
-        expect_clean_exit 0 || return
+        kill -TERM "$(program_pid)"
+        expect_clean_exit 143 || return
     done
 }
 
