@@ -194,8 +194,8 @@ TEST(CheckSlips, ACurlyQuoteOrLongDashIsNamed) {
         {"It is warm \x97 and wet.", "LEARN.1:12: error: a long dash: type - instead\n"},
         {"It is warm\xE2\x80\xA6", "LEARN.1:12: error: three dots in one character: type ... "},
         {"It is\xC2\xA0warm.", "LEARN.1:12: error: a no-break space: type a blank instead\n"},
-        {"It is caf\xC3\xA9.", "LEARN.1:12: error: byte 0xC3 is not printable ASCII, nor are 1 "
-                               "more on this line\n"},
+        {"It is caf\xC3\xA9.",
+         "LEARN.1:12: error: \"\xC3\xA9\" is not a letter the program can show: write \"e\"\n"},
         {"It\xE2\x80\x99s w\xE2\x80\x99rm\xE2\x80\x94.",
          "LEARN.1:12: error: a curly quote: type ' instead; 2 more characters on this line are "
          "not plain ASCII\n"},
@@ -272,8 +272,9 @@ TEST(CheckSlips, FindingsComeInLineOrder) {
         lines.push_back(std::atoi(found.c_str() + at + std::string("LEARN.1:").size()));
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << found;
     EXPECT_EQ(found.rfind("LEARN.1:8: warning: a tilde before \"p\"", 0), 0u) << found;
-    // Nine lines with a byte that is not plain: five shown, the rest one line where they begin.
-    EXPECT_NE(found.find("LEARN.1:15: error: byte 0xE9 is not printable ASCII\n"
+    // Nine lines with a letter that is not plain: five shown, the rest one line where they begin.
+    EXPECT_NE(found.find("LEARN.1:15: error: \"\xC3\xA9\" is not a letter the program can show: "
+                         "write \"e\"\n"
                          "LEARN.1:16: error: ... and 4 more like the one at line 15\n"),
               std::string::npos)
         << found;
