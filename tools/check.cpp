@@ -48,6 +48,22 @@ std::string meant_name(const std::string& name) {
     return meant == name ? "" : meant;
 }
 
+// A lesson or article by a number the program never reads: LEARN.21, APPLY.11, APPLY.0. The
+// number, with `article` set for an article, or -1 for any other name.
+int number_past_the_list(const std::string& name, bool& article) {
+    std::string lower = name;
+    for (char& c : lower) c = ascii_to_lower(c);
+    article = lower.rfind("apply.", 0) == 0;
+    if (!article && lower.rfind("learn.", 0) != 0) return -1;
+    std::string digits = lower.substr(6);
+    if (digits.empty() || digits.size() > 4 ||
+        !std::all_of(digits.begin(), digits.end(), ascii_is_digit<char>))
+        return -1;
+    int n = std::stoi(digits);
+    int last = article ? article_count : lesson_count;
+    return n >= 1 && n <= last ? -1 : n;
+}
+
 struct Folder {
     std::set<std::string> names;
     std::map<std::string, std::string> nearly; // the name the program reads -> the one there
@@ -74,6 +90,21 @@ bool report_nearly_named(const std::string& dir, const std::string& name, const 
     std::fprintf(out, "%s/%s:0: error: the program does not read this name: rename it %s\n",
                  dir.c_str(), it->second.c_str(), name.c_str());
     return true;
+}
+
+// The files by numbers past the program's list, each a warning of its own.
+int report_past_the_list(const std::string& dir, const Folder& folder, std::FILE* out) {
+    int found = 0;
+    for (const std::string& name : folder.names) {
+        bool article = false;
+        if (number_past_the_list(name, article) < 0) continue;
+        std::fprintf(
+            out, "%s/%s:0: warning: the program reads %s only, so this %s is never shown\n",
+            dir.c_str(), name.c_str(), article ? "APPLY.1 to APPLY.10" : "LEARN.1 to LEARN.20",
+            article ? "article" : "lesson");
+        ++found;
+    }
+    return found;
 }
 
 // A folder that holds no lesson but a folder of them, as the one that holds LESSONS: the name
@@ -175,6 +206,7 @@ int check_lessons(const std::string& dir, std::FILE* out) {
             gap = "cannot be read";
         }
     }
+    totals.warnings += report_past_the_list(dir, folder, out);
     if (lessons == 0 && lessons_below.empty()) {
         std::fprintf(out, "%s:0: error: no lesson the program can read (LEARN.1 to LEARN.20)\n",
                      dir.c_str());
