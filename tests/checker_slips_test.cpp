@@ -33,6 +33,23 @@ std::string findings(const std::string& text, const std::string& file) {
     return found;
 }
 
+// The lesson with paragraphs that practise the rules of lessons 1, 2 and 4 (a sentence, I and
+// a day), so that a lesson of those numbers is clean.
+std::string practising(const std::string& text) {
+    return with_line(14, "On Friday I sing.", with_line(11, "On Monday I nap.", text));
+}
+
+// The findings but those that say `what`.
+std::string without_findings(const std::string& found, const std::string& what) {
+    std::string kept;
+    for (size_t at = 0, end; at < found.size(); at = end + 1) {
+        end = found.find('\n', at);
+        std::string line = found.substr(at, end - at + 1);
+        if (line.find(what) == std::string::npos) kept += line;
+    }
+    return kept;
+}
+
 // Checks a folder of lesson `n` alone, as `text`.
 std::string check_lesson_file(const std::string& text, int n = 1) {
     std::string dir = temp_dir();
@@ -116,6 +133,9 @@ TEST(CheckSlips, ASlipInTheTextIsFoundAtItsLine) {
                 1, c.lesson == 14 ? poem : "Lesson " + std::to_string(c.lesson) + ": Names", text);
         std::string name = "LEARN." + std::to_string(c.lesson);
         std::string found = findings(check_lesson_file(text, c.lesson), name);
+        // The model's paragraphs around the slip give no name to practise lesson 3's rule;
+        // that finding has tests of its own.
+        found = without_findings(found, "has no capital by the rule of lesson");
         SCOPED_TRACE(c.text);
         if (c.expected) {
             EXPECT_EQ(found.rfind(c.expected, 0), 0u) << found;
@@ -237,9 +257,10 @@ TEST(CheckSlips, AFolderWithoutItsLessonsSaysSoOnce) {
         std::filesystem::create_directory(dir + "/LESSONS");
         for (const std::string& name : c.files) {
             std::string n = name.substr(name.rfind('.') + 1);
-            write_text(dir + "/" + name, name.find("APPLY") != std::string::npos
-                                             ? "A Title\n\nIt is here.\n"
-                                             : with_line(1, "Lesson " + n + ": Sentences"));
+            write_text(dir + "/" + name,
+                       name.find("APPLY") != std::string::npos
+                           ? "A Title\n\nIt is here.\n"
+                           : practising(with_line(1, "Lesson " + n + ": Sentences")));
         }
         std::string report = check_dir(dir).text;
         SCOPED_TRACE(c.expected);

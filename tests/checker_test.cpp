@@ -360,7 +360,9 @@ TEST(Check, WhatIsNotARegularFileIsReportedAsWhatItIs) {
     for (auto& c : cases) {
         std::string dir = temp_dir();
         c.make(dir + "/LEARN.1");
-        write_text(dir + "/LEARN.2", model_lesson);
+        // Lesson 2 with the word I in each paragraph, headed as lesson 1.
+        write_text(dir + "/LEARN.2",
+                   replace_line(replace_line(model_lesson, 14, "I sing."), 11, "I nap."));
         Checked r = check_dir(dir);
         EXPECT_NE(r.text.find(c.expected), std::string::npos) << c.what << "\n" << r.text;
         EXPECT_NE(r.text.find("1 lessons, 0 articles, 1 error, 2 warnings\n"), std::string::npos)

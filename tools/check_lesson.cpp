@@ -19,18 +19,46 @@ constexpr int max_paragraph_lines = 8;
 // The lesson whose paragraphs are poems, each line starting with a capital.
 constexpr int poem_lesson = 14;
 
+// A heading meant as "Lesson N: caption" that the picker does not read as one: "Lesson 8
+// Names", "Lesson 8 - Names", "lesson 8: names", "Lesson8: Names". The caption is then the
+// built-in one, with nothing on the screen to say why.
+void check_heading_form(const FileLine& heading, const std::string& own, Report& report) {
+    const std::string& h = heading.bytes;
+    size_t at = h.find_first_not_of(' ');
+    if (at == std::string::npos || h.size() - at < 6) return;
+    std::string first = h.substr(at, 6);
+    for (char& c : first) c = ascii_to_lower(c);
+    if (first != "lesson") return;
+    size_t digits = h.find_first_not_of(' ', at + 6);
+    if (digits == std::string::npos || !ascii_is_digit(h[digits])) return;
+    size_t rest = digits;
+    while (rest < h.size() && ascii_is_digit(h[rest])) ++rest;
+    rest = h.find_first_not_of(" :-.", rest);
+    std::string caption = rest == std::string::npos ? "the caption" : h.substr(rest);
+    report.warning(heading.number, "the heading does not begin " + excerpt(own) +
+                                       ", so the picker shows the built-in caption: write " +
+                                       excerpt(own + " " + caption, 50));
+}
+
 // The picker's caption comes from a heading "Lesson N: caption" that gives the file's own
 // number; a heading of that form with another number, or with nothing after the colon, leaves
 // the built-in caption, and the top row shows no more than a screen line of a long one.
 void check_heading(const FileLine& heading, int n, Report& report) {
     const std::string& h = heading.bytes;
     const std::string word = "Lesson ";
-    if (h.compare(0, word.size(), word) != 0) return;
+    std::string own = "Lesson " + std::to_string(n) + ":";
+    if (h.compare(0, word.size(), word) != 0) {
+        check_heading_form(heading, own, report);
+        return;
+    }
     size_t colon = word.size();
     while (colon < h.size() && h[colon] >= '0' && h[colon] <= '9') ++colon;
-    if (colon == word.size() || colon == h.size() || h[colon] != ':') return;
+    if (colon == word.size()) return;
+    if (colon == h.size() || h[colon] != ':') {
+        check_heading_form(heading, own, report);
+        return;
+    }
     std::string number = h.substr(word.size(), colon - word.size());
-    std::string own = "Lesson " + std::to_string(n) + ":";
     if (number != std::to_string(n)) {
         report.warning(heading.number, "the heading reads \"Lesson " + number + ":\" in lesson " +
                                            std::to_string(n) +
@@ -104,6 +132,25 @@ bool mend_blank_lines(const GroupSection& s, const char* kind, FileText& meant, 
     return mended;
 }
 
+// The line after the rule's empty line is skipped: it is meant for the word "Examples". When
+// the teacher left that line out, an example there (a line with a tilde) or the "Practice"
+// line is lost: reported, and an "Examples" line put in above it in `meant`. True when it was.
+bool mend_examples_heading(const LessonFile& parts, FileText& meant, Report& report) {
+    size_t skipped = 2 + parts.rule.size();
+    if (!parts.rule_closed || skipped >= meant.lines.size()) return false;
+    const FileLine& line = meant.lines[skipped];
+    const char* lost = line.text == "Practice"                    ? "the program finds no practice"
+                       : line.text.find('~') != std::string::npos ? "this example is not shown"
+                                                                  : nullptr;
+    if (!lost) return false;
+    report.error(line.number, std::string("the line after the rule is skipped, as it always is "
+                                          "(it is meant for the word \"Examples\"), so ") +
+                                  lost + ": put a line \"Examples\" above it");
+    meant.lines.insert(meant.lines.begin() + long(skipped),
+                       FileLine{line.number, "Examples", "Examples"});
+    return true;
+}
+
 // The lesson as its writer meant it: slips in the lines that part it, reported once at their
 // lines, are mended, so that the findings that follow are about the lesson and not about the
 // slip. What the program loads is still counted from the file as it is.
@@ -122,7 +169,8 @@ LessonFile meant_parts(const FileText& text, Report& report, bool& mended) {
     }
     bool examples = mend_blank_lines(parts.examples, "example group", meant, report);
     bool practice = mend_blank_lines(parts.practice, "paragraph", meant, report);
-    if (examples || practice) {
+    bool heading = mend_examples_heading(parts, meant, report);
+    if (examples || practice || heading) {
         parts = lesson_file_parse(std::move(meant));
         mended = true;
     }
@@ -230,6 +278,23 @@ void warn_capitals_only_a_name(const LineGroup& g, int lesson_number,
                                "know?");
 }
 
+// A paragraph that practises none of the lesson's own rule.
+void check_own_rule(const LineGroup& g, int lesson_number, Report& report) {
+    std::vector<std::string> texts;
+    for (const FileLine& line : g.lines) texts.push_back(line.text);
+    std::vector<NamedCapital> capitals =
+        capitals_with_rules(texts, lesson_number, TextKind::paragraph);
+    // A lesson may teach a few rules (lesson 17: mountains, rivers, lakes); any of them does.
+    auto own = [lesson_number](const NamedCapital& c) {
+        return capital_rule_lesson(c.rule) == lesson_number;
+    };
+    if (capitals.empty() || std::any_of(capitals.begin(), capitals.end(), own)) return;
+    report.warning(g.lines.front().number, "this paragraph has no capital by the rule of lesson " +
+                                               std::to_string(lesson_number) + " (" +
+                                               capital_rule_label(CapitalRule(lesson_number), 2) +
+                                               "): add one, so that it practises the lesson");
+}
+
 // Returns how many of the capitals the program keeps start a sentence.
 int check_paragraphs(const GroupSection& s, int lesson_number, int rule_lines, Report& report) {
     std::set<std::string> seen;
@@ -247,6 +312,8 @@ int check_paragraphs(const GroupSection& s, int lesson_number, int rule_lines, R
         size_t kept = ++counted <= group_capacity ? size_t(block_capacity) : 0;
         std::set<std::pair<int, int>> told;
         starts += check_sentences(g.lines, kept, lesson_number == poem_lesson, report, &told);
+        if (kept == 0) continue;
+        check_own_rule(g, lesson_number, report);
         warn_capitals_only_a_name(g, lesson_number, told, report);
     }
     return starts;
