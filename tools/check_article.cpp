@@ -68,6 +68,7 @@ void check_article(const FileText& text, int, Report& report) {
     if (!lines.empty() && capitals == 0)
         report.error(1, "the article has no capital letter to find");
     int starts = check_paragraphs(lines, report);
+    check_names(lines, 0, TextKind::article, report);
     report.finish();
     std::fprintf(report.out, "%s: %d lines, %d capitals, %d starting a sentence\n",
                  report.file.c_str(), kept, capitals, starts);

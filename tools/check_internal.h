@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/ascii.h"
+#include "lessons/capital_rules.h"
 #include "lessons/lesson_file.h"
 
 #include <cstdio>
@@ -17,6 +18,16 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// The word with its first letter a capital, or small.
+inline std::string check_with_capital(std::string word) {
+    if (!word.empty()) word[0] = ascii_to_upper(word[0]);
+    return word;
+}
+inline std::string check_with_small(std::string word) {
+    if (!word.empty()) word[0] = ascii_to_lower(word[0]);
+    return word;
+}
 
 // A paragraph line is 40 columns wide on the screen.
 constexpr int check_max_columns = 40;
@@ -81,6 +92,8 @@ void check_width(const FileLine& line, int width, const char* what, Report& repo
 // `lines`.
 int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, bool poem,
                     Report& report, std::set<std::pair<int, int>>* told = nullptr);
+// The text of a lesson's rule: a small "i" on its own, which the pupil reads as a rule.
+void check_rule_text(const std::vector<FileLine>& lines, Report& report);
 // Words with capitals inside them that are not all capitals (THe, tHe), in one line's text;
 // returns where each of them begins and ends.
 std::vector<std::pair<size_t, size_t>> check_word_capitals(const std::string& text, int line,
@@ -90,6 +103,17 @@ std::vector<std::pair<size_t, size_t>> check_word_capitals(const std::string& te
 // St. it is quiet).
 bool check_stays_small(std::string_view word);
 bool check_starts_clause(std::string_view word);
+// Short forms whose period ends no sentence, as written with their capital: a title's (Mr, Dr),
+// after which a name follows, and the others (St, Jan), after which a sentence may start.
+bool check_title_form(std::string_view word);
+bool check_short_form(std::string_view word);
+
+// The words of a passage (a practice paragraph of lesson `lesson`, or an article) whose letter
+// the rules of capitals put otherwise (see check_names.cpp): a name written small, a capital
+// on a word the rules keep small. The capitals its findings name go in `told` as (line,
+// column) from 0 in `lines`.
+void check_names(const std::vector<FileLine>& lines, int lesson_number, TextKind kind,
+                 Report& report, std::set<std::pair<int, int>>* told = nullptr);
 
 // A lesson (file n) and an article: their findings, then the file's summary line, which counts
 // what the program loads of it.

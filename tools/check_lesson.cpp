@@ -184,6 +184,7 @@ void check_rule(const LessonFile& file, int last, Report& report) {
         if (line.bytes.find('~') != std::string::npos)
             report.warning(line.number, "a tilde in a rule line is shown as it is");
     }
+    check_rule_text(file.rule, report);
     if (!file.rule_closed) report.error(last, "the rule has no empty line after it");
 }
 
@@ -311,6 +312,7 @@ int check_paragraphs(const GroupSection& s, int lesson_number, int rule_lines, R
             report.warning(first, "this paragraph repeats an earlier one word for word");
         size_t kept = ++counted <= group_capacity ? size_t(block_capacity) : 0;
         std::set<std::pair<int, int>> told;
+        if (kept != 0) check_names(g.lines, lesson_number, TextKind::paragraph, report, &told);
         starts += check_sentences(g.lines, kept, lesson_number == poem_lesson, report, &told);
         if (kept == 0) continue;
         check_own_rule(g, lesson_number, report);

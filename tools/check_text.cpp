@@ -44,12 +44,8 @@ Mark read_mark(const std::string& t, size_t at, bool quote_closed) {
     std::string_view word(t.data() + begin, at - begin);
     if (word.find('.') != std::string_view::npos) return Mark::maybe; // a.m., U.S.
     if (word.size() == 1 && ascii_is_upper(word[0]) && word[0] != 'I') return Mark::within;
-    // std::find, not std::ranges::find: the browser build's library has no ranges algorithms.
-    auto listed = [word](const auto& forms) {
-        return std::find(std::begin(forms), std::end(forms), word) != std::end(forms);
-    };
-    if (listed(title_forms)) return Mark::title;
-    if (listed(other_forms)) return Mark::short_form;
+    if (check_title_form(word)) return Mark::title;
+    if (check_short_form(word)) return Mark::short_form;
     return Mark::ends;
 }
 
@@ -73,12 +69,16 @@ std::string_view letters_at(const std::string& t, size_t at) {
     return std::string_view(t.data() + at, end - at);
 }
 
-std::string with_capital(std::string word) {
-    if (!word.empty() && ascii_is_lower(word[0])) word[0] = ascii_to_upper(word[0]);
-    return word;
+} // namespace
+
+// std::find, not std::ranges::find: the browser build's library has no ranges algorithms.
+bool check_title_form(std::string_view word) {
+    return std::find(std::begin(title_forms), std::end(title_forms), word) != std::end(title_forms);
 }
 
-} // namespace
+bool check_short_form(std::string_view word) {
+    return std::find(std::begin(other_forms), std::end(other_forms), word) != std::end(other_forms);
+}
 
 int check_count_capitals(std::string_view text) {
     return int(std::count_if(text.begin(), text.end(), ascii_is_upper<char>));
@@ -118,14 +118,17 @@ Joined join_lines(const std::vector<FileLine>& lines, size_t kept_lines) {
     return j;
 }
 
-void check_small_i(const Joined& j, Report& report) {
+// With `shown_ok`, an "i" in quotation marks is the letter shown as itself, as a rule may
+// show it (never write "i" alone).
+void check_small_i(const Joined& j, Report& report, bool shown_ok = false) {
     const std::string& t = j.t;
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] != 'i') continue;
         bool alone_before = i == 0 || (!ascii_is_letter(t[i - 1]) && t[i - 1] != '\'');
         bool alone_after = i + 1 == t.size() || !ascii_is_letter(t[i + 1]);
         bool short_form = i + 2 < t.size() && t[i + 1] == '.' && ascii_is_letter(t[i + 2]); // i.e.
-        if (alone_before && alone_after && !short_form)
+        bool shown = shown_ok && i > 0 && i + 1 < t.size() && t[i - 1] == '"' && t[i + 1] == '"';
+        if (alone_before && alone_after && !short_form && !shown)
             report.warning(j.line_of[i],
                            "a small \"i\" on its own: the word I is always a capital");
     }
@@ -140,8 +143,9 @@ enum class Place : unsigned char {
     name,       // after an initial: a name
     title,      // after a title (Mr.): a name
     quotation,  // the first word of a quotation brought in by a comma or a colon: a capital
-    quoted,     // the first word of other quoted words, or of the second part of a split
-                // quotation ("Come," said Jo, "and see."): either
+    quoted,     // the first word of other quoted words: either
+    split_part, // the first word of the second part of a split quotation ("Come," said Jo,
+                // "and see."): small, but for a name or I
     free,       // either: after a colon, a line after a comma (Dear Sam,)
     poem_line,  // the first word of a line of a poem: a capital
 };
@@ -195,6 +199,26 @@ void place_sentences(const std::string& t, std::vector<Place>& place) {
     }
 }
 
+// The words between the parts of a split quotation: who said it (said Jo, Mr. Fox asked), a
+// few words with no word that joins a sentence of their own ("Hi," said Jo, and Mom said,
+// "We can go.").
+bool speech_tag(std::string_view between) {
+    int words = 0;
+    for (size_t k = 0; k < between.size();) {
+        if (!ascii_is_letter(between[k])) {
+            ++k;
+            continue;
+        }
+        size_t end = k;
+        while (end < between.size() && ascii_is_letter(between[end])) ++end;
+        std::string_view word = between.substr(k, end - k);
+        if (word == "and" || word == "but" || word == "then" || word == "so") return false;
+        ++words;
+        k = end;
+    }
+    return words <= 4;
+}
+
 // The first words of quotations, of the lines of a poem and of lines after a comma, where no
 // sentence starts. The second part of a split quotation follows a first part that ended with
 // a comma, in the same sentence.
@@ -218,18 +242,23 @@ void place_quotes_and_lines(const Joined& j, bool poem, std::vector<Place>& plac
             other[at] = Place::free;
     }
     bool split = false; // a quotation ended with a comma, and no sentence has started since
+    size_t closed = 0;  // where it ended
     for (size_t i = 0; i < t.size(); ++i) {
         if (place[i] == Place::sentence) split = false;
         if (t[i] != '"') continue;
         if (!opening_quote(t, i)) {
             split = i > 0 && t[i - 1] == ',';
+            closed = i;
             continue;
         }
         size_t at = letter_after(t, i + 1);
         char brought_in = before_blanks(t, i);
+        split = split && speech_tag(std::string_view(t).substr(closed + 1, i - closed - 1));
+        bool comma = brought_in == ',' || brought_in == ':';
         if (at < t.size())
-            other[at] = (brought_in == ',' || brought_in == ':') && !split ? Place::quotation
-                                                                           : Place::quoted;
+            other[at] = comma && !split ? Place::quotation
+                        : comma         ? Place::split_part
+                                        : Place::quoted;
         split = false;
     }
     for (size_t i = 0; i < t.size(); ++i)
@@ -245,13 +274,16 @@ bool word_start(const std::string& t, size_t at) {
 }
 
 // A capital on a word that stays small, inside a sentence: the word before it is small (not a
-// name's: Elm Street) and so is the word after it (not a title's: The Big Day).
+// name's: Elm Street) and the word after it is small too (not a title's: The Big Day), or a
+// mark ends the words there (in the Summer.).
 bool small_word_capital(const std::string& t, size_t at) {
     std::string_view word = letters_at(t, at);
     if (!check_stays_small(word)) return false;
-    size_t next = at + word.size();
+    size_t end = at + word.size(), next = end;
     while (next < t.size() && is_blank(t[next])) ++next;
-    if (next == at + word.size() || next >= t.size() || !ascii_is_lower(t[next])) return false;
+    bool small_next = next > end && next < t.size() && ascii_is_lower(t[next]);
+    bool mark_next = end < t.size() && std::string_view(".,!?").find(t[end]) != std::string::npos;
+    if (!small_next && !mark_next) return false;
     if (before_blanks(t, at) == ':' || before_blanks(t, at) == ';') return false;
     size_t prev = at;
     while (prev > 0 && !ascii_is_letter(t[prev - 1])) --prev;
@@ -276,16 +308,27 @@ bool check_word_start(const Joined& j, size_t at, Place place, Report& report) {
     auto small_at_start = [&](const char* where) {
         report.warning(j.line_of[at], excerpt(word) + " starts " + where +
                                           " but is small: a pupil who writes " +
-                                          excerpt(with_capital(word)) + marked);
+                                          excerpt(check_with_capital(word)) + marked);
     };
     if (ascii_is_upper(t[at])) {
+        // Goes on with the sentence: a word that stays small, not a name or I.
+        bool goes_on = check_stays_small(letters_at(t, at)) ||
+                       check_starts_clause(check_with_small(std::string(letters_at(t, at))));
+        if (place == Place::split_part && goes_on) {
+            report.warning(j.line_of[at],
+                           excerpt(word) +
+                               " starts the second part of a split quotation, which goes on "
+                               "with the same sentence: write " +
+                               excerpt(check_with_small(word)) + " (lesson " +
+                               std::to_string(capital_rule_lesson(CapitalRule::quotation)) +
+                               "); a pupil who leaves it small is marked wrong");
+            return true;
+        }
         if (place == Place::middle && small_word_capital(t, at)) {
-            std::string small = word;
-            small[0] = ascii_to_lower(small[0]);
             report.warning(j.line_of[at], excerpt(word) +
                                               " is a capital in the middle of a "
                                               "sentence: a pupil who leaves " +
-                                              excerpt(small) + " small" + marked);
+                                              excerpt(check_with_small(word)) + " small" + marked);
             return true;
         }
         return false;
@@ -307,7 +350,7 @@ bool check_word_start(const Joined& j, size_t at, Place place, Report& report) {
                            excerpt(word) + " after " + excerpt(form_before(t, at)) +
                                " reads as the start of a sentence but is small: a pupil who "
                                "writes " +
-                               excerpt(with_capital(word)) + marked +
+                               excerpt(check_with_capital(word)) + marked +
                                " (a comma after the short form keeps the sentence going)");
         break;
     default: break;
@@ -340,13 +383,18 @@ int check_sentences(const std::vector<FileLine>& lines, size_t kept_lines, bool 
         Place p = place[at];
         bool starts_sentence = p == Place::sentence || p == Place::maybe || p == Place::short_form;
         if (ascii_is_upper(t[at]) && starts_sentence && j.kept[at]) ++starts;
-        if (check_word_start(j, at, p, report)) {
-            size_t l = size_t(std::upper_bound(j.line_starts.begin(), j.line_starts.end(), at) -
-                              j.line_starts.begin() - 1);
-            size_t column = at - j.line_starts[l];
+        size_t l = size_t(std::upper_bound(j.line_starts.begin(), j.line_starts.end(), at) -
+                          j.line_starts.begin() - 1);
+        size_t column = at - j.line_starts[l];
+        // A capital that a finding names already (the start of Lake tahoe) is not named again.
+        if (told && ascii_is_upper(t[at]) && told->count({int(l), int(column)})) continue;
+        if (check_word_start(j, at, p, report))
             tell(int(l), column, column + letters_at(t, at).size());
-        }
     }
     check_small_i(j, report);
     return starts;
+}
+
+void check_rule_text(const std::vector<FileLine>& lines, Report& report) {
+    check_small_i(join_lines(lines, 0), report, true);
 }
