@@ -13,7 +13,8 @@ packages=(
     debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )
 if [ "${1:-}" = web ]; then
-    packages=(cmake make console-data emscripten chromium gzip zopfli libxml2-utils)
+    # poppler-utils: pdfinfo and pdftoppm, for the worksheets printed by bench/worksheet_sheets.sh
+    packages=(cmake make console-data emscripten chromium gzip zopfli libxml2-utils poppler-utils)
     # A node that comes with its own npm conflicts with Debian's npm package.
     command -v npm > /dev/null || packages+=(npm)
 fi
