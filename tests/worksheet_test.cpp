@@ -202,3 +202,75 @@ TEST(Worksheet, ControlBytesAreShownNotSent) {
         EXPECT_NE(sheet.find("The cat\\x9B naps \\xE2\\x80\\xAE."), std::string::npos) << sheet;
     }
 }
+
+// The printed page of an article is headed by its title, which the text to correct then leaves
+// out, with its capitals in the key's rules.
+TEST(Worksheet, AnArticlesPageIsHeadedByItsTitle) {
+    std::string page = temp_dir() + "/sheet.html";
+    RunResult r = run_plain(
+        {"--lessons", fixture_path("worksheet"), "--worksheet", "article", "1", "--html", page});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string html = read_text(page);
+    size_t key = html.find("<section class=\"key\">");
+    ASSERT_NE(key, std::string::npos) << html;
+    for (const char* part :
+         {"<title>My Pet Fish</title>", "<h1>My Pet Fish</h1>", "<h2>Answer key: My Pet Fish</h2>",
+          "<p>    I: word I (lesson 2); Bubbles: "})
+        EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
+    EXPECT_EQ(html.find("Article 1"), std::string::npos) << html;
+    EXPECT_EQ(html.find("my pet fish"), std::string::npos) << html;
+    EXPECT_EQ(html.find("title word"), std::string::npos) << html;
+    // The text to correct starts with the article's first line after its title.
+    size_t first = html.find("<div class=\"line\">");
+    EXPECT_EQ(html.find("<p class=\"text\">i have a fish named bubbles.</p>"),
+              first + std::string("<div class=\"line\">").size())
+        << html;
+    EXPECT_LT(first, key);
+}
+
+// The writing lines are ruled for the lesson's pupils, a poem is kept whole, and the key's rules
+// come one paragraph to a line for the page to wrap.
+TEST(Worksheet, ThePrintedPageSuitsTheLesson) {
+    std::string dir = temp_dir();
+    std::string lesson = read_text(fixture_path("worksheet") + "/LEARN.1");
+    for (int n : {11, 12, 14})
+        write_text(dir + "/LEARN." + std::to_string(n),
+                   "Lesson " + std::to_string(n) + lesson.substr(lesson.find(':')));
+    write_text(dir + "/APPLY.1", read_text(fixture_path("worksheet") + "/APPLY.1"));
+    const struct {
+        const char* kind;
+        const char* number;
+        const char* ruling; // the body's class
+        bool poems;
+    } cases[] = {
+        {"lesson", "11", "primary", false},
+        {"lesson", "12", "ruled", false},
+        {"lesson", "14", "ruled", true},
+        {"article", "1", "ruled", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.number);
+        std::string page = dir + "/sheet.html";
+        RunResult r =
+            run_plain({"--lessons", dir, "--worksheet", c.kind, c.number, "--html", page});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string html = read_text(page);
+        EXPECT_NE(html.find(std::string("<body class=\"") + c.ruling + "\">"), std::string::npos)
+            << html;
+        EXPECT_EQ(html.find("<ol class=\"poems\">") != std::string::npos, c.poems) << html;
+    }
+    // The primary ruling has its dashed midline; a poem does not break across sheets; nor does a
+    // line of text leave its writing line.
+    std::string html = read_text(dir + "/sheet.html");
+    for (const char* rule : {".primary .write::after", "border-top: 0.8pt dashed",
+                             ".poems li { break-inside: avoid;", ".line { break-inside: avoid;"})
+        EXPECT_NE(html.find(rule), std::string::npos) << rule;
+    std::string page = dir + "/lesson.html";
+    ASSERT_EQ(run_plain({"--lessons", dir, "--worksheet", "lesson", "12", "--html", page}).status,
+              0);
+    EXPECT_NE(read_text(page).find("<div class=\"rules\"><p> 1. The: sentence start (lesson 1); "
+                                   "It: sentence start (lesson 1)</p><p> 2. Birds: sentence start "
+                                   "(lesson 1)</p>"),
+              std::string::npos)
+        << read_text(page);
+}

@@ -22,6 +22,7 @@ namespace {
 // What a worksheet holds, whether it is printed or made a web page.
 struct Sheet {
     std::string heading;           // "Lesson 4: The days of the week", "Article 2"
+    std::string title;             // the web page's: a lesson's heading, an article's title
     std::vector<std::string> rule; // a lesson's rule as written
     bool numbered = false;         // a lesson's paragraphs are numbered; an article is one text
     std::vector<std::vector<std::string>> parts;
@@ -87,6 +88,7 @@ Sheet lesson_sheet(int n) {
     lesson_captions_load();
     Sheet sheet;
     sheet.heading = "Lesson " + std::to_string(n) + ": " + lesson_caption_trimmed(int16_t(n - 1));
+    sheet.title = sheet.heading;
     sheet.rule = lines_of(lesson.rule);
     sheet.numbered = true;
     sheet.lesson = n;
@@ -99,6 +101,9 @@ Sheet article_sheet(int n) {
     Sheet sheet;
     sheet.heading = "Article " + std::to_string(n);
     sheet.parts.push_back(lines_of(article_text));
+    const std::string& first = sheet.parts.front().front();
+    size_t start = first.find_first_not_of(' ');
+    sheet.title = start == std::string::npos ? sheet.heading : first.substr(start);
     return sheet;
 }
 
@@ -154,56 +159,106 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+// The page is made to print on A4 and US Letter alike: the pupil's text begins on the first
+// sheet, below the heading, the name and the rule, and fills each sheet. A line of text is
+// never parted from its writing line by a page break, nor a paragraph's first two lines or its
+// last two, nor a poem at all. The key begins a sheet of its own, in two columns.
+//
+// The writing lines are ruled for the hand of the pupils a lesson is for. Lessons 1 to 11 are
+// read by children of 6 to 8, who write in the primary ruling of their school books: a top
+// line, a dashed midline that the small letters reach, and a baseline 11.5 mm below the top;
+// the later lessons and the articles get one line 11 mm below the text. (The lines of 8 mm
+// that a page of 13 points gave were too small for a child's hand.)
 const char page_style[] = R"(<style>
-body { font-family: sans-serif; font-size: 13pt; margin: 2em; }
-h1 { font-size: 16pt; }
-.who { margin: 1.5em 0; }
-.who span { display: inline-block; width: 14em; border-bottom: 1px solid #000; margin-right: 2em; }
-.text { font-family: monospace; white-space: pre; margin: 0.4em 0 0; }
-.write { width: 40ch; height: 1.8em; border-bottom: 1px solid #000; font-family: monospace; }
-ol { padding-left: 2em; }
-li, .part { margin-bottom: 1.2em; break-inside: avoid; page-break-inside: avoid; }
+@page { margin: 9mm 14mm; }
+body { font-family: sans-serif; font-size: 12pt; margin: 0; }
+h1 { font-size: 17pt; margin: 0 0 3mm; }
+.who { margin: 0 0 4mm; }
+.who span { display: inline-block; width: 62mm; border-bottom: 1px solid #000; margin-right: 6mm; }
+.rule { margin: 0 0 3mm; padding: 2mm 3mm; border: 1px solid #888; }
+.rule p { margin: 0; }
+.do { margin: 0 0 4mm; font-weight: bold; }
+.text { font-family: monospace; font-size: 13pt; line-height: 1.1; white-space: pre; margin: 0; }
+.line { break-inside: avoid; page-break-inside: avoid; margin: 0 0 1.2mm; }
+.write { position: relative; height: 11mm; margin-top: 1mm; border-bottom: 1.2pt solid #000; }
+.primary .write { height: 11.5mm; border-top: 0.6pt solid #888; }
+.primary .write::after { content: ""; position: absolute; left: 0; right: 0; top: 50%;
+  border-top: 0.8pt dashed #888; }
+.gap { height: 5mm; }
+ol { margin: 0; padding-left: 7mm; }
+li { margin: 0 0 2.5mm; }
+li > .line:first-child, .part > .line:first-child { break-after: avoid; page-break-after: avoid; }
+li > .line:last-child, .part > .line:last-child { break-before: avoid; page-break-before: avoid; }
+.poems li { break-inside: avoid; page-break-inside: avoid; }
 .key { break-before: page; page-break-before: always; }
-@media screen { .key { border-top: 2px dashed #888; margin-top: 3em; } }
+.key h2 { font-size: 14pt; margin: 0 0 3mm; }
+.answers { column-count: 2; column-gap: 8mm; margin: 0 0 4mm; }
+.answers .text { font-size: 10pt; }
+.answers li { margin: 0 0 2mm; }
+.key h3 { font-size: 11pt; margin: 0 0 2mm; }
+.rules { column-count: 2; column-gap: 8mm; font-size: 8.5pt; }
+.rules p { margin: 0 0 1.5mm; }
+@media screen { body { margin: 2em; } .key { border-top: 2px dashed #888; margin-top: 3em; } }
 </style>
 )";
 
+// The lessons whose pupils write in the primary ruling.
+constexpr int last_primary_lesson = 11;
+// The lesson whose paragraphs are poems.
+constexpr int poem_lesson = 14;
+
+// A line of text; for the pupil, lowered, with the line to write it again under it.
+std::string html_line(const std::string& line, bool pupil) {
+    std::string text = "<p class=\"text\">" + escaped(pupil ? lowered(line) : line) + "</p>";
+    return pupil ? "<div class=\"line\">" + text + "<div class=\"write\"></div></div>" : text;
+}
+
+// The lines of a part; an empty line keeps a gap on the page.
+std::string html_lines(const std::vector<std::string>& lines, size_t first, bool pupil) {
+    std::string page;
+    for (size_t i = first; i < lines.size(); ++i)
+        page += lines[i].empty() ? "<div class=\"gap\"></div>" : html_line(lines[i], pupil);
+    return page;
+}
+
+// A lesson's paragraphs, numbered; an article's text below its title, which heads the page.
 std::string html_parts(const Sheet& sheet, bool pupil) {
-    std::string page = sheet.numbered ? "<ol>\n" : "";
-    for (const std::vector<std::string>& lines : sheet.parts) {
-        page += sheet.numbered ? "<li>" : "<div class=\"part\">";
-        for (const std::string& line : lines) {
-            // An empty line keeps its height on the page.
-            std::string text = line.empty() ? "&#160;" : escaped(pupil ? lowered(line) : line);
-            page += "<p class=\"text\">" + text + "</p>";
-            if (pupil && !line.empty()) page += "<div class=\"write\"></div>";
-        }
-        page += sheet.numbered ? "</li>\n" : "</div>\n";
+    if (!sheet.numbered) {
+        const std::vector<std::string>& lines = sheet.parts.front();
+        size_t first = 1;
+        while (first < lines.size() && lines[first].empty()) ++first;
+        return "<div class=\"part\">" + html_lines(lines, first, pupil) + "</div>\n";
     }
-    return page + (sheet.numbered ? "</ol>\n" : "");
+    std::string page = sheet.lesson == poem_lesson ? "<ol class=\"poems\">\n" : "<ol>\n";
+    for (const std::vector<std::string>& lines : sheet.parts)
+        page += "<li>" + html_lines(lines, 0, pupil) + "</li>\n";
+    return page + "</ol>\n";
 }
 
 std::string html_page(const Sheet& sheet) {
-    std::string heading = escaped(sheet.heading);
+    std::string heading = escaped(sheet.title);
+    bool primary = sheet.lesson >= 1 && sheet.lesson <= last_primary_lesson;
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<title>" +
-                       heading + "</title>\n" + page_style + "</head>\n<body>\n";
+                       heading + "</title>\n" + page_style + "</head>\n<body class=\"" +
+                       (primary ? "primary" : "ruled") + "\">\n";
     page += "<section>\n<h1>" + heading + "</h1>\n";
     page += "<p class=\"who\">Name: <span></span> Date: <span></span></p>\n";
     if (!sheet.rule.empty()) {
-        page += "<div class=\"rule\">";
-        for (const std::string& line : sheet.rule)
-            page += "<p class=\"text\">" + escaped(line) + "</p>";
-        page += "</div>\n";
+        std::string rule;
+        for (const std::string& line : sheet.rule) rule += (rule.empty() ? "" : " ") + line;
+        page += "<div class=\"rule\"><p>" + escaped(rule) + "</p></div>\n";
     }
-    page += "<p>" + std::string(instructions) + "</p>\n" + html_parts(sheet, true) + "</section>\n";
+    page += "<p class=\"do\">" + std::string(instructions) + "</p>\n" + html_parts(sheet, true) +
+            "</section>\n";
     page += "<section class=\"key\">\n<h2>Answer key: " + heading + "</h2>\n" +
-            html_parts(sheet, false);
-    std::vector<std::string> rules = sheet_rules(sheet);
-    page += "<h3>" + escaped(rules.front()) + "</h3>\n";
-    for (size_t i = 2; i < rules.size(); ++i)
-        page += "<p class=\"text\">" + escaped(rules[i]) + "</p>";
-    page += "\n</section>\n</body>\n</html>\n";
+            "<div class=\"answers\">" + html_parts(sheet, false) + "</div>\n";
+    std::vector<std::string> rules =
+        rules_key(sheet.parts, sheet.lesson,
+                  sheet.numbered ? TextKind::paragraph : TextKind::article, {0, !sheet.numbered});
+    page += "<h3>" + escaped(rules.front()) + "</h3>\n<div class=\"rules\">";
+    for (size_t i = 2; i < rules.size(); ++i) page += "<p>" + escaped(rules[i]) + "</p>";
+    page += "</div>\n</section>\n</body>\n</html>\n";
     return page;
 }
 
