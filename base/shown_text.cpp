@@ -73,6 +73,14 @@ std::string terminal_safe(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
+        // Printable ASCII, most of any name, is taken as a run.
+        size_t plain = i;
+        while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F) ++plain;
+        if (plain > i) {
+            out.append(s.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         uint32_t cp = 0;
         size_t n = utf8_sequence(s, i, cp);
         if (n == 0 || shown_text_unsafe(cp))
@@ -87,7 +95,17 @@ std::string terminal_safe(std::string_view s) {
 std::string html_escaped(std::string_view s) {
     std::string out;
     out.reserve(s.size());
+    auto plain = [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    };
     for (size_t i = 0; i < s.size();) {
+        size_t run = i;
+        while (run < s.size() && plain(s[run])) ++run;
+        if (run > i) {
+            out.append(s.substr(i, run - i));
+            i = run;
+            continue;
+        }
         uint32_t cp = 0;
         size_t n = utf8_sequence(s, i, cp);
         i += n ? n : 1;
@@ -116,7 +134,9 @@ size_t display_width(std::string_view s) {
         uint32_t cp = 0;
         size_t n = utf8_sequence(s, i, cp);
         i += n ? n : 1;
-        if (n != 0 && in(wide, std::size(wide), cp))
+        if (n != 0 && cp < zero_width[0].first) // ASCII and Latin-1: one column each
+            ++width;
+        else if (n != 0 && in(wide, std::size(wide), cp))
             width += 2;
         else if (n == 0 || !in(zero_width, std::size(zero_width), cp))
             ++width;

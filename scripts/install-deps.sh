@@ -9,7 +9,7 @@ packages=(
     libncurses-dev libsdl2-dev libx11-dev libstb-dev console-data libespeak-ng-dev espeak-ng-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool xterm libxtst-dev vim clang libclang-rt-14-dev clang-format clang-tidy shellcheck
-    imagemagick
+    imagemagick sqlite3
     debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )
 if [ "${1:-}" = web ]; then

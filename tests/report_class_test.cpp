@@ -105,3 +105,27 @@ TEST(ReportClass, TheGridStandsWholeInItsPlace) {
 }
 
 } // namespace
+
+// Pupils come by name whatever the case, a tie in byte order (capitals first), and names that
+// share a long start are told apart past it.
+TEST(ReportClass, PupilsComeInTheOrderOfAClassList) {
+    const char* given[] = {"bob",  "Ann",  "ann", "ANN", "pupil 0000012 b", "Pupil 0000012 a",
+                           "anna", "Anne", "Zoe", "é",   "pupil 0000012",   "a b"};
+    std::string rows;
+    for (const char* name : given) rows += row(name, "Apply", 1, "", 50);
+    const std::string expected = "  Pupil              A1\n"
+                                 "  a b                50\n"
+                                 "  ANN                50\n"
+                                 "  Ann                50\n"
+                                 "  ann                50\n"
+                                 "  anna               50\n"
+                                 "  Anne               50\n"
+                                 "  bob                50\n"
+                                 "  pupil 0000012      50\n"
+                                 "  Pupil 0000012 a    50\n"
+                                 "  pupil 0000012 b    50\n"
+                                 "  Zoe                50\n"
+                                 "  é                  50\n";
+    std::string view = class_view(report(rows).out);
+    EXPECT_EQ(view.substr(view.find('\n') + 1), expected);
+}

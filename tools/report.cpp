@@ -9,37 +9,109 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 using Item = ReportItem;
 using Pupil = ReportPupil;
-using Results = ReportResults;
+
+// Bytes kept for the whole report in blocks that never move, so that views into them stay
+// valid: a school's file may name a million pupils, and a string each would be a million
+// allocations.
+class TextStore {
+  public:
+    std::string_view keep(std::string_view text) {
+        if (text.size() > left) {
+            size_t size = std::max(block_size, text.size());
+            blocks.push_back(std::make_unique<char[]>(size));
+            next = blocks.back().get();
+            left = size;
+        }
+        if (!text.empty()) std::memcpy(next, text.data(), text.size());
+        std::string_view kept(next, text.size());
+        next += text.size();
+        left -= text.size();
+        return kept;
+    }
+
+  private:
+    static constexpr size_t block_size = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* next = nullptr;
+    size_t left = 0;
+};
+
+// The pupils by name: each kept once, in a deque that never moves them, found through a table
+// of open addressing that holds each pupil's place and hash.
+class PupilTable {
+  public:
+    Pupil& find_or_add(std::string_view name, TextStore& names) {
+        if ((pupils.size() + 1) * 4 > slots.size() * 3) grow();
+        const size_t hash = std::hash<std::string_view>{}(name);
+        for (size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
+            Slot& slot = slots[at];
+            if (slot.place == 0) {
+                pupils.emplace_back();
+                pupils.back().name = names.keep(name);
+                slot = {hash, pupils.size()};
+                return pupils.back();
+            }
+            Pupil& pupil = pupils[slot.place - 1];
+            if (slot.hash == hash && pupil.name == name) return pupil;
+        }
+    }
+    const std::deque<Pupil>& all() const { return pupils; }
+
+  private:
+    struct Slot {
+        size_t hash = 0;
+        size_t place = 0; // from 1; 0 for an empty slot
+    };
+    void grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& s : old) {
+            if (s.place == 0) continue;
+            size_t at = s.hash & (slots.size() - 1);
+            while (slots[at].place != 0) at = (at + 1) & (slots.size() - 1);
+            slots[at] = s;
+        }
+    }
+    std::deque<Pupil> pupils;
+    std::vector<Slot> slots;
+};
+
+struct Results {
+    long rows = 0;
+    long skipped = 0;
+    long by_rule_unread = 0; // rows read without their by_rule field
+    TextStore text;          // the pupils' names and the titles
+    PupilTable pupils;
+    std::unordered_set<std::string_view> titles; // a handful, each kept once in `text`
+    std::string_view title(std::string_view t) {
+        auto found = titles.find(t);
+        return found != titles.end() ? *found : *titles.insert(text.keep(t)).first;
+    }
+};
 
 void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
     Pupil* pupil = last_pupil;
-    if (!pupil || pupil->name != row.pupil) {
-        auto found = results.pupils.find(row.pupil);
-        if (found == results.pupils.end()) {
-            auto fresh = std::make_unique<Pupil>();
-            fresh->name = std::string(row.pupil);
-            found = results.pupils.emplace(fresh->name, std::move(fresh)).first;
-        }
-        pupil = last_pupil = found->second.get();
-    }
+    if (!pupil || pupil->name != row.pupil)
+        pupil = last_pupil = &results.pupils.find_or_add(row.pupil, results.text);
     auto [at, added] = pupil->items.try_emplace(report_item_key(row.activity, row.number));
     Item& item = at->second;
     if (added) {
         item.activity = row.activity;
         item.number = row.number;
     }
-    if (item.title != row.title) item.title = std::string(row.title);
+    if (item.title != row.title) item.title = results.title(row.title);
     ++item.attempts;
     if (row.score >= 0) {
         item.best = std::max(item.best, row.score);
@@ -116,18 +188,43 @@ bool item_before(const Item* a, const Item* b) {
     return order(a) < order(b);
 }
 
+// A pupil's place in the order, as a class list is read: by name whatever the case, ties in
+// byte order. The folded name's first eight bytes, as one number, settle most comparisons.
+struct PupilKey {
+    uint64_t head;
+    std::string_view folded, name;
+    const Pupil* pupil;
+    bool operator<(const PupilKey& o) const {
+        if (head != o.head) return head < o.head;
+        if (int c = folded.compare(o.folded)) return c < 0;
+        return name < o.name;
+    }
+};
+
+// The folded names are kept in `folded_text` while the pupils are put in order.
 std::vector<const Pupil*> sorted_pupils(const Results& results) {
+    std::vector<PupilKey> keys;
+    keys.reserve(results.pupils.all().size());
+    TextStore folded_text;
+    std::string scratch;
+    for (const Pupil& pupil : results.pupils.all()) {
+        std::string_view folded = pupil.name;
+        if (std::any_of(folded.begin(), folded.end(),
+                        [](char c) { return c >= 'A' && c <= 'Z'; })) {
+            scratch.assign(folded);
+            for (char& c : scratch)
+                c = ascii_to_lower(c);
+            folded = folded_text.keep(scratch);
+        }
+        uint64_t head = 0;
+        for (size_t i = 0; i < 8; ++i)
+            head = head << 8 | (i < folded.size() ? uint8_t(folded[i]) : 0u);
+        keys.push_back({head, folded, pupil.name, &pupil});
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<const Pupil*> out;
-    for (const auto& [name, pupil] : results.pupils) out.push_back(pupil.get());
-    // As a class list is read: by name whatever the case, ties in byte order.
-    auto folded = [](const std::string& s) {
-        std::string f = s;
-        for (char& c : f) c = ascii_to_lower(c);
-        return f;
-    };
-    std::sort(out.begin(), out.end(), [&](auto a, auto b) {
-        return std::pair(folded(a->name), a->name) < std::pair(folded(b->name), b->name);
-    });
+    out.reserve(keys.size());
+    for (const PupilKey& key : keys) out.push_back(key.pupil);
     return out;
 }
 
@@ -286,7 +383,7 @@ void write_chart(const std::vector<const Item*>& items, std::string& page) {
         const bool lesson = item->activity == Activity::practice;
         int best = item_score(*item) * bar_width / 100;
         int last = item->last * bar_width / 100;
-        page += "<g><title>" + html_escaped(label + ": " + item->title) + "</title>";
+        page += "<g><title>" + html_escaped(label + ": " + std::string(item->title)) + "</title>";
         page +=
             "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\">" + html_escaped(label) + "</text>";
         page += "<rect class=\"track\" x=\"" + std::to_string(label_width) + "\" y=\"" +

@@ -143,13 +143,17 @@ struct Weak {
 
 // The rules the class missed most, with how many pupils missed each.
 std::vector<Weak> weakest(const std::vector<const ReportPupil*>& pupils, size_t most) {
+    // A pupil at a time, each pupil's counts read once: a school's pupils lie far apart.
+    std::array<Weak, capital_rule_count> all{};
+    for (const ReportPupil* p : pupils)
+        for (size_t r = 1; r < all.size(); ++r) {
+            all[r].count += p->missed[r];
+            all[r].pupils += p->missed[r] > 0;
+        }
     std::vector<Weak> out;
     for (int r = 1; r < capital_rule_count; ++r) {
-        Weak w{0, 0, CapitalRule(r)};
-        for (const ReportPupil* p : pupils) {
-            w.count += p->missed[size_t(r)];
-            w.pupils += p->missed[size_t(r)] > 0;
-        }
+        Weak& w = all[size_t(r)];
+        w.rule = CapitalRule(r);
         if (w.count) out.push_back(w);
     }
     std::sort(out.begin(), out.end(), [](const Weak& a, const Weak& b) {

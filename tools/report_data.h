@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,7 +18,7 @@
 struct ReportItem {
     Activity activity;
     int number;
-    std::string title;
+    std::string_view title; // kept once for the whole report
     long attempts = 0;
     int best = -1; // -1: no score (Learn and the correction pass show none)
     int last = -1;
@@ -50,18 +48,10 @@ struct ReportItems {
 };
 
 struct ReportPupil {
-    std::string name;
+    std::string_view name; // kept once, in the report's store of names
     ReportItems items;
     std::array<long, capital_rule_count> missed{}; // over every score box
     std::array<long, capital_reason_count> made{};
-};
-
-struct ReportResults {
-    long rows = 0;
-    long skipped = 0;
-    long by_rule_unread = 0; // rows read without their by_rule field
-    // Keyed by a view of the pupil's own name, which is kept once.
-    std::unordered_map<std::string_view, std::unique_ptr<ReportPupil>> pupils;
 };
 
 // Practice: the paragraphs with a score, and the lesson's score: the paragraphs' best scores
