@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
         if (pupil.empty()) return fail("cannot tell the pupil's login name: give --pupil NAME");
         if (!pupil_name_valid(pupil, error)) return fail(error);
         if (!results_file_open(*options.results, pupil, error)) return fail(error);
-        results_file_load_marks(*options.results, pupil);
+        results_file_load_marks();
     }
     // A link to a lesson that leads nowhere stops the start with its message.
     if (options.start) {

@@ -410,7 +410,6 @@ TEST(ResultsFile, ARowCutShortByAFullDiskIsTakenBack) {
 TEST(ResultsFile, AFileThatCannotBeOpenedStopsTheStart) {
     std::string dir = temp_dir();
     std::vector<std::pair<std::string, std::string>> cases = {
-        {"a folder", dir},
         {"a missing folder", dir + "/no/such/r.csv"},
         {"a named pipe", dir + "/pipe.csv"},
         {"a device", "/dev/null"},

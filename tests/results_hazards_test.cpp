@@ -203,18 +203,39 @@ template <typename Check> bool as_a_pupil(Check check) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A folder the pupil may not write to is said to be so, not "No such file or directory".
-TEST(ResultsOpen, AFolderThatMayNotBeWrittenToIsPermissionDenied) {
+// A folder the pupil may not write to is said to be so, not "No such file or directory", and
+// so is a class's file made by another pupil: each says which permission the teacher must give.
+TEST(ResultsOpen, WhatThePupilMayNotWriteToSaysWhichPermissionIsMissing) {
     std::string dir = temp_dir();
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/class").c_str(), 0555), 0);
-    std::string path = dir + "/class/r.csv";
-    EXPECT_TRUE(as_a_pupil([&] {
+    ASSERT_EQ(mkdir((dir + "/open").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((dir + "/open").c_str(), 0777), 0);
+    write_text(dir + "/open/4b.csv", header);
+    ASSERT_EQ(chmod((dir + "/open/4b.csv").c_str(), 0644), 0); // as the first pupil's umask made it
+    const struct {
+        const char* label;
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {"a folder that may not be written to", dir + "/class/r.csv",
+         "Permission denied; the folder " + dir +
+             "/class does not let this user make the file: the teacher must make it beforehand, "
+             "writable by every pupil, or use a class folder (--results DIR)"},
+        {"a file another pupil made", dir + "/open/4b.csv",
+         "Permission denied; the file is not writable by this user: the teacher must give every "
+         "pupil write permission on it (its group the class's and chmod g+w), or use a class "
+         "folder (--results DIR)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         std::string error;
-        return !results_file_open(path, "ann", error) &&
-               error ==
-                   "cannot open the results file " + path + " for appending: Permission denied";
-    }));
+        EXPECT_TRUE(as_a_pupil([&] {
+            return !results_file_open(c.path, "ann", error) &&
+                   error == "cannot open the results file " + c.path + " for appending: " + c.said;
+        })) << "expected: "
+            << c.said;
+    }
 }
 
 // A start that fails once the file is open (here no terminal to run in) ends with its message,

@@ -5,6 +5,7 @@
 #include "tools/report_data.h"
 #include "tools/results_csv.h"
 #include "tools/results_read.h"
+#include "tools/results_rows.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,8 +92,7 @@ class PupilTable {
 struct Results {
     long rows = 0;
     long skipped = 0;
-    long by_rule_unread = 0; // rows read without their by_rule field
-    TextStore text;          // the pupils' names and the titles
+    TextStore text; // the pupils' names and the titles
     PupilTable pupils;
     std::unordered_set<std::string_view> titles; // a handful, each kept once in `text`
     std::string_view title(std::string_view t) {
@@ -135,48 +135,15 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
     ++results.rows;
 }
 
-constexpr long warnings_shown = 10;
-
 bool read_results(const std::string& path, Results& results, std::FILE* warn) {
-    ResultRow row;
-    RowReader reader;
     Pupil* last_pupil = nullptr;
-    std::string error;
-    bool ok = for_each_line(
+    RowsRead read;
+    bool ok = for_each_result(
         path,
-        [&](long number, std::string_view line) {
-            switch (read_result_row(line, row, reader)) {
-            case RowKind::result:
-                add_row(row, results, last_pupil);
-                if (!row.by_rule_read && ++results.by_rule_unread <= warnings_shown)
-                    std::fprintf(warn,
-                                 "quillby: %s:%ld: warning: the by_rule field is not of the form "
-                                 "\"missed day=2 made season=1\"; the rest of the row is read\n",
-                                 path.c_str(), number);
-                break;
-            case RowKind::header: break;
-            case RowKind::unreadable:
-                if (line.empty()) break; // a blank line says nothing
-                // A file that is no results file at all would give a warning a line.
-                if (++results.skipped <= warnings_shown)
-                    std::fprintf(warn, "quillby: %s:%ld: warning: row skipped: %s\n", path.c_str(),
-                                 number, reader.why.c_str());
-                break;
-            }
-        },
-        error);
-    if (!ok) {
-        std::fprintf(warn, "quillby: cannot read %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    if (results.by_rule_unread > warnings_shown)
-        std::fprintf(warn, "quillby: %s: warning: %ld more by_rule field%s not read\n",
-                     path.c_str(), results.by_rule_unread - warnings_shown,
-                     results.by_rule_unread - warnings_shown == 1 ? "" : "s");
-    if (results.skipped > warnings_shown)
-        std::fprintf(warn, "quillby: %s: warning: %ld more rows skipped\n", path.c_str(),
-                     results.skipped - warnings_shown);
-    return true;
+        [&](const std::string&, long, const ResultRow& row) { add_row(row, results, last_pupil); },
+        read, warn);
+    results.skipped = read.skipped;
+    return ok;
 }
 
 // Lessons first, then articles, each by number, the activities in the order of the menu.

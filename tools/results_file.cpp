@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "tools/results_csv.h"
+#include "tools/results_folder.h"
 #include "tools/results_read.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 struct ResultsFile {
     int fd = -1;
     std::string path;
+    std::string folder; // a class folder, where path is the pupil's own file in it
     std::string pupil;
     dev_t device = 0; // which file the name led to when it was opened
     ino_t inode = 0;
@@ -106,14 +108,35 @@ bool starts_with_header(int fd) {
     return starts_with(start, results_header) || starts_with(start, results_header_before_rules);
 }
 
-// Opens what the name leads to now; -1 when it cannot be opened (`why` says why) or holds
-// something other than results (`why` empty then).
-int open_results(const std::string& path, std::string& why, struct stat& st) {
-    const char* reason = nullptr;
-    int fd = dos_open_file(path.c_str(), DosAccess::append, &reason);
-    if (fd < 0) {
-        why = reason;
-        return -1;
+// Which permission the teacher must give, where a pupil may not append to the class's file.
+std::string permission_needed(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return "; the file is " + std::string(S_ISREG(st.st_mode) ? "not" : "no file") +
+               " writable by this user: the teacher must give every pupil write permission on "
+               "it (its group the class's and chmod g+w), or use a class folder (--results DIR)";
+    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    return "; the folder " + (dir.empty() ? std::string(".") : dir) +
+           " does not let this user make the file: the teacher must make it beforehand, "
+           "writable by every pupil, or use a class folder (--results DIR)";
+}
+
+// Opens what the name leads to now (in a class folder, the pupil's own file); -1 when it
+// cannot be opened (`why` says why) or holds something other than results (`why` empty then).
+int open_results(const std::string& path, const std::string& folder, std::string& why,
+                 struct stat& st) {
+    int fd = -1;
+    if (!folder.empty()) {
+        fd = results_folder_open(folder, file.pupil, why);
+        if (fd < 0) return -1;
+    } else {
+        const char* reason = nullptr;
+        fd = dos_open_file(path.c_str(), DosAccess::append, &reason);
+        if (fd < 0) {
+            why = reason;
+            if (errno == EACCES) why += permission_needed(path);
+            return -1;
+        }
     }
     why.clear();
     if (fstat(fd, &st) != 0 || (st.st_size > 0 && !starts_with_header(fd))) {
@@ -133,7 +156,7 @@ bool follow_the_name(std::string& error) {
         return true;
     struct stat st;
     std::string why;
-    int fd = open_results(file.path, why, st);
+    int fd = open_results(file.path, file.folder, why, st);
     if (fd < 0) {
         error = "the file was replaced by " +
                 (why.empty() ? std::string("one that holds something else (") + holds_else + ")"
@@ -210,30 +233,38 @@ void marks_forget() {
 } // namespace
 
 bool results_file_open(const std::string& path, const std::string& pupil, std::string& error) {
-    struct stat st;
-    std::string why;
-    int fd = open_results(path, why, st);
-    if (fd < 0) {
-        error = why.empty()
-                    ? "the results file " + path + " holds something else (" + holds_else + ")"
-                    : "cannot open the results file " + path + " for appending: " + why;
-        return false;
-    }
     if (file.fd >= 0) close(file.fd);
     file = ResultsFile{};
-    file.fd = fd;
-    file.path = path;
     file.pupil = pupil;
+    file.path = path;
+    if (results_is_folder(path)) {
+        file.folder = path;
+        file.path = path + "/" + results_folder_file_name(pupil);
+    }
+    struct stat st;
+    std::string why;
+    int fd = open_results(file.path, file.folder, why, st);
+    if (fd < 0) {
+        const std::string what =
+            file.folder.empty() ? "the results file " + path : "the pupil's file " + file.path;
+        if (why.empty())
+            error = what + " holds something else (" + holds_else + ")";
+        else
+            error = file.folder.empty() ? "cannot open " + what + " for appending: " + why : why;
+        file = ResultsFile{};
+        return false;
+    }
+    file.fd = fd;
     file.device = st.st_dev;
     file.inode = st.st_ino;
     results_install(keep_result);
     return true;
 }
 
-void results_file_load_marks(const std::string& path, const std::string& pupil) {
+void results_file_load_marks() {
     marks_read.stop = false;
     marks_read.found.clear();
-    marks_read.thread = std::thread(read_marks, path, pupil);
+    marks_read.thread = std::thread(read_marks, file.path, file.pupil);
     results_marks_pending(marks_arrive);
 }
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 // Opens the file for appending, creating it when it is not there, and installs the keeper of
-// results. False, with a one-line message, when it cannot be opened or is not a regular file
-// that holds results.
+// results; a path that names a folder is a class folder, and the rows go into the pupil's own
+// file there (tools/results_folder.h). False, with a one-line message, when it cannot be
+// opened or is not a regular file that holds results.
 bool results_file_open(const std::string& path, const std::string& pupil, std::string& error);
-// Sets the pickers' marks from the rows this pupil already has in the file.
-void results_file_load_marks(const std::string& path, const std::string& pupil);
+// Sets the pickers' marks from the rows this pupil already has in the file opened.
+void results_file_load_marks();
 // The marks the rows of this pupil give, as the start-up reads them: only the lines that hold
 // the name are looked at. With `stop`, the reading ends early once it is set.
 std::vector<std::pair<Activity, int16_t>>
