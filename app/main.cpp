@@ -21,6 +21,7 @@
 #include "tools/report.h"
 #include "tools/results_file.h"
 #include "tools/worksheet.h"
+#include "tools/xapi_send.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -152,6 +153,24 @@ bool output_over_input(const Options& o, const std::string& lessons, std::string
     return false;
 }
 
+// The rows of the results sent to a record store; its address, key and site checked first.
+int send_to_store(const Options& o) {
+    XapiSend send;
+    std::string error;
+    if (!xapi_endpoint(*o.xapi, send.endpoint, error) ||
+        !xapi_key(o.xapi_key_file.value_or(""), send.key, error))
+        return fail(error);
+    if (o.xapi_home) {
+        send.home = *o.xapi_home;
+        if (send.home.rfind("https://", 0) != 0 && send.home.rfind("http://", 0) != 0)
+            return fail("--xapi-home takes the school's site, beginning with https:// or http://");
+        if (send.home.back() != '/') send.home += '/';
+    }
+    send.ca_file = o.xapi_ca.value_or("");
+    send.timeout_seconds = o.xapi_timeout.value_or(30);
+    return xapi_send_results(*o.report, send, stdout, stderr);
+}
+
 // What was asked for is written however the run ended; each output that fails says why.
 int write_outputs(const Options& o) {
     int status = 0;
@@ -211,6 +230,7 @@ int main(int argc, char** argv) {
         if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
         return finish_stdout(check_lessons(lookup.dir, stdout));
     }
+    if (options.report && options.xapi) return finish_stdout(send_to_store(options));
     if (options.report)
         return finish_stdout(report_results(*options.report, options.html, stdout, stderr));
     LessonsLookup lookup = find_lessons(options.lessons);

@@ -9,9 +9,10 @@ namespace {
 
 bool takes_value(const std::string& name) {
     static const char* const with_value[] = {
-        "--keys",    "--keys-file", "--dump",  "--sound-log",  "--png",
-        "--lessons", "--results",   "--pupil", "--report",     "--html",
-        "--volume",  "--explain",   "--start", "--speech-log", "--speech-rate"};
+        "--keys",    "--keys-file",     "--dump",    "--sound-log",  "--png",
+        "--lessons", "--results",       "--pupil",   "--report",     "--html",
+        "--volume",  "--explain",       "--start",   "--speech-log", "--speech-rate",
+        "--xapi",    "--xapi-key-file", "--xapi-ca", "--xapi-home",  "--xapi-timeout"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -31,6 +32,10 @@ std::optional<std::string>* value_slot(const std::string& name, Options& o) {
     if (name == "--explain") return &o.explain;
     if (name == "--start") return &o.start;
     if (name == "--speech-log") return &o.speech_log;
+    if (name == "--xapi") return &o.xapi;
+    if (name == "--xapi-key-file") return &o.xapi_key_file;
+    if (name == "--xapi-ca") return &o.xapi_ca;
+    if (name == "--xapi-home") return &o.xapi_home;
     return nullptr;
 }
 
@@ -102,6 +107,23 @@ bool set_speech_rate(const std::string& value, Options& o, std::string& error) {
         return false;
     }
     o.speech_rate = rate;
+    return true;
+}
+
+// Seconds to wait for a record store's answer: long enough for a slow school line, short
+// enough that a store that never answers is said to be so while the teacher waits.
+bool parse_xapi_timeout(const std::string& value, Options& o, std::string& error) {
+    int n = 0;
+    bool digits = !value.empty() && value.size() <= 3;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) n = n * 10 + (c - '0');
+    }
+    if (!digits || n < 1 || n > 600) {
+        error = "option --xapi-timeout takes seconds from 1 to 600, not " + excerpt(value);
+        return false;
+    }
+    o.xapi_timeout = n;
     return true;
 }
 
@@ -239,6 +261,11 @@ __attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
                 if (!set_speech_rate(value, o, error)) return false;
                 continue;
             }
+            if (name == "--xapi-timeout") {
+                if (o.xapi_timeout) return given_twice(name, error);
+                if (!parse_xapi_timeout(value, o, error)) return false;
+                continue;
+            }
             std::optional<std::string>& slot = *value_slot(name, o);
             if (slot) return given_twice(name, error);
             slot = value;
@@ -270,6 +297,23 @@ __attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
         error = "option --html needs --report or --worksheet";
         return false;
     }
+    if (o.xapi && !o.report) {
+        error = "option --xapi needs --report";
+        return false;
+    }
+    if (o.xapi && o.html) {
+        error = "--xapi and --html cannot be given together: send the rows, or write the page";
+        return false;
+    }
+    const std::pair<bool, const char*> with_xapi[] = {{bool(o.xapi_key_file), "--xapi-key-file"},
+                                                      {bool(o.xapi_ca), "--xapi-ca"},
+                                                      {bool(o.xapi_home), "--xapi-home"},
+                                                      {bool(o.xapi_timeout), "--xapi-timeout"}};
+    for (const auto& [given, name] : with_xapi)
+        if (given && !o.xapi) {
+            error = std::string("option ") + name + " needs --xapi";
+            return false;
+        }
     return check_conflicts(o, error);
 }
 
@@ -312,6 +356,14 @@ Teachers:
   --pupil NAME        the pupil's name in the results (default: the login name)
   --report F          a table per pupil of the results in F
   --html OUT          with --report or --worksheet: write it to OUT as a web page to print
+  --xapi URL          with --report: send the rows not sent before to the learning record
+                      store at URL (https://) as xAPI statements; its KEY:SECRET from
+                      $QUILLBY_XAPI_KEY or from --xapi-key-file F
+  --xapi-key-file F   read the store's KEY:SECRET from the first line of F
+  --xapi-ca F         trust the authorities in F for the store (a school's own certificate)
+  --xapi-home URL     the school's site: the home of the pupils' accounts and of the lessons'
+                      addresses in the statements (default: the store's own address)
+  --xapi-timeout S    give up on a store that has not answered in S seconds (default 30)
 
 Scripted runs and tests:
   --headless          no display: virtual time, input from a key script

@@ -25,23 +25,28 @@ struct Options {
     bool no_speech = false;
     int speech_rate = speech_rate_default; // --speech-rate N, words a minute
     bool speech_rate_given = false;
-    std::optional<std::string> speech_log; // --speech-log F
-    std::optional<std::string> keys;       // --keys SCRIPT
-    std::optional<std::string> keys_file;  // --keys-file F
-    std::optional<std::string> dump;       // --dump F
-    std::optional<std::string> sound_log;  // --sound-log F
-    std::optional<std::string> png;        // --png F
-    std::optional<std::string> lessons;    // --lessons DIR
-    std::optional<std::string> check;      // --check [DIR]; empty for the default directory
-    std::vector<std::string> worksheet;    // --worksheet lesson|article N
-    std::optional<std::string> results;    // --results F
-    std::optional<std::string> pupil;      // --pupil NAME
-    std::optional<std::string> report;     // --report F
-    std::optional<std::string> html;       // --html F, with --report
-    std::optional<int> volume;             // --volume N, 0 to 100
-    std::optional<std::string> explain;    // --explain F, with --check
-    std::optional<std::string> start;      // --start learn:N|practice:N|apply:N
-    std::vector<std::string> program_args; // argv[0] and the arguments without "--"
+    std::optional<std::string> speech_log;    // --speech-log F
+    std::optional<std::string> keys;          // --keys SCRIPT
+    std::optional<std::string> keys_file;     // --keys-file F
+    std::optional<std::string> dump;          // --dump F
+    std::optional<std::string> sound_log;     // --sound-log F
+    std::optional<std::string> png;           // --png F
+    std::optional<std::string> lessons;       // --lessons DIR
+    std::optional<std::string> check;         // --check [DIR]; empty for the default directory
+    std::vector<std::string> worksheet;       // --worksheet lesson|article N
+    std::optional<std::string> results;       // --results F
+    std::optional<std::string> pupil;         // --pupil NAME
+    std::optional<std::string> report;        // --report F
+    std::optional<std::string> html;          // --html F, with --report
+    std::optional<std::string> xapi;          // --xapi URL, with --report: send to a record store
+    std::optional<std::string> xapi_key_file; // --xapi-key-file F
+    std::optional<std::string> xapi_ca;       // --xapi-ca F
+    std::optional<std::string> xapi_home;     // --xapi-home URL
+    std::optional<int> xapi_timeout;          // --xapi-timeout SECONDS
+    std::optional<int> volume;                // --volume N, 0 to 100
+    std::optional<std::string> explain;       // --explain F, with --check
+    std::optional<std::string> start;         // --start learn:N|practice:N|apply:N
+    std::vector<std::string> program_args;    // argv[0] and the arguments without "--"
 };
 
 // Returns false with a one-line message naming the option that was wrong.

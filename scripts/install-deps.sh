@@ -9,9 +9,12 @@ packages=(
     libncurses-dev libsdl2-dev libx11-dev libstb-dev console-data libespeak-ng-dev espeak-ng-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool xterm libxtst-dev vim clang libclang-rt-14-dev clang-format clang-tidy shellcheck
-    imagemagick sqlite3
+    imagemagick sqlite3 openssl libcurl4-openssl-dev
     debhelper dpkg-dev fakeroot lintian desktop-file-utils
 )
+# The record store's test runs on node (a node that comes with its own npm needs no Debian npm).
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 if [ "${1:-}" = web ]; then
     # poppler-utils: pdfinfo and pdftoppm, for the worksheets printed by bench/worksheet_sheets.sh
     packages=(cmake make console-data emscripten chromium gzip zopfli libxml2-utils poppler-utils)

@@ -186,8 +186,9 @@ TEST(ResultsFolder, TheReportSaysWhatItCouldNotReadAndGoesOn) {
     RunResult r = run_plain({"--report", dir});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Results in " + dir + ": 1 row of 1 pupil\n", 0), 0u) << r.out;
-    EXPECT_EQ(r.err, "quillby: warning: " + dir + "/pipe.csv is not a regular file; it is not read\n" +
-                         "quillby: warning: " + dir + "/zed.csv is not a regular file; it is not read\n");
+    EXPECT_EQ(r.err,
+              "quillby: warning: " + dir + "/pipe.csv is not a regular file; it is not read\n" +
+                  "quillby: warning: " + dir + "/zed.csv is not a regular file; it is not read\n");
     RunResult none = run_plain({"--report", dir + "/tess.csv/"});
     EXPECT_EQ(none.status, 2);
 }

@@ -87,8 +87,7 @@ int results_folder_open(const std::string& dir, std::string_view pupil, std::str
         std::string found = lstat(path.c_str(), &st) == 0 ? not_the_pupils(st) : "";
         if (why == ELOOP && found.empty()) found = "a symbolic link";
         error = "cannot open the pupil's file " + path + ": " +
-                (!found.empty() ? "it is " + found + ", not this pupil's own"
-                                                : std::strerror(why));
+                (!found.empty() ? "it is " + found + ", not this pupil's own" : std::strerror(why));
         if (why == EACCES && found.empty())
             error += " (the teacher must let the class create files in " + dir +
                      ": see the README's class folder)";
@@ -98,8 +97,8 @@ int results_folder_open(const std::string& dir, std::string_view pupil, std::str
     std::string found = fstat(fd, &st) != 0 ? std::strerror(errno) : not_the_pupils(st);
     if (!found.empty()) {
         close(fd);
-        error = "cannot open the pupil's file " + path + ": it is " + found +
-                ", not this pupil's own";
+        error =
+            "cannot open the pupil's file " + path + ": it is " + found + ", not this pupil's own";
         return -1;
     }
     // The umask may have taken the group's reading away, which the teacher needs.
@@ -122,8 +121,8 @@ bool results_folder_files(const std::string& dir, std::vector<std::string>& name
         if (name.size() <= 4 || name.substr(name.size() - 4) != ".csv" || name[0] == '.') continue;
         // Looked at where it stands: a link is not followed to whatever it names.
         struct stat st;
-        bool regular = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISREG(st.st_mode);
+        bool regular =
+            fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
         (regular ? names : others).emplace_back(name);
     }
     closedir(d);

@@ -21,5 +21,4 @@ using RowSeen = std::function<void(const std::string& file, long line, const Res
 // rows for another. Each row skipped is warned of on `warn`, naming its line (the first few,
 // then how many more), and so is each file of a class folder that cannot be read. False, said on
 // `warn`, when the results file or the folder cannot be read.
-bool for_each_result(const std::string& path, const RowSeen& seen, RowsRead& read,
-                     std::FILE* warn);
+bool for_each_result(const std::string& path, const RowSeen& seen, RowsRead& read, std::FILE* warn);
