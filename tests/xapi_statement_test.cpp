@@ -54,7 +54,8 @@ TEST(Sha1, KnownDigests) {
         {"a million a's", std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
         {"55 bytes: the length just fits", std::string(55, 'x'),
          "cef734ba81a024479e09eb5a75b6ddae62e6abf1"},
-        {"64 bytes: one whole block", std::string(64, 'x'), "bb2fa3ee7afb9f54c6dfb5d021f14b1ffe40c163"},
+        {"64 bytes: one whole block", std::string(64, 'x'),
+         "bb2fa3ee7afb9f54c6dfb5d021f14b1ffe40c163"},
     };
     for (const auto& c : cases) EXPECT_EQ(hex(sha1(c.text)), c.digest) << c.label;
 }

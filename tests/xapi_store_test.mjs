@@ -5,10 +5,9 @@
 // that did not go, without a hang.
 //
 //   node tests/xapi_store_test.mjs QUILLBY_BINARY NODE_MODULES_DIR
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { appendFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpsServer, request as httpsRequest } from 'node:https';
-import { request as httpRequest } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -18,47 +17,9 @@ import assert from 'node:assert/strict';
 const [binary, modules] = process.argv.slice(2).map((p) => resolve(p));
 const here = dirname(fileURLToPath(import.meta.url));
 const { startRecordStore } = await import(join(here, 'lrs', 'lrs.mjs'));
+const { makeCertificates, listen, startTlsFront } = await import(join(here, 'lrs', 'tls_front.mjs'));
 const scratch = mkdtempSync(join(tmpdir(), 'quillby-xapi-'));
 const key = 'quillby-key:quillby-secret';
-
-// A throwaway authority and a certificate from it for 127.0.0.1.
-function makeCertificates() {
-  const at = (name) => join(scratch, name);
-  const openssl = (...args) => execFileSync('openssl', args, { stdio: 'pipe' });
-  openssl('req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=Quillby test authority',
-    '-keyout', at('ca.key'), '-out', at('ca.pem'));
-  openssl('req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=127.0.0.1', '-keyout', at('server.key'),
-    '-out', at('server.csr'));
-  writeFileSync(at('san.txt'), 'subjectAltName=IP:127.0.0.1\n');
-  openssl('x509', '-req', '-in', at('server.csr'), '-CA', at('ca.pem'), '-CAkey', at('ca.key'),
-    '-CAcreateserial', '-days', '1', '-extfile', at('san.txt'), '-out', at('server.pem'));
-  return { ca: at('ca.pem'), key: readFileSync(at('server.key')), cert: readFileSync(at('server.pem')) };
-}
-
-function listen(server) {
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
-}
-
-// A TLS front that hands every request to the store, keeping what was posted.
-async function front(tls, storePort) {
-  const posted = [];
-  const server = createHttpsServer(tls, (req, res) => {
-    const chunks = [];
-    req.on('data', (c) => chunks.push(c));
-    req.on('end', () => {
-      const body = Buffer.concat(chunks);
-      if (req.method === 'POST') posted.push(JSON.parse(body.toString('utf8')));
-      const inner = httpRequest({ host: '127.0.0.1', port: storePort, method: req.method, path: req.url,
-        headers: { ...req.headers, host: `127.0.0.1:${storePort}` } }, (answer) => {
-        res.writeHead(answer.statusCode, answer.headers);
-        answer.pipe(res);
-      });
-      inner.end(body);
-    });
-  });
-  const port = await listen(server);
-  return { server, port, posted };
-}
 
 // Runs the program; resolves with its status and output, or fails the test after `limit` ms.
 function quillby(args, { env = {}, limit = 20000 } = {}) {
@@ -104,7 +65,7 @@ function sentPart(statement) {
   return { id, actor, verb, object, result, context, timestamp: new Date(timestamp).toISOString() };
 }
 
-const tls = makeCertificates();
+const tls = makeCertificates(scratch);
 const store = await startRecordStore({ modules });
 let failures = 0;
 async function check(label, body) {
@@ -118,7 +79,7 @@ async function check(label, body) {
 }
 
 try {
-  const lrs = await front(tls, store.port);
+  const lrs = await startTlsFront(tls, store.port);
   const url = `https://127.0.0.1:${lrs.port}/xAPI/`;
   const send = (more = [], opts) => quillby(['--report', results, '--xapi', url, '--xapi-ca', tls.ca, ...more], opts);
 

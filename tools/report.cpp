@@ -30,8 +30,9 @@ class TextStore {
   public:
     std::string_view keep(std::string_view text) {
         if (text.size() > left) {
+            // Left unfilled, so that a small file touches only the little of it that it uses.
             size_t size = std::max(block_size, text.size());
-            blocks.push_back(std::make_unique<char[]>(size));
+            blocks.emplace_back(new char[size]);
             next = blocks.back().get();
             left = size;
         }
@@ -155,38 +156,34 @@ bool item_before(const Item* a, const Item* b) {
     return order(a) < order(b);
 }
 
+char folded(char c) {
+    return ascii_to_lower(c);
+}
+
 // A pupil's place in the order, as a class list is read: by name whatever the case, ties in
-// byte order. The folded name's first eight bytes, as one number, settle most comparisons.
+// byte order. The folded name's first eight bytes, as one number, settle most comparisons;
+// the rest is folded as it is compared, so that no folded copy of a school's names is made.
 struct PupilKey {
     uint64_t head;
-    std::string_view folded, name;
     const Pupil* pupil;
     bool operator<(const PupilKey& o) const {
         if (head != o.head) return head < o.head;
-        if (int c = folded.compare(o.folded)) return c < 0;
-        return name < o.name;
+        std::string_view a = pupil->name, b = o.pupil->name;
+        for (size_t i = 8; i < a.size() && i < b.size(); ++i)
+            if (folded(a[i]) != folded(b[i])) return uint8_t(folded(a[i])) < uint8_t(folded(b[i]));
+        if (a.size() != b.size()) return a.size() < b.size();
+        return a < b;
     }
 };
 
-// The folded names are kept in `folded_text` while the pupils are put in order.
 std::vector<const Pupil*> sorted_pupils(const Results& results) {
     std::vector<PupilKey> keys;
     keys.reserve(results.pupils.all().size());
-    TextStore folded_text;
-    std::string scratch;
     for (const Pupil& pupil : results.pupils.all()) {
-        std::string_view folded = pupil.name;
-        if (std::any_of(folded.begin(), folded.end(),
-                        [](char c) { return c >= 'A' && c <= 'Z'; })) {
-            scratch.assign(folded);
-            for (char& c : scratch)
-                c = ascii_to_lower(c);
-            folded = folded_text.keep(scratch);
-        }
         uint64_t head = 0;
         for (size_t i = 0; i < 8; ++i)
-            head = head << 8 | (i < folded.size() ? uint8_t(folded[i]) : 0u);
-        keys.push_back({head, folded, pupil.name, &pupil});
+            head = head << 8 | (i < pupil.name.size() ? uint8_t(folded(pupil.name[i])) : 0u);
+        keys.push_back({head, &pupil});
     }
     std::sort(keys.begin(), keys.end());
     std::vector<const Pupil*> out;

@@ -38,7 +38,7 @@ std::string origin_of(const std::string& endpoint) {
 
 // The rows that did not go, by file, as lines and runs of lines.
 class Unsent {
-public:
+  public:
     void add(const std::string& file, long line) {
         if (files.empty() || files.back().name != file) files.push_back({file, {}});
         auto& runs = files.back().runs;
@@ -52,9 +52,9 @@ public:
     std::string text() const {
         std::string out;
         for (const File& f : files) {
-            out += (out.empty() ? "" : "; ") + terminal_safe(f.name) +
-                   (f.runs.size() == 1 && f.runs[0].first == f.runs[0].second ? " line "
-                                                                                 : " lines ");
+            out +=
+                (out.empty() ? "" : "; ") + terminal_safe(f.name) +
+                (f.runs.size() == 1 && f.runs[0].first == f.runs[0].second ? " line " : " lines ");
             for (size_t i = 0; i < f.runs.size(); ++i) {
                 out += (i ? ", " : "") + std::to_string(f.runs[i].first);
                 if (f.runs[i].second != f.runs[i].first)
@@ -64,7 +64,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct File {
         std::string name;
         std::vector<std::pair<long, long>> runs;
@@ -203,7 +203,7 @@ std::string sent_list_path(const XapiSend& send) {
 }
 
 class Sender {
-public:
+  public:
     Sender(const XapiSend& settings, std::FILE* warnings) : send(settings), warn(warnings) {
         site.home = send.home.empty() ? origin_of(send.endpoint) : send.home;
         list_path = sent_list_path(send);
@@ -259,14 +259,14 @@ public:
         return 1;
     }
 
-private:
+  private:
     void load_sent() {
         std::string error;
         bool missing = false;
         for_each_line(
             list_path, [&](long, std::string_view line) { sent.emplace(line); }, error, &missing);
-        list_fd = open(list_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                       0600);
+        list_fd =
+            open(list_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (list_fd < 0)
             std::fprintf(warn,
                          "quillby: warning: cannot keep the list of rows sent in %s: %s; every "
@@ -307,9 +307,8 @@ private:
                                 status_text(a.status) + ")",
                             false);
         if (a.status >= 500)
-            return not_sent(store + " failed (" + status_text(a.status) + ")" +
-                                refusal_text(a.body),
-                            true);
+            return not_sent(
+                store + " failed (" + status_text(a.status) + ")" + refusal_text(a.body), true);
         if (a.status != 200)
             return not_sent(store + " refused the statements (" + status_text(a.status) + ")" +
                                 refusal_text(a.body),

@@ -76,8 +76,7 @@ std::string object_name(const ResultRow& row) {
 }
 
 // {"day":2,"sentence-start":1}, or empty when nothing was counted.
-template <typename Key>
-std::string counts(const int16_t* values, int n, Key key) {
+template <typename Key> std::string counts(const int16_t* values, int n, Key key) {
     std::string out;
     for (int r = 1; r < n; ++r) {
         if (values[r] <= 0) continue;
@@ -130,7 +129,8 @@ std::string context(const ResultRow& row, const XapiSite& site) {
         out += "\"parent\":[{\"objectType\":\"Activity\",\"id\":" + json_string(parent) + "}],";
     out += "\"grouping\":[{\"objectType\":\"Activity\",\"id\":" + json_string(unit_id(row, site)) +
            "}]}";
-    if (row.attempt > 0) out += ",\"extensions\":{" + json_string(ext + "try") + ":" + number(row.attempt) + "}";
+    if (row.attempt > 0)
+        out += ",\"extensions\":{" + json_string(ext + "try") + ":" + number(row.attempt) + "}";
     return out + "}";
 }
 
@@ -165,8 +165,8 @@ std::string json_string(std::string_view text) {
 std::string xapi_statement_id(const ResultRow& row, const XapiSite& site) {
     // Every field as the file has it, each on a line of its own, and the site.
     std::string name(reinterpret_cast<const char*>(id_namespace), sizeof id_namespace);
-    for (std::string_view field : {row.time, row.pupil, std::string_view(activity_name(row.activity)),
-                                   row.title})
+    for (std::string_view field :
+         {row.time, row.pupil, std::string_view(activity_name(row.activity)), row.title})
         name.append(field).append("\n");
     for (int n : {row.number, row.paragraph, row.paragraphs, row.attempt, row.score, row.right,
                   row.wrong, row.missed})
@@ -189,8 +189,8 @@ std::string xapi_statement(const ResultRow& row, const XapiSite& site, const std
            ",\"account\":{\"homePage\":" + json_string(site.home) + ",\"name\":" + pupil +
            "}},\"verb\":{\"id\":\"" + adl_verbs + verb + "\",\"display\":{\"en-US\":\"" + verb +
            "\"}},\"object\":{\"objectType\":\"Activity\",\"id\":" +
-           json_string(object_id(row, site)) + ",\"definition\":{\"name\":{\"en-US\":" +
-           json_string(object_name(row)) + "},\"type\":\"" + adl_activities + type +
-           "\"}},\"result\":" + result(row, site) + ",\"context\":" + context(row, site) +
-           ",\"timestamp\":" + json_string(row.time) + "}";
+           json_string(object_id(row, site)) +
+           ",\"definition\":{\"name\":{\"en-US\":" + json_string(object_name(row)) +
+           "},\"type\":\"" + adl_activities + type + "\"}},\"result\":" + result(row, site) +
+           ",\"context\":" + context(row, site) + ",\"timestamp\":" + json_string(row.time) + "}";
 }
