@@ -231,8 +231,15 @@ int main(int argc, char** argv) {
         return finish_stdout(check_lessons(lookup.dir, stdout));
     }
     if (options.report && options.xapi) return finish_stdout(send_to_store(options));
-    if (options.report)
-        return finish_stdout(report_results(*options.report, options.html, stdout, stderr));
+    if (options.report) {
+        ReportClassList class_list;
+        if (options.class_list) {
+            class_list.path = *options.class_list;
+            if (!class_list_read(class_list.path, class_list.names, stderr)) return 2;
+        }
+        return finish_stdout(report_results(*options.report, options.html, stdout, stderr,
+                                            options.class_list ? &class_list : nullptr));
+    }
     LessonsLookup lookup = find_lessons(options.lessons);
     if (!options.worksheet.empty()) {
         if (!lookup.found) return fail(lessons_missing_message(lookup));

@@ -12,7 +12,8 @@ bool takes_value(const std::string& name) {
         "--keys",    "--keys-file",     "--dump",    "--sound-log",  "--png",
         "--lessons", "--results",       "--pupil",   "--report",     "--html",
         "--volume",  "--explain",       "--start",   "--speech-log", "--speech-rate",
-        "--xapi",    "--xapi-key-file", "--xapi-ca", "--xapi-home",  "--xapi-timeout"};
+        "--xapi",    "--xapi-key-file", "--xapi-ca", "--xapi-home",  "--xapi-timeout",
+        "--class"};
     for (const char* n : with_value)
         if (name == n) return true;
     return false;
@@ -32,6 +33,7 @@ std::optional<std::string>* value_slot(const std::string& name, Options& o) {
     if (name == "--explain") return &o.explain;
     if (name == "--start") return &o.start;
     if (name == "--speech-log") return &o.speech_log;
+    if (name == "--class") return &o.class_list;
     if (name == "--xapi") return &o.xapi;
     if (name == "--xapi-key-file") return &o.xapi_key_file;
     if (name == "--xapi-ca") return &o.xapi_ca;
@@ -297,6 +299,11 @@ __attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
         error = "option --html needs --report or --worksheet";
         return false;
     }
+    if (o.class_list && (!o.report || o.xapi)) {
+        error = o.xapi ? "--class and --xapi cannot be given together: the store gets the rows only"
+                       : "option --class needs --report";
+        return false;
+    }
     if (o.xapi && !o.report) {
         error = "option --xapi needs --report";
         return false;
@@ -352,10 +359,13 @@ Teachers:
                       with the rule it was given
   --worksheet lesson N | article N
                       print a worksheet with its answer key
-  --results F         append a row to the CSV file F for every score and finished lesson
+  --results F         append a row to the CSV file F for every score and finished lesson;
+                      with a folder F, to the pupil's own file in it (a class folder)
   --pupil NAME        the pupil's name in the results (default: the login name)
-  --report F          a table per pupil of the results in F
+  --report F          a table per pupil of the results in F (a file, or a class folder)
   --html OUT          with --report or --worksheet: write it to OUT as a web page to print
+  --class F           with --report: the class list F (a name a line, or a CSV file with a
+                      name column): who has no rows yet, and who is not on the list
   --xapi URL          with --report: send the rows not sent before to the learning record
                       store at URL (https://) as xAPI statements; its KEY:SECRET from
                       $QUILLBY_XAPI_KEY or from --xapi-key-file F

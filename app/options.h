@@ -38,6 +38,7 @@ struct Options {
     std::optional<std::string> pupil;         // --pupil NAME
     std::optional<std::string> report;        // --report F
     std::optional<std::string> html;          // --html F, with --report
+    std::optional<std::string> class_list;    // --class F, with --report
     std::optional<std::string> xapi;          // --xapi URL, with --report: send to a record store
     std::optional<std::string> xapi_key_file; // --xapi-key-file F
     std::optional<std::string> xapi_ca;       // --xapi-ca F

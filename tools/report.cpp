@@ -207,6 +207,57 @@ std::string summary(const Results& results, size_t pupils) {
     return s;
 }
 
+// The class list against the results: who has no rows yet, and who has rows but is not on it.
+struct ClassCheck {
+    std::vector<std::string> no_rows;
+    std::vector<std::pair<std::string_view, long>> not_listed; // with their rows
+};
+
+ClassCheck check_class(const std::vector<const Pupil*>& pupils, const ReportClassList& list) {
+    std::unordered_set<std::string> listed, with_rows;
+    for (const ClassName& n : list.names) listed.insert(class_name_folded(n.name));
+    ClassCheck check;
+    for (const Pupil* p : pupils) {
+        std::string folded_name = class_name_folded(p->name);
+        with_rows.insert(folded_name);
+        if (listed.count(folded_name)) continue;
+        long rows = 0;
+        for (const auto& [key, item] : p->items) rows += item.attempts;
+        check.not_listed.emplace_back(p->name, rows);
+    }
+    for (const ClassName& n : list.names)
+        if (!with_rows.count(class_name_folded(n.name))) check.no_rows.push_back(n.name);
+    return check;
+}
+
+// "Class list 4b.txt: 25 pupils, 2 with no rows yet: Bob, Carl" and who is not on it, as lines
+// of text; `shown` makes each name safe for where it goes.
+std::vector<std::string> class_lines(const ClassCheck& check, const ReportClassList& list,
+                                     std::string (*shown)(std::string_view)) {
+    std::vector<std::string> lines;
+    size_t n = list.names.size();
+    std::string head = "Class list " + shown(list.path) + ": " + std::to_string(n) +
+                       (n == 1 ? " pupil" : " pupils") + ", ";
+    if (check.no_rows.empty()) {
+        lines.push_back(head + "every one with rows");
+    } else {
+        head += std::to_string(check.no_rows.size()) + " with no rows yet:";
+        for (size_t i = 0; i < check.no_rows.size(); ++i)
+            head += (i ? ", " : " ") + shown(check.no_rows[i]);
+        lines.push_back(head);
+    }
+    if (!check.not_listed.empty()) {
+        std::string line = "Not on the class list:";
+        for (size_t i = 0; i < check.not_listed.size(); ++i) {
+            const auto& [name, rows] = check.not_listed[i];
+            line += (i ? ", " : " ") + shown(name) + " (" + std::to_string(rows) +
+                    (rows == 1 ? " row)" : " rows)");
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string score_text(int score) {
     return score < 0 ? "-" : std::to_string(score);
 }
@@ -249,10 +300,15 @@ std::string item_notes(const Pupil& pupil, const Item& item) {
     return notes;
 }
 
-void write_text(const Results& results, const std::string& path, std::FILE* out) {
+void write_text(const Results& results, const std::string& path, std::FILE* out,
+                const ReportClassList* class_list) {
     std::vector<const Pupil*> pupils = sorted_pupils(results);
     std::fprintf(out, "Results in %s: %s\n", terminal_safe(path).c_str(),
                  summary(results, pupils.size()).c_str());
+    if (class_list)
+        for (const std::string& line :
+             class_lines(check_class(pupils, *class_list), *class_list, terminal_safe))
+            std::fprintf(out, "%s\n", line.c_str());
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         size_t title_width = 5;
@@ -408,7 +464,7 @@ void write_table(const Pupil& pupil, const std::vector<const Item*>& items, std:
 // The page is written a pupil at a time, so that the sections of many pupils are never held
 // whole. The first failure is the one to tell: a full disk shows at a write or at the flush.
 bool write_html(const Results& results, const std::string& path, const std::string& html_path,
-                std::string& error) {
+                const ReportClassList* class_list, std::string& error) {
     std::FILE* file = std::fopen(html_path.c_str(), "wb");
     if (!file) {
         error = std::strerror(errno);
@@ -424,6 +480,10 @@ bool write_html(const Results& results, const std::string& path, const std::stri
     std::string page = page_head;
     page += "<h1>Results</h1>\n<p>From " + html_escaped(path) + ": " +
             summary(results, pupils.size()) + ".</p>\n";
+    if (class_list)
+        for (const std::string& line :
+             class_lines(check_class(pupils, *class_list), *class_list, html_escaped))
+            page += "<p class=\"class-list\">" + line + "</p>\n";
     put(page);
     if (!pupils.empty()) class_view_html(pupils, put);
     for (const Pupil* pupil : pupils) {
@@ -453,7 +513,7 @@ std::string report_terminal_safe(std::string_view s) {
 }
 
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
-                   std::FILE* out, std::FILE* warn) {
+                   std::FILE* out, std::FILE* warn, const ReportClassList* class_list) {
     // The page written over the results file would lose every row.
     std::error_code ec;
     if (html_path && std::filesystem::equivalent(path, *html_path, ec)) {
@@ -464,11 +524,11 @@ int report_results(const std::string& path, const std::optional<std::string>& ht
     Results results;
     if (!read_results(path, results, warn)) return 2;
     if (!html_path) {
-        write_text(results, path, out);
+        write_text(results, path, out, class_list);
         return 0;
     }
     std::string error;
-    if (!write_html(results, path, *html_path, error)) {
+    if (!write_html(results, path, *html_path, class_list, error)) {
         std::fprintf(warn, "quillby: cannot write %s: %s\n", html_path->c_str(), error.c_str());
         return 1;
     }
