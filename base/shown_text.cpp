@@ -134,11 +134,11 @@ size_t display_width(std::string_view s) {
         uint32_t cp = 0;
         size_t n = utf8_sequence(s, i, cp);
         i += n ? n : 1;
-        if (n != 0 && cp < zero_width[0].first) // ASCII and Latin-1: one column each
-            ++width;
-        else if (n != 0 && in(wide, std::size(wide), cp))
+        // ASCII and Latin-1, most of any name, are one column each without a look in the tables.
+        bool plain = n == 0 || cp < zero_width[0].first;
+        if (!plain && in(wide, std::size(wide), cp))
             width += 2;
-        else if (n == 0 || !in(zero_width, std::size(zero_width), cp))
+        else if (plain || !in(zero_width, std::size(zero_width), cp))
             ++width;
     }
     return width;

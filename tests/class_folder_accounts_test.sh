@@ -83,7 +83,8 @@ check "$bob's run" as "$bob" "${quillby[@]}" --headless --keys 'p Enter Space' -
 check "$ann's second run appends to her file" as "$ann" "${quillby[@]}" --headless --keys 'p Enter Space' --results "$class"
 
 echo "the class folder after both pupils' runs:"
-ls -la "$class" | sed 's/^/    /'
+# shellcheck disable=SC2012 # the listing is for a person to read, modes and owners as ls shows them
+ls -la "$class" | sed "s/^/    /"
 
 check "$ann's file has the rows of both her runs" test "$(grep -c "\"$ann\",Practice" "$class/$ann.csv")" -eq 2
 check "$ann's file is -rw-r----- in the teachers' group" \
