@@ -28,7 +28,8 @@ Read read_list(const std::string& text) {
     for (int c; (c = std::fgetc(warn)) != EOF;) r.warnings += char(c);
     std::fclose(warn);
     size_t at;
-    while ((at = r.warnings.find(path)) != std::string::npos) r.warnings.replace(at, path.size(), "F");
+    while ((at = r.warnings.find(path)) != std::string::npos)
+        r.warnings.replace(at, path.size(), "F");
     for (const ClassName& n : names) {
         r.names.push_back(n.name);
         r.lines.push_back(n.line);
@@ -47,15 +48,36 @@ TEST(ClassList, APlainListOrACsvNameColumnGivesTheNames) {
         std::vector<long> lines;
         std::string warnings;
     } cases[] = {
-        {"a name a line, blanks trimmed", "Ann B\n  Bob \n\nCarl\n", {"Ann B", "Bob", "Carl"}, {1, 2, 4}, ""},
-        {"notes and a last line without its end", "# 4b, spring\nAnn\nBob", {"Ann", "Bob"}, {2, 3}, ""},
+        {"a name a line, blanks trimmed",
+         "Ann B\n  Bob \n\nCarl\n",
+         {"Ann B", "Bob", "Carl"},
+         {1, 2, 4},
+         ""},
+        {"notes and a last line without its end",
+         "# 4b, spring\nAnn\nBob",
+         {"Ann", "Bob"},
+         {2, 3},
+         ""},
         {"a spreadsheet's CSV with a name column",
          "id,Name,group\n1,Ann B,4b\n2,\"Smith, Bob \"\"B\"\"\",4b\n3,,4b\n",
-         {"Ann B", "Smith, Bob \"B\""}, {2, 3}, ""},
+         {"Ann B", "Smith, Bob \"B\""},
+         {2, 3},
+         ""},
         {"a pupil column", "Pupil\nAnn\n", {"Ann"}, {2}, ""},
-        {"a byte order mark and CR LF", "\xEF\xBB\xBFname\r\nAnn\r\nBob\r\n", {"Ann", "Bob"}, {2, 3}, ""},
-        {"a plain list whose names hold commas", "Smith, Ann\nJones, Bob\n", {"Smith, Ann", "Jones, Bob"}, {1, 2}, ""},
-        {"a name twice, whatever its case", "Ann\nbob\nANN\n", {"Ann", "bob"}, {1, 2},
+        {"a byte order mark and CR LF",
+         "\xEF\xBB\xBFname\r\nAnn\r\nBob\r\n",
+         {"Ann", "Bob"},
+         {2, 3},
+         ""},
+        {"a plain list whose names hold commas",
+         "Smith, Ann\nJones, Bob\n",
+         {"Smith, Ann", "Jones, Bob"},
+         {1, 2},
+         ""},
+        {"a name twice, whatever its case",
+         "Ann\nbob\nANN\n",
+         {"Ann", "bob"},
+         {1, 2},
          "quillby: F:3: warning: ANN is on the list already (line 1); left out of the class\n"},
         {"names the results file refuses",
          "Ann\nDee\x01\n" + std::string(201, 'x') + "\nE\xff\n",
@@ -67,7 +89,10 @@ TEST(ClassList, APlainListOrACsvNameColumnGivesTheNames) {
          "most 200 bytes); left out of the class\n"
          "quillby: F:4: warning: \"E\\xFF\": the pupil's name is not UTF-8 (byte 2); left out of "
          "the class\n"},
-        {"a row of a CSV file cut inside a quote", "name\n\"Ann\nBob\n", {"Bob"}, {3},
+        {"a row of a CSV file cut inside a quote",
+         "name\n\"Ann\nBob\n",
+         {"Bob"},
+         {3},
          "quillby: F:2: warning: a quote that is not closed; left out of the class\n"},
     };
     for (const auto& c : cases) {

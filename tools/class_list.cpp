@@ -88,8 +88,7 @@ bool class_list_read(const std::string& path, std::vector<ClassName>& names, std
             }
             if (name.empty()) return;
             std::string why;
-            if (!pupil_name_valid(name, why))
-                return left_out(line, excerpt(name) + ": " + why);
+            if (!pupil_name_valid(name, why)) return left_out(line, excerpt(name) + ": " + why);
             auto [at, fresh] = seen.emplace(class_name_folded(name), line);
             if (!fresh)
                 return left_out(line, terminal_safe(name) + " is on the list already (line " +
