@@ -20,6 +20,7 @@
 #include "tools/pupil_name.h"
 #include "tools/report.h"
 #include "tools/results_file.h"
+#include "tools/results_folder.h"
 #include "tools/worksheet.h"
 #include "tools/xapi_send.h"
 
@@ -142,8 +143,16 @@ bool output_over_input(const Options& o, const std::string& lessons, std::string
         {"--dump", &o.dump}, {"--sound-log", &o.sound_log}, {"--png", &o.png}};
     for (const auto& [option, output] : outputs) {
         if (!*output) continue;
+        // In a class folder an output would stand among the pupils' files, or over one.
+        std::filesystem::path parent = std::filesystem::path(**output).parent_path();
+        std::error_code ec;
+        if (o.results && results_is_folder(*o.results) &&
+            std::filesystem::equivalent(parent.empty() ? "." : parent, *o.results, ec)) {
+            error = std::string(option) + " " + **output +
+                    " would be written into the class folder " + *o.results;
+            return true;
+        }
         for (const auto& [what, input] : inputs) {
-            std::error_code ec;
             if (!std::filesystem::equivalent(**output, input, ec)) continue;
             error = std::string(option) + " " + **output + " would be written over " + what + " " +
                     input;

@@ -1,6 +1,8 @@
 // The command line: the program's own arguments and the host's options.
 #include "tests/support.h"
 
+#include <sys/stat.h>
+
 #include "app/options.h"
 #include "shell/program.h"
 #include "sound/effects.h"
@@ -213,8 +215,14 @@ TEST(CommandLine, AnOutputOverAnInputIsRefused) {
          dir + "/L/APPLY.3",
          "quillby: --png " + dir + "/L/APPLY.3 would be written over an article " + dir +
              "/L/APPLY.3\n"},
+        {{"--results", dir + "/4b", "--dump", dir + "/4b/ann.csv"},
+         dir + "/4b/ann.csv",
+         "quillby: --dump " + dir + "/4b/ann.csv would be written into the class folder " + dir +
+             "/4b\n"},
     };
+    ASSERT_EQ(mkdir((dir + "/4b").c_str(), 0700), 0);
     for (const auto& c : cases) {
+        write_text(dir + "/4b/ann.csv", rows);
         write_text(results, rows);
         write_text(keys, "Esc\n");
         const std::string before = read_text(c.path);

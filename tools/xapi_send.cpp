@@ -279,6 +279,10 @@ class Sender {
         std::string lines;
         for (const Pending& p : batch) lines += p.id + "\n";
         if (write(list_fd, lines.data(), lines.size()) != ssize_t(lines.size())) {
+            std::fprintf(warn,
+                         "quillby: warning: cannot add to the list of rows sent in %s: %s; the "
+                         "rows from here on are sent again next time (the store keeps each once)\n",
+                         list_path.c_str(), std::strerror(errno));
             close(list_fd);
             list_fd = -1;
         }
