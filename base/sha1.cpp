@@ -65,3 +65,15 @@ std::array<uint8_t, 20> sha1(std::string_view data) {
     for (size_t i = 0; i < 20; ++i) out[i] = uint8_t(h[i / 4] >> (24 - 8 * (i % 4)));
     return out;
 }
+
+std::string hex_byte(uint8_t byte) {
+    static constexpr char digits[] = "0123456789abcdef";
+    return {digits[byte >> 4], digits[byte & 15]};
+}
+
+std::string sha1_hex(std::string_view data, size_t bytes) {
+    const auto digest = sha1(data);
+    std::string out;
+    for (size_t i = 0; i < bytes && i < digest.size(); ++i) out += hex_byte(digest[i]);
+    return out;
+}

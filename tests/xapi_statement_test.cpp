@@ -8,16 +8,6 @@
 
 namespace {
 
-std::string hex(const std::array<uint8_t, 20>& digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
 ResultRow practice_row() {
     ResultRow row{};
     row.time = "2026-03-09T09:10:00+01:00";
@@ -57,7 +47,8 @@ TEST(Sha1, KnownDigests) {
         {"64 bytes: one whole block", std::string(64, 'x'),
          "bb2fa3ee7afb9f54c6dfb5d021f14b1ffe40c163"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hex(sha1(c.text)), c.digest) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(sha1_hex(c.text, 20), c.digest) << c.label;
+    EXPECT_EQ(sha1_hex("abc", 4), "a9993e36");
 }
 
 // A row's id is a version 5 UUID of all its fields: the same for the same row, another for a

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
 // Well within the 255 bytes a name may have on every file system a school uses.
 constexpr size_t file_name_limit = 120;
 // A pupil's own file: theirs to write, the teacher's group's to read, nobody else's.
@@ -48,7 +47,7 @@ std::string results_folder_file_name(std::string_view pupil) {
     auto encoded = [](char ch) {
         auto c = uint8_t(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return std::string(1, char(c));
-        return std::string{'_', hex_digits[c >> 4], hex_digits[c & 15]};
+        return "_" + hex_byte(c);
     };
     for (char c : pupil) name += encoded(c);
     if (name.size() <= file_name_limit) return name + ".csv";
@@ -56,19 +55,13 @@ std::string results_folder_file_name(std::string_view pupil) {
     // two long names that start alike still get files of their own.
     std::string folded;
     for (char c : pupil) folded += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    const auto digest = sha1(folded);
     name.clear();
     for (char c : pupil) {
         std::string part = encoded(c);
         if (name.size() + part.size() > file_name_limit - 17) break;
         name += part;
     }
-    name += '-';
-    for (size_t i = 0; i < 8; ++i) {
-        name += hex_digits[digest[i] >> 4];
-        name += hex_digits[digest[i] & 15];
-    }
-    return name + ".csv";
+    return name + "-" + sha1_hex(folded, 8) + ".csv";
 }
 
 int results_folder_open(const std::string& dir, std::string_view pupil, std::string& error) {

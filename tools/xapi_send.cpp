@@ -192,14 +192,7 @@ std::string sent_list_path(const XapiSend& send) {
     for (size_t at = 1; at != std::string::npos; at = dir.find('/', at + 1))
         mkdir(dir.substr(0, at).c_str(), 0700);
     mkdir(dir.c_str(), 0700);
-    auto digest = sha1(send.endpoint);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string name = "xapi-sent-";
-    for (size_t i = 0; i < 8; ++i) {
-        name += hex[digest[i] >> 4];
-        name += hex[digest[i] & 15];
-    }
-    return dir + "/" + name + ".txt";
+    return dir + "/xapi-sent-" + sha1_hex(send.endpoint, 8) + ".txt";
 }
 
 class Sender {

@@ -15,12 +15,10 @@ constexpr char adl_verbs[] = "http://adlnet.gov/expapi/verbs/";
 constexpr char adl_activities[] = "http://adlnet.gov/expapi/activities/";
 
 std::string uuid_text(const uint8_t* b) {
-    static constexpr char hex[] = "0123456789abcdef";
     std::string out;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-        out += hex[b[i] >> 4];
-        out += hex[b[i] & 15];
+        out += hex_byte(b[i]);
     }
     return out;
 }
@@ -137,7 +135,6 @@ std::string context(const ResultRow& row, const XapiSite& site) {
 } // namespace
 
 std::string json_string(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     std::string out = "\"";
     for (size_t i = 0; i < text.size();) {
         uint32_t cp = 0;
@@ -151,9 +148,7 @@ std::string json_string(std::string_view text) {
             out += '\\';
             out += char(cp);
         } else if (cp < 0x20) {
-            out += "\\u00";
-            out += hex[cp >> 4];
-            out += hex[cp & 15];
+            out += "\\u00" + hex_byte(uint8_t(cp));
         } else {
             out.append(text.substr(i, n));
         }
