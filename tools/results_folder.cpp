@@ -1,6 +1,7 @@
 #include "tools/results_folder.h"
 
 #include "base/sha1.h"
+#include "tools/class_list.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,15 +54,13 @@ std::string results_folder_file_name(std::string_view pupil) {
     if (name.size() <= file_name_limit) return name + ".csv";
     // The start as a reader may know it, then a hash of the whole name (whatever the case):
     // two long names that start alike still get files of their own.
-    std::string folded;
-    for (char c : pupil) folded += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
     name.clear();
     for (char c : pupil) {
         std::string part = encoded(c);
         if (name.size() + part.size() > file_name_limit - 17) break;
         name += part;
     }
-    return name + "-" + sha1_hex(folded, 8) + ".csv";
+    return name + "-" + sha1_hex(class_name_folded(pupil), 8) + ".csv";
 }
 
 int results_folder_open(const std::string& dir, std::string_view pupil, std::string& error) {
