@@ -1,11 +1,17 @@
 // Fuzz target for the results file: whatever it holds (torn rows, stray quotes, NUL bytes, a
 // line of megabytes), the marks read at start-up from the lines that hold a pupil's name are
-// those that reading every row gives; the report reads it without a crash; and a row appended
+// those that reading every row gives; the report reads it without a crash, with the same bytes
+// as its class list too, whose names are each one the results file takes, and once each; each
+// row's statement for a record store is UTF-8 without a control character; and a row appended
 // to it reads back whole as the file's last. Never a crash, never a hang.
+#include "base/shown_text.h"
 #include "tests/fuzz_target.h"
+#include "tools/class_list.h"
+#include "tools/pupil_name.h"
 #include "tools/report.h"
 #include "tools/results_file.h"
 #include "tools/results_read.h"
+#include "tools/xapi_statement.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     std::map<std::string, Marks> expected = marks_of_every_row(path);
+    std::string error;
     int checked = 0;
     for (const auto& [pupil, marks] : expected) {
         auto found = results_file_marks(path, pupil);
@@ -77,15 +84,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* null = std::fopen("/dev/null", "w");
     if (!null) std::abort();
     report_results(path, std::nullopt, null, null);
+    ReportClassList list{path, {}};
+    if (class_list_read(path, list.names, null)) {
+        std::set<std::string> folded;
+        for (const ClassName& n : list.names) {
+            std::string why;
+            if (!pupil_name_valid(n.name, why) || !folded.insert(class_name_folded(n.name)).second)
+                __builtin_trap();
+        }
+        report_results(path, std::nullopt, null, null, &list);
+    }
     std::fclose(null);
 
-    std::string error;
+    // The statements, as JSON must be: UTF-8, every control character escaped.
+    ResultRow row;
+    RowReader reader;
+    error.clear();
+    for_each_line(
+        path,
+        [&](long, std::string_view line) {
+            if (read_result_row(line, row, reader) != RowKind::result) return;
+            XapiSite site{"https://school.example/"};
+            std::string json = xapi_statement(row, site, xapi_statement_id(row, site));
+            for (size_t i = 0; i < json.size();) {
+                uint32_t cp = 0;
+                size_t n = utf8_sequence(json, i, cp);
+                if (n == 0 || cp < 0x20) __builtin_trap();
+                i += n;
+            }
+        },
+        error);
+
     if (results_file_open(path, "fuzz \"pupil\"", error)) {
         ResultRecord r{Activity::apply, 3, "A title", 0, 0, 1, 100, 3, 0, 0};
         bool written = results_file_append(r);
         results_file_close(stderr);
-        ResultRow row;
-        RowReader reader;
         std::string last = last_line(path);
         if (written && (read_result_row(last, row, reader) != RowKind::result ||
                         row.pupil != "fuzz \"pupil\"" || row.number != 3))
