@@ -103,8 +103,8 @@ try {
     assert.equal(half.object.id, `https://127.0.0.1:${lrs.port}/quillby/lessons/4/practice/1`);
     assert.deepEqual(half.result.score, { scaled: 0.5, raw: 50, min: 0, max: 100 });
     assert.equal(half.result.success, false);
-    assert.deepEqual(half.result.extensions[`https://127.0.0.1:${lrs.port}/quillby/xapi/missed-by-rule`], { day: 2 });
-    assert.deepEqual(half.result.extensions[`https://127.0.0.1:${lrs.port}/quillby/xapi/made-capital-by-reason`], { season: 1 });
+    assert.deepEqual(half.result.extensions[`https://127.0.0.1:${lrs.port}/quillby/xapi/rules-missed`], { day: 2 });
+    assert.deepEqual(half.result.extensions[`https://127.0.0.1:${lrs.port}/quillby/xapi/small-letters-made-capital`], { season: 1 });
     assert.equal(perfect.result.success, true);
     assert.equal(perfect.result.completion, true);
     assert.equal(perfect.context.extensions[`https://127.0.0.1:${lrs.port}/quillby/xapi/try`], 2);

@@ -114,8 +114,8 @@ std::string result(const ResultRow& row, const XapiSite& site) {
                                 [](int r) { return capital_rule_key(CapitalRule(r)); });
     std::string made = counts(row.by_rule.wrong, capital_reason_count,
                               [](int r) { return capital_reason_key(SmallReason(r)); });
-    if (!missed.empty()) out += "," + json_string(ext + "missed-by-rule") + ":" + missed;
-    if (!made.empty()) out += "," + json_string(ext + "made-capital-by-reason") + ":" + made;
+    if (!missed.empty()) out += "," + json_string(ext + "rules-missed") + ":" + missed;
+    if (!made.empty()) out += "," + json_string(ext + "small-letters-made-capital") + ":" + made;
     return out + "}}";
 }
 
