@@ -1,5 +1,6 @@
 #include "tools/class_list.h"
 
+#include "base/ascii.h"
 #include "base/excerpt.h"
 #include "base/shown_text.h"
 #include "tools/pupil_name.h"
@@ -54,8 +55,7 @@ int name_column(std::string_view first_line) {
 
 std::string class_name_folded(std::string_view name) {
     std::string out(name);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (char& c : out) c = ascii_to_lower(c);
     return out;
 }
 

@@ -156,10 +156,6 @@ bool item_before(const Item* a, const Item* b) {
     return order(a) < order(b);
 }
 
-char folded(char c) {
-    return ascii_to_lower(c);
-}
-
 // A pupil's place in the order, as a class list is read: by name whatever the case, ties in
 // byte order. The folded name's first eight bytes, as one number, settle most comparisons;
 // the rest is folded as it is compared, so that no folded copy of a school's names is made.
@@ -170,7 +166,8 @@ struct PupilKey {
         if (head != o.head) return head < o.head;
         std::string_view a = pupil->name, b = o.pupil->name;
         for (size_t i = 8; i < a.size() && i < b.size(); ++i)
-            if (folded(a[i]) != folded(b[i])) return uint8_t(folded(a[i])) < uint8_t(folded(b[i]));
+            if (ascii_to_lower(a[i]) != ascii_to_lower(b[i]))
+                return uint8_t(ascii_to_lower(a[i])) < uint8_t(ascii_to_lower(b[i]));
         if (a.size() != b.size()) return a.size() < b.size();
         return a < b;
     }
@@ -182,7 +179,8 @@ std::vector<const Pupil*> sorted_pupils(const Results& results) {
     for (const Pupil& pupil : results.pupils.all()) {
         uint64_t head = 0;
         for (size_t i = 0; i < 8; ++i)
-            head = head << 8 | (i < pupil.name.size() ? uint8_t(folded(pupil.name[i])) : 0u);
+            head =
+                head << 8 | (i < pupil.name.size() ? uint8_t(ascii_to_lower(pupil.name[i])) : 0u);
         keys.push_back({head, &pupil});
     }
     std::sort(keys.begin(), keys.end());

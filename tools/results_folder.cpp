@@ -1,5 +1,6 @@
 #include "tools/results_folder.h"
 
+#include "base/ascii.h"
 #include "base/sha1.h"
 #include "tools/class_list.h"
 
@@ -46,8 +47,8 @@ bool results_is_folder(const std::string& path) {
 std::string results_folder_file_name(std::string_view pupil) {
     std::string name;
     auto encoded = [](char ch) {
-        auto c = uint8_t(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return std::string(1, char(c));
+        auto c = uint8_t(ascii_to_lower(ch));
+        if (ascii_is_alnum(c)) return std::string(1, char(c));
         return "_" + hex_byte(c);
     };
     for (char c : pupil) name += encoded(c);

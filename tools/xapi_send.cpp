@@ -1,5 +1,6 @@
 #include "tools/xapi_send.h"
 
+#include "base/ascii.h"
 #include "base/sha1.h"
 #include "base/shown_text.h"
 #include "tools/http.h"
@@ -26,7 +27,7 @@ bool starts_with_https(const std::string& url) {
     const char scheme[] = "https://";
     if (url.size() < sizeof scheme - 1) return false;
     for (size_t i = 0; i + 1 < sizeof scheme; ++i)
-        if (std::tolower(uint8_t(url[i])) != scheme[i]) return false;
+        if (ascii_to_lower(url[i]) != scheme[i]) return false;
     return true;
 }
 
@@ -132,8 +133,8 @@ bool json_text_at(std::string_view s, size_t at, std::string& text, size_t& end)
         if (s[i] != 'u' || i + 4 >= s.size()) return false;
         uint32_t cp = 0;
         for (size_t k = 1; k <= 4; ++k) {
-            char h = char(std::tolower(uint8_t(s[i + k])));
-            if (!std::isxdigit(uint8_t(h))) return false;
+            char h = ascii_to_lower(s[i + k]);
+            if (!ascii_is_digit(h) && (h < 'a' || h > 'f')) return false;
             cp = cp * 16 + uint32_t(h <= '9' ? h - '0' : h - 'a' + 10);
         }
         i += 4;
