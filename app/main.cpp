@@ -12,11 +12,13 @@
 #include "hosts/headless/key_script.h"
 #include "hosts/sdl/window_host.h"
 #include "hosts/terminal/terminal_host.h"
+#include "lessons/results.h"
 #include "lessons/store.h"
 #include "platform/host.h"
 #include "shell/program.h"
 #include "tools/check.h"
 #include "tools/check_capitals.h"
+#include "tools/class_list.h"
 #include "tools/pupil_name.h"
 #include "tools/report.h"
 #include "tools/results_file.h"
@@ -162,6 +164,21 @@ bool output_over_input(const Options& o, const std::string& lessons, std::string
     return false;
 }
 
+// Where the results of the pupil taken from the class list go, and why the last name taken
+// could not have them, said when the run ends.
+std::string chosen_results, chosen_refused;
+
+std::string open_chosen_results(const std::string& pupil) {
+    std::string error;
+    if (!results_file_open(chosen_results, pupil, error)) {
+        chosen_refused = error;
+        return error;
+    }
+    chosen_refused.clear();
+    results_file_load_marks();
+    return "";
+}
+
 // The rows of the results sent to a record store; its address, key and site checked first.
 int send_to_store(const Options& o) {
     XapiSend send;
@@ -260,7 +277,15 @@ int main(int argc, char** argv) {
     if (output_over_input(options, lookup.dir, error)) return fail(error);
     // The results file is opened before the screen changes, so that a file that cannot be
     // written stops the start with nothing but its message.
-    if (options.results) {
+    if (options.results && options.class_list) {
+        // The pupil takes their name from the class on the screen; the results are opened then.
+        std::vector<ClassName> names;
+        if (!class_list_read(*options.class_list, names, stderr)) return 2;
+        std::vector<std::string> offered;
+        for (ClassName& n : names) offered.push_back(std::move(n.name));
+        chosen_results = *options.results;
+        results_offer_pupils(std::move(offered), open_chosen_results);
+    } else if (options.results) {
         std::string pupil = options.pupil ? *options.pupil : login_name();
         if (pupil.empty()) return fail("cannot tell the pupil's login name: give --pupil NAME");
         if (!pupil_name_valid(pupil, error)) return fail(error);
@@ -294,5 +319,9 @@ int main(int argc, char** argv) {
     host.reset();
     // A row lost to a full disk did not stop the lesson; it is said now, on the terminal.
     int lost = results_file_close(stderr);
+    if (!chosen_refused.empty()) {
+        std::fprintf(stderr, "quillby: %s\n", chosen_refused.c_str());
+        lost = 2;
+    }
     return status ? status : lost;
 }

@@ -299,9 +299,17 @@ __attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
         error = "option --html needs --report or --worksheet";
         return false;
     }
-    if (o.class_list && (!o.report || o.xapi)) {
-        error = o.xapi ? "--class and --xapi cannot be given together: the store gets the rows only"
-                       : "option --class needs --report";
+    if (o.class_list && o.xapi) {
+        error = "--class and --xapi cannot be given together: the store gets the rows only";
+        return false;
+    }
+    if (o.class_list && !o.report && !o.results) {
+        error = "option --class needs --report or --results";
+        return false;
+    }
+    if (o.class_list && o.pupil) {
+        error = "--class and --pupil cannot be given together: with a class list the pupil "
+                "takes their name from it";
         return false;
     }
     if (o.xapi && !o.report) {
@@ -364,8 +372,9 @@ Teachers:
   --pupil NAME        the pupil's name in the results (default: the login name)
   --report F          a table per pupil of the results in F (a file, or a class folder)
   --html OUT          with --report or --worksheet: write it to OUT as a web page to print
-  --class F           with --report: the class list F (a name a line, or a CSV file with a
-                      name column): who has no rows yet, and who is not on the list
+  --class F           the class list F (a name a line, or a CSV file with a name column):
+                      with --results the pupil takes their name from it at the start; with
+                      --report, who has no rows yet, and who is not on the list
   --xapi URL          with --report: send the rows not sent before to the learning record
                       store at URL (https://) as xAPI statements; its KEY:SECRET from
                       $QUILLBY_XAPI_KEY or from --xapi-key-file F

@@ -17,5 +17,6 @@ enum HelpTopic : int16_t {
     help_practice,
     help_apply,
     help_corrections,
+    help_pupil_picker,
     help_topic_count
 };

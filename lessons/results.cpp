@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,9 @@ ResultKeeper keeper = nullptr;
 MarksPending pending = nullptr;
 int16_t current_number = 0;
 const char* current_title = "";
+
+std::vector<std::string> pupils_offered;
+PupilChosen pupil_chosen = nullptr;
 
 std::array<bool, lesson_count> learned{};
 std::array<bool, lesson_count> practised{};
@@ -90,7 +94,23 @@ void results_marks_pending(MarksPending fetch) {
     pending = fetch;
 }
 
+void results_offer_pupils(std::vector<std::string> names, PupilChosen chosen) {
+    pupils_offered = std::move(names);
+    pupil_chosen = chosen;
+}
+
+const std::vector<std::string>& results_pupils_offered() {
+    return pupils_offered;
+}
+
+std::string results_choose_pupil(size_t index) {
+    if (index >= pupils_offered.size() || !pupil_chosen) return "no such pupil";
+    return pupil_chosen(pupils_offered[index]);
+}
+
 void results_reset() {
+    pupils_offered.clear();
+    pupil_chosen = nullptr;
     keeper = nullptr;
     pending = nullptr;
     current_number = 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lessons/capital_rules.h"
 #include "lessons/score.h"
@@ -52,5 +54,13 @@ constexpr uint8_t finished_mark = 0xFB; // a check mark in the screen's characte
 // a mark is first looked at.
 using MarksPending = void (*)();
 void results_marks_pending(MarksPending fetch);
+
+// A class's names for the pupil to take theirs from as the program starts, and who takes the
+// choice (the keeper of that pupil's results): it answers empty, or why the results cannot be
+// kept under that name.
+using PupilChosen = std::string (*)(const std::string& name);
+void results_offer_pupils(std::vector<std::string> names, PupilChosen chosen);
+const std::vector<std::string>& results_pupils_offered();
+std::string results_choose_pupil(size_t index);
 
 void results_reset();

@@ -10,6 +10,7 @@ namespace key {
 constexpr KeyCode enter = 13, esc = 27, space = 32;
 constexpr KeyCode home = 0x147, up = 0x148, left = 0x14B, right = 0x14D, end = 0x14F;
 constexpr KeyCode down = 0x150, ctrl_left = 0x173, ctrl_right = 0x174;
+constexpr KeyCode page_up = 0x149, page_down = 0x151;
 constexpr KeyCode f1 = 0x13B;
 // What wait_key_or_click gives for a mouse click: no key has this code.
 constexpr KeyCode click = 0;

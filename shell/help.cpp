@@ -156,6 +156,18 @@ constexpr HelpLine corrections_lines[] = {
     {nullptr, "When all are fixed, you are done."},
 };
 
+constexpr HelpLine pupil_picker_lines[] = {
+    {"Arrows", "move the bar"},
+    {"PgUp PgDn", "more names"},
+    {"ENTER", "take the bright one"},
+    {"Click", "take the one you click"},
+    blank,
+    {nullptr, "Take your own name: your"},
+    {nullptr, "results are kept under it."},
+    blank,
+    {"ESC", "stop Quillby"},
+};
+
 constexpr std::span<const HelpLine> pages[help_topic_count] = {
     {},
     main_menu_lines,
@@ -167,6 +179,7 @@ constexpr std::span<const HelpLine> pages[help_topic_count] = {
     practice_lines,
     apply_lines,
     corrections_lines,
+    pupil_picker_lines,
 };
 
 // Black on light grey with the keys in blue: a colour no page of the program uses, so the box

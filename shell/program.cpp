@@ -6,6 +6,7 @@
 #include "lessons/activities.h"
 #include "lessons/page.h"
 #include "lessons/paragraph.h"
+#include "lessons/pupil_picker.h"
 #include "lessons/results.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
@@ -196,7 +197,8 @@ int quillby_main(int argc, char** argv) {
     seed_random();
     set_help_hook(help_show);
     read_aloud_set_click_test(action_row_reads);
-    main_loop();
+    // With a class's names offered, the pupil takes theirs before anything is kept.
+    if (pick_pupil()) main_loop();
     program_shutdown();
     return 0;
 }
