@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
         std::vector<ClassName> names;
         if (!class_list_read(*options.class_list, names, stderr)) return 2;
         std::vector<std::string> offered;
+        offered.reserve(names.size());
         for (ClassName& n : names) offered.push_back(std::move(n.name));
         chosen_results = *options.results;
         results_offer_pupils(std::move(offered), open_chosen_results);
