@@ -149,9 +149,10 @@ void PcInput::button(int button, bool down, int col, int row) {
         ++b.presses;
         b.press_x = m.x;
         b.press_y = m.y;
-        if (b.queued == press_queue_size) { // full: the oldest goes
+        if (b.queued == press_queue_size) { // full: the oldest goes, and is counted no more
             std::copy(b.queue.begin() + 1, b.queue.end(), b.queue.begin());
             --b.queued;
+            --b.presses;
         }
         b.queue[size_t(b.queued++)] = {m.x, m.y, pc.bios_ticks};
         m.buttons |= bit;

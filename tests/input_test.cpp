@@ -426,3 +426,24 @@ TEST(Waits, PressesMadeWhileBusyKeepTheirPlaces) {
         EXPECT_EQ(wait_key_or_click(), 'x') << "no press left over";
     }
 }
+
+// More presses than the driver keeps (16) while the program is busy: the oldest are lost, the
+// rest are reported in order, and once they are taken none is left waiting, so that a wait
+// sleeps until the next input again instead of looking every few ticks.
+TEST(Waits, PressesPastWhatTheDriverKeepsLeaveNoneWaiting) {
+    Machine m("");
+    start(m);
+    let_ticks_pass(3);
+    PcInput in;
+    for (int col = 0; col < 20; ++col) {
+        in.button(0, true, col, 4);
+        in.button(0, false, col, 4);
+    }
+    for (int col = 4; col < 20; ++col) {
+        EXPECT_EQ(wait_key_or_click(), key::click) << col;
+        EXPECT_EQ(input_event.ev_col, col);
+    }
+    EXPECT_FALSE(in.press_waiting(uint64_t(1) << 62)) << "a press counted that no wait can take";
+    m.keys("x");
+    EXPECT_EQ(wait_key_or_click(), 'x');
+}
