@@ -5,7 +5,8 @@
 // 127.0.0.1 and opened from file://; then a teacher's lessons, the page's controls, and the
 // speaker's pitch.
 //
-// Usage: node web_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR
+// Usage: node web_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR [--only REGEX]
+// (--only: the parts whose names match, while working on them)
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
@@ -20,6 +21,7 @@ const arg = (name) => {
   return resolve(process.argv[i + 1]);
 };
 const build = arg('--build'), native = arg('--native'), source = arg('--source');
+const only = process.argv.includes('--only') ? new RegExp(process.argv[process.argv.indexOf('--only') + 1]) : null;
 const scratch = mkdtempSync(join(build, 'test-'));
 const fixtures = join(source, 'tests/fixtures/teacher');
 
@@ -678,6 +680,7 @@ try {
   // A part that gets stuck fails with what it was doing, and the rest still run.
   const start = performance.now();
   const part = async (label, f) => {
+    if (only && !only.test(label)) return;
     const begun = performance.now();
     try {
       await f();
