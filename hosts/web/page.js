@@ -76,13 +76,36 @@ const sound = {
 
 // Reading aloud through the browser's own speech: the words in one utterance, each word's
 // start (its boundary event) and the end handed to the program as input. Where the browser has
-// no speech, or no voice for it, the program says so.
+// no speech, says it has no voice, or fails to speak, the program says that no voice is
+// installed and goes on.
+const noVoice = ['synthesis-unavailable', 'synthesis-failed', 'voice-unavailable',
+                 'language-unavailable', 'audio-hardware'];
 const speech = {
+  voicesListed: false, // the browser has listed its voices (none, in a browser without any)
+  broken: false,       // an utterance failed before its first word: no voice speaks here
+  start() {
+    try {
+      const synth = window.speechSynthesis;
+      if (!synth) return;
+      if (synth.getVoices().length) this.voicesListed = true;
+      synth.addEventListener('voiceschanged', () => { this.voicesListed = true; });
+    } catch (e) {
+      // a speech engine that cannot be asked: say() finds out again
+    }
+  },
   say(lines, id, rate) {
+    try {
+      return this.utter(lines, id, rate);
+    } catch (e) {
+      return 0; // an engine that throws has no voice for the program
+    }
+  },
+  utter(lines, id, rate) {
     const synth = window.speechSynthesis;
-    if (!synth || !window.SpeechSynthesisUtterance) return 0;
+    if (!synth || !window.SpeechSynthesisUtterance || this.broken) return 0;
     // The voices may not be listed yet on the first question; the browser's default speaks then.
     const voices = synth.getVoices ? synth.getVoices() : [];
+    if (!voices.length && this.voicesListed) return 0;
     const words = lines.split('\n').filter((w) => w !== '');
     const starts = [];
     let text = '';
@@ -102,18 +125,31 @@ const speech = {
     u.rate = Math.min(10, Math.max(0.1, rate / 175));
     const english = voices.find((v) => /^en/i.test(v.lang || ''));
     if (english) u.voice = english;
+    let spoke = false;
     u.onboundary = (e) => {
       if (e.name && e.name !== 'word') return;
+      spoke = true;
       host.push([inputSpeech, id, wordAt(e.charIndex || 0), 0, 0]);
     };
-    u.onend = u.onerror = () => host.push([inputSpeech, id, -1, 0, 0]);
+    u.onend = () => host.push([inputSpeech, id, -1, 0, 0]);
+    // Failing before the first word for want of a voice or a sound device is the machine's:
+    // from then on R says that no voice is installed.
+    u.onerror = (e) => {
+      if (!spoke && noVoice.includes(e && e.error)) this.broken = true;
+      host.push([inputSpeech, id, -1, 0, 0]);
+    };
     synth.speak(u);
     return 1;
   },
   stop() {
-    if (window.speechSynthesis) speechSynthesis.cancel();
+    try {
+      if (window.speechSynthesis) speechSynthesis.cancel();
+    } catch (e) {
+      // nothing is being said by an engine that cannot stop
+    }
   },
 };
+speech.start();
 
 // The screen as text for screen readers: the rows as lines, the cursor's letter and place, and
 // what changed once the screen has settled (a new screen, a message, a score) in a polite live

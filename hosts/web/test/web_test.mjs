@@ -556,6 +556,18 @@ function noSpeech() {
   Object.defineProperty(window, 'speechSynthesis', {value: undefined, configurable: true});
 }
 
+// A speech engine that lists a voice, and throws when it is asked to speak or to stop.
+function throwingSpeech() {
+  window.spoken = [];
+  const synth = {
+    getVoices: () => [{name: 'test voice', lang: 'en-GB'}],
+    cancel() { throw new Error('the engine broke'); },
+    speak() { throw new Error('the engine broke'); },
+  };
+  Object.defineProperty(window, 'speechSynthesis', {value: synth, configurable: true});
+  window.SpeechSynthesisUtterance = class { constructor(text) { this.text = text; } };
+}
+
 // The words the headless host reads for a script, from its speech log.
 function spokenNatively(keys, flags = []) {
   const dir = mkdtempSync(join(scratch, 'speech-'));
@@ -595,8 +607,13 @@ async function speechCalls(browser, base, errors) {
   check('speech: R again stops the voice and puts the screen back', stopped.spoken === 2 && stopped.cancels >= 2, JSON.stringify(stopped));
   await page.close();
 
+  // Headless chromium has the speech API and no voice at all: its own speech is used there.
+  const chromiums = () => {};
+  const afterNotice = withoutTicks(headless('p Enter Space').dump);
   for (const [label, setup, query, say] of [
     ['a browser without speech', noSpeech, '', 'No voice is installed to read aloud'],
+    ['a browser whose speech has no voice', chromiums, '', 'No voice is installed to read aloud'],
+    ['a speech engine that throws', throwingSpeech, '', 'No voice is installed to read aloud'],
     ['?quiet', stubSpeech, '?quiet', 'Reading aloud is off'],
     ['?no-speech', stubSpeech, '?no-speech', 'Reading aloud is off'],
   ]) {
@@ -608,6 +625,10 @@ async function speechCalls(browser, base, errors) {
     const row = rowOf(await p.evaluate(() => quillby.screenText()), 23).trim();
     const asked = await p.evaluate(() => (window.spoken || []).length);
     check(`speech: ${label}: the prompt row says so and nothing is said`, row === say && asked === 0, `  row 23: ${row}, ${asked} utterances`);
+    // The program goes on: the next key does what it does.
+    await run(p, 'Space');
+    const next = withoutTicks(await p.evaluate(() => quillby.screenText()));
+    check(`speech: ${label}: the next key is taken`, next === afterNotice, diff(afterNotice, next));
     await p.close();
   }
 }
