@@ -427,6 +427,22 @@ async function browserResults(browser, base, errors) {
         await asking.evaluate(() => document.getElementById('results-state').textContent));
   await asking.evaluate(() => localStorage.clear());
   await asking.close();
+  // A kept text whose last row has lost its line end (a hand edit): the next row is a line of
+  // its own, and --report reads both.
+  const cutCsv = join(scratch, 'cut.csv');
+  execFileSync(native, ['--headless', '--lessons', join(source, 'LESSONS'), '--keys', 'p Enter Space', '--results', cutCsv, '--pupil', 'Eve']);
+  const cut = readFileSync(cutCsv, 'utf8').replace(/\n$/, '');
+  const glued = await open(browser, base + '?results&pupil=Dee', errors);
+  await glued.evaluate((text) => localStorage.setItem('quillby.results', text), cut);
+  await glued.reload();
+  await run(glued, 'p Enter Enter Space');
+  const rejoined = await glued.evaluate(() => localStorage.getItem('quillby.results'));
+  writeFileSync(cutCsv, rejoined);
+  const both = execFileSync(native, ['--report', cutCsv], {stdio: ['ignore', 'pipe', 'pipe']}).toString();
+  check('results: a row after a kept last row without its line end is a line of its own', rejoined.startsWith(cut + '\n') &&
+        /,"Dee",Practice,1,/.test(rejoined.split('\n')[2]) && /: 2 rows of 2 pupils\n/.test(both), rejoined + '\n' + both);
+  await glued.evaluate(() => localStorage.clear());
+  await glued.close();
   // Without ?results nothing is kept.
   const plain = await open(browser, base, errors);
   await run(plain, 'p Enter Enter Space');
