@@ -282,13 +282,20 @@ function modifiers(e) {
 
 canvas.addEventListener('keydown', (e) => {
   sound.start();
+  // Tab stays on the screen, so that the program's keys do too (Space would press a button);
+  // Shift+Tab leaves it for the page's buttons, from which Shift+Tab comes back.
+  if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+    e.preventDefault();
+    if (e.shiftKey) $('fullscreen').focus();
+    return;
+  }
   if (!Module._web_key_down || e.isComposing) return;
   const top = stackSave();
   const k = Module._web_key_down(allocateUTF8OnStack(e.key), allocateUTF8OnStack(e.code),
                                  modifiers(e)) >>> 0;
   stackRestore(top);
   const use = k & 0xFF;
-  if (use === 0) return; // the browser's key (Tab moves the focus on)
+  if (use === 0) return; // the browser's key
   e.preventDefault();
   if (use === 2) {
     if (!e.repeat) toggleFullscreen();

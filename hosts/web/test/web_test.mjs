@@ -258,8 +258,9 @@ async function checkerLoads(browser, url, errors, label) {
 async function pageControls(browser, base, errors) {
   const page = await open(browser, base, errors);
   await waitForInput(page);
-  // The browser's own use of the program's keys is stopped while the screen has the focus;
-  // Tab still moves the focus on, so the page works from the keyboard alone.
+  // The browser's own use of the program's keys is stopped while the screen has the focus, and
+  // Tab stays there too; Shift+Tab leaves it for the page's buttons, so the page works from
+  // the keyboard alone.
   const prevented = await page.evaluate(() => {
     const out = {};
     for (const [key, code, ctrlKey] of [['F5', 'F5', false], ['Home', 'Home', false], ['ArrowLeft', 'ArrowLeft', true], ['Tab', 'Tab', false], ['F12', 'F12', false]]) {
@@ -269,15 +270,31 @@ async function pageControls(browser, base, errors) {
     }
     return out;
   });
-  check('page: F5, Home and Ctrl+Left stopped; Tab and F12 left to the browser',
-        JSON.stringify(prevented) === JSON.stringify({F5: true, Home: true, 'Ctrl+ArrowLeft': true, Tab: false, F12: false}), JSON.stringify(prevented));
-  await page.focus('#screen');
+  check('page: F5, Home, Ctrl+Left and Tab stopped; F12 left to the browser',
+        JSON.stringify(prevented) === JSON.stringify({F5: true, Home: true, 'Ctrl+ArrowLeft': true, Tab: true, F12: false}), JSON.stringify(prevented));
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
   const order = [];
-  for (let i = 0; i < 5; ++i) {
-    await page.keyboard.press('Tab');
-    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
-  }
-  check('page: Tab reaches the controls from the screen', order.join(' ') === 'fullscreen sound pick-folder pick-files built-in', order.join(' '));
+  const press = async (key, shift) => {
+    if (shift) await page.keyboard.down('Shift');
+    await page.keyboard.press(key);
+    if (shift) await page.keyboard.up('Shift');
+    order.push(await focused());
+  };
+  await page.focus('#screen');
+  await press('Tab');
+  await press('Tab', true);
+  for (let i = 0; i < 4; ++i) await press('Tab');
+  for (let i = 0; i < 5; ++i) await press('Tab', true);
+  check('page: Tab stays on the screen, Shift+Tab goes to the buttons and comes back',
+        order.join(' ') === 'screen fullscreen sound pick-folder pick-files built-in pick-files pick-folder sound fullscreen screen', order.join(' '));
+  // A pupil who presses Tab in Practice keeps the program's keys: Space still asks for a score.
+  await page.focus('#screen');
+  await run(page, 'p Enter Tab Space');
+  const score = await page.evaluate(() => ({full: document.fullscreenElement !== null, dump: quillby.screenText()}));
+  check('page: Tab then Space asks for the score, with no full screen', !score.full &&
+        withoutTicks(score.dump) === withoutTicks(headless('p Enter Space').dump), diff(withoutTicks(headless('p Enter Space').dump), withoutTicks(score.dump)));
+  await page.reload();
+  await waitForInput(page);
   // Full screen: the picture scaled by a whole number to the screen, and back.
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave full screen', {timeout: 5000});
