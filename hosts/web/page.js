@@ -191,20 +191,31 @@ const host = {
     this.lastFrame = performance.now();
     if (!this.frames++) this.firstFrame = this.lastFrame;
   },
-  inputPending() { return this.queue.length; },
+  // A press goes to the PC once the program has taken the one before (or left it for a
+  // second: a press it does not look for), and what came after the press waits behind it, in
+  // order. The PC keeps only a few presses: clicks faster than the program acts on them (each
+  // letter changed sounds for a fifth of a second) would be lost there, as keys are not.
+  holding: false,
+  held() {
+    const e = this.queue[0];
+    this.holding = !!e && e[0] === inputButton && e[2] === 1 && !Module._web_input_wanted();
+    return this.holding;
+  },
+  inputPending() { return this.queue.length && !this.held() ? this.queue.length : 0; },
   nextInput(out) {
-    const e = this.queue.shift();
-    if (!e) return 0;
-    HEAP32.set(e, out >> 2);
+    if (!this.queue.length || this.held()) return 0;
+    HEAP32.set(this.queue.shift(), out >> 2);
     return 1;
   },
   push(e) {
     const last = this.queue[this.queue.length - 1];
     if (e[0] === inputPointer && last && last[0] === inputPointer) this.queue.pop();
-    if (this.queue.length < 64) this.queue.push(e); // a full buffer loses keys, as on a PC
+    if (this.queue.length < 512) this.queue.push(e); // past that, as a PC's full buffer, input is lost
     if (e[0] !== inputPointer && this.wake) this.wake();
   },
   sleep(ms, forKey) {
+    // A press held back is looked at again shortly: it goes once its second is up.
+    if (this.holding) ms = ms < 0 ? 100 : Math.min(ms, 100);
     return new Promise((resolve) => {
       let timer = 0;
       this.sleeping = true;

@@ -513,6 +513,29 @@ async function missingWasm(browser) {
   await broken.close();
 }
 
+// Clicks faster than the program acts on them (a letter changed sounds for a fifth of a
+// second): twenty letters clicked in 0.7 s all change, with their sounds, as they do when the
+// headless host hands over one click at a time.
+async function fastClicks(browser, base, errors) {
+  const page = await open(browser, base, errors);
+  await run(page, 'p Enter');
+  const letters = [0, 4, 8, 11, 16, 19, 22, 25, 1, 5, 9, 12, 17, 20, 23, 26, 2, 6, 13, 24]; // on row 9
+  const box = await (await page.$('#screen')).boundingBox();
+  const begun = performance.now();
+  for (const col of letters) {
+    await page.mouse.click(box.x + (col + 0.5) * box.width / 40, box.y + 9.5 * box.height / 25);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  const took = performance.now() - begun;
+  await waitForInput(page);
+  const expected = headless('p Enter ' + letters.map((col) => `click:${col},9`).join(' '));
+  const dump = withoutTicks(await page.evaluate(() => quillby.screenText()));
+  check(`clicks: 20 in ${(took / 1000).toFixed(1)} s change every letter`, dump === withoutTicks(expected.dump), diff(withoutTicks(expected.dump), dump));
+  const want = toneLengths(expected.tones).join(', '), got = toneLengths(await page.evaluate(() => quillby.tones)).join(', ');
+  check('clicks: each letter\'s sound, as natively', want === got, `  expected ${want}\n  actual   ${got}`);
+  await page.close();
+}
+
 // The speaker's tone, rendered offline: its pitch, its harmonics against the fundamental (the
 // square wave's third is 9.5 dB down, its fifth 14 dB), its peak at the default volume, and
 // silence when it stops.
@@ -754,6 +777,7 @@ try {
     if (c.file) list.push([`file: ${c.name}`, () => scriptCase(browser, fileUrl, c, errors)]);
   }
   together.push(['speaker', () => speakerPitch(browser, server.url, errors)]);
+  together.push(['fast clicks', () => fastClicks(browser, server.url, errors)]);
   together.push(['speech', () => speechCalls(browser, server.url, errors)]);
   together.push(['screen copy', () => screenCopy(browser, server.url, errors)]);
   together.push(['file: the checker', () => checkerLoads(browser, fileUrl, errors, 'file')]);
