@@ -189,7 +189,12 @@ const host = {
     this.cols = cols;
     this.rows = rows;
     this.lastFrame = performance.now();
-    if (!this.frames++) this.firstFrame = this.lastFrame;
+    if (this.frames++) return;
+    this.firstFrame = this.lastFrame;
+    // The page's own files are in: the service worker that keeps the app for use with no
+    // network (index.html starts it, on a page of its own) keeps what a start needs.
+    if (served && window.top === window && navigator.serviceWorker)
+      navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({keep: location.href}));
   },
   // A press goes to the PC once the program has taken the one before (or left it for a
   // second: a press it does not look for), and what came after the press waits behind it, in
@@ -494,7 +499,8 @@ function showFindings(parts, where = 'findings') {
 const checkerFailed = (error) => ({className: 'error', text: 'The checker could not be started (' +
     error.message + '): the lessons in use are kept.'});
 const teacherPage = {lessonName, lessonNames, checkLimit, fileOf, bytesOf, showFindings,
-                     checkerFailed, keep: (text) => store(lessonsKey, text)};
+                     checkerFailed, keep: (text) => store(lessonsKey, text),
+                     checkerWasm: (failed) => served ? instantiate('quillby-check.wasm', failed) : undefined};
 const loadTeacher = () => loadScript('quillby-check.js', 'quillbyTeacher');
 
 for (const id of ['pick-folder', 'pick-files']) {
@@ -537,14 +543,17 @@ function findPlatform() {
 }
 
 // A script of the page's that comes only when it is needed; the one-file page holds it already.
+// One of another build (a new build took over since this page started) is not used.
 const scripts = {};
 function loadScript(src, global) {
   if (scripts[src]) return scripts[src];
   scripts[src] = new Promise((resolve, reject) => {
-    if (window[global]) return resolve();
+    const ready = () => window[global].build === build ? resolve()
+        : reject(new Error(`${src} is of another build than this page: start the page again`));
+    if (window[global]) return ready();
     const script = document.createElement('script');
     script.src = src;
-    script.onload = resolve;
+    script.onload = ready;
     script.onerror = () => reject(new Error(src + ' could not be loaded'));
     document.head.appendChild(script);
   });
@@ -758,6 +767,44 @@ $('clear-results').addEventListener('click', () => {
   results.showState();
 });
 
+// ---- one build ----
+
+// Each served file names the build it belongs to (hosts/web/served_build.py): index.html in a
+// meta tag, the scripts in their text, the WebAssembly files in a section of their own. Files
+// of two builds (a server part way through an update) start nothing, and the page says so.
+const build = '@QUILLBY_BUILD@';
+const pageBuild = (document.querySelector('meta[name=quillby-build]') || {}).content;
+// Served, this script is a file of its own; the one-file page holds it, and the WebAssembly.
+const served = !!(document.currentScript && document.currentScript.src);
+const tryAgain = 'The server may be part way through an update: start again in a few minutes; if this ' +
+    'stays, copy the whole web folder to the server again';
+const twoBuilds = (what) => `it could not start: its files on the server are of two builds (${what}). ${tryAgain}`;
+
+// The WebAssembly file `name` fetched and compiled, when it is whole and of this build.
+async function programOf(name) {
+  const response = await fetch(name).catch((e) => ({status: e.message}));
+  if (!response.ok) throw new Error(`it could not start (${name} could not be loaded: ${response.status})`);
+  const bytes = await response.arrayBuffer();
+  let module;
+  try {
+    module = await WebAssembly.compile(bytes);
+  } catch (e) {
+    throw new Error(`it could not start: ${name} came from the server cut short or damaged (${bytes.byteLength} bytes). ${tryAgain}`);
+  }
+  const named = WebAssembly.Module.customSections(module, 'quillby-build');
+  if (!named.length || new TextDecoder().decode(named[0]) !== build)
+    throw new Error(twoBuilds(`${name} is not of this page's build`));
+  return module;
+}
+
+// For a program's instantiateWasm: its WebAssembly file of this build, started, or the reason
+// it is not handed to `failed`.
+const instantiate = (name, failed) => (imports, receive) => {
+  programOf(name).then((module) => WebAssembly.instantiate(module, imports)
+      .then((instance) => receive(instance, module))).catch(failed);
+  return {};
+};
+
 // ---- the program ----
 
 Module.host = host;
@@ -781,6 +828,12 @@ Module.onRuntimeInitialized = () => {
   $('lessons-state').textContent = state;
 };
 Module.preRun = (Module.preRun || []).concat([() => results.beforeStart()]);
+if (pageBuild !== build) {
+  host.ended(3, twoBuilds('index.html is not of the build of quillby.js'));
+  Module.instantiateWasm = () => ({}); // nothing starts
+} else if (served) {
+  Module.instantiateWasm = instantiate('quillby.wasm', (error) => host.ended(3, error.message));
+}
 // A part of the program that cannot be loaded (a file missing on the server) says so in the
 // page instead of leaving a black screen, and so does a fault once the program runs.
 Module.onAbort = (what) => host.ended(3, (host.frames ? 'it ended on a fault (' : 'it could not start (') + what + ')');
@@ -788,14 +841,5 @@ window.addEventListener('error', (e) => {
   if (!host.frames && host.endedStatus === null) host.ended(3, 'it could not start (' + e.message + ')');
 });
 window.quillby = host;
-// Served on its own (not from a file, not in a platform's frame): an app to install, kept for
-// use with no network.
-if (/^https?:$/.test(location.protocol) && window.top === window && 'serviceWorker' in navigator) {
-  const link = document.createElement('link');
-  link.rel = 'manifest';
-  link.href = 'manifest.webmanifest';
-  document.head.appendChild(link);
-  navigator.serviceWorker.register('sw.js').catch((e) => console.log('no offline use: ' + e.message));
-}
 fitCanvas();
 canvas.focus();

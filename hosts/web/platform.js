@@ -518,5 +518,6 @@ var quillbyPlatform = (() => {
     return scormSession(page.api, page.version, page.apiWindow, page);
   }
 
-  return {start, timespan12, duration};
+  // The page uses only a platform's side of its own build.
+  return {build: '@QUILLBY_BUILD@', start, timespan12, duration};
 })();

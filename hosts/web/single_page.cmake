@@ -1,5 +1,6 @@
 # Puts the program's script, the checker's and the learning platform's into the page, for the
-# one-file build.
+# one-file build, in place of the served page's script that starts the program's; a page and
+# scripts in one file are of one build, which they name "one-file".
 # Run as: cmake -DPAGE=index.html -DSCRIPT=quillby-single.js -DCHECKER=quillby-check-single.js
 #   -DPLATFORM=quillby-platform.js -DOUT=quillby.html -P single_page.cmake
 file(READ "${PAGE}" page)
@@ -12,10 +13,15 @@ foreach(path ${CHECKER} ${PLATFORM} ${SCRIPT})
   endif()
   string(APPEND scripts "<script>\n${script}\n</script>\n")
 endforeach()
-set(tag "<script src=\"quillby.js\"></script>")
+set(tag "<script id=\"start\">")
 string(FIND "${page}" "${tag}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "${PAGE} has no ${tag}")
 endif()
-string(REPLACE "${tag}\n" "${scripts}" page "${page}")
+string(SUBSTRING "${page}" 0 ${at} before)
+string(SUBSTRING "${page}" ${at} -1 rest)
+string(FIND "${rest}" "</script>\n" end)
+math(EXPR end "${end} + 10")
+string(SUBSTRING "${rest}" ${end} -1 after)
+string(REPLACE "@QUILLBY_BUILD@" "one-file" page "${before}${scripts}${after}")
 file(WRITE "${OUT}" "${page}")

@@ -32,7 +32,9 @@ var quillbyTeacher = (() => {
   let checker = null;
   function startChecker() {
     if (checker) return checker;
-    checker = quillbyChecker().then((program) => {
+    checker = new Promise((resolve, reject) => {
+      quillbyChecker({instantiateWasm: page.checkerWasm(reject)}).then(resolve, reject);
+    }).then((program) => {
       program.FS.mkdir('/LESSONS');
       for (const name of page.lessonNames) {
         const bytes = page.fileOf('/LESSONS/' + name);
@@ -127,6 +129,7 @@ var quillbyTeacher = (() => {
   }
 
   return {
+    build: '@QUILLBY_BUILD@', // the page uses only a checker of its own build
     choose(fileList, from) {
       page = from;
       return choose(fileList);

@@ -1,9 +1,9 @@
 # The browser build (emcmake): the program, the renderer and the web host as WebAssembly, in
 # two forms: web/ (index.html, quillby.js, quillby.wasm with the lessons inside, the teachers'
-# checker quillby-check.js and quillby-check.wasm, and the installable app's manifest, icon and service
-# worker) for a web server, and one
-# quillby.html with everything inside that opens from file://. The native hosts' libraries
-# are not built here.
+# checker quillby-check.js and quillby-check.wasm, and the installable app's manifest, icon and
+# service worker) for a web server, made from the linked files in linked/ by served_build.py,
+# and one quillby.html with everything inside that opens from file://. The native hosts'
+# libraries are not built here.
 set(QUILLBY_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
 
 
@@ -58,7 +58,7 @@ set(QUILLBY_WEB_LINK
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${QUILLBY_WAIT_CALLERS}
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0
-  -sINCOMING_MODULE_JS_API=arguments,preRun,onRuntimeInitialized,onAbort
+  -sINCOMING_MODULE_JS_API=arguments,preRun,onRuntimeInitialized,onAbort,instantiateWasm
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stackAlloc,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
   -Wl,--wrap=vsnprintf --pre-js ${QUILLBY_WEB_DIR}/page.js)
@@ -76,8 +76,9 @@ set(QUILLBY_WEB_CHECK_LINK
 list(APPEND QUILLBY_WEB_CHECK_LINK --extern-pre-js ${QUILLBY_WEB_DIR}/teacher.js)
 add_executable(quillby_web_check app/web_check_main.cpp)
 target_link_libraries(quillby_web_check PRIVATE quillby_app)
+set(QUILLBY_WEB_LINKED ${CMAKE_CURRENT_BINARY_DIR}/linked)
 set_target_properties(quillby_web_check PROPERTIES OUTPUT_NAME quillby-check SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/web LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
+  RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_LINKED} LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
 target_link_options(quillby_web_check PRIVATE ${QUILLBY_WEB_CHECK_LINK})
 add_executable(quillby_single_check app/web_check_main.cpp)
 target_link_libraries(quillby_single_check PRIVATE quillby_app)
@@ -99,7 +100,7 @@ endfunction()
 # The program's script enclosed in a function of its own: its names are the page's no more, so
 # they are shortened too (the page and its tests reach it only through window.quillby).
 set(QUILLBY_WEB_ENCLOSE --enclose)
-quillby_web_minify(quillby_web_check ${CMAKE_CURRENT_BINARY_DIR}/web/quillby-check.js)
+quillby_web_minify(quillby_web_check ${QUILLBY_WEB_LINKED}/quillby-check.js)
 quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 
 # A change to the page rebuilds both forms, which copy it in.
@@ -111,12 +112,11 @@ set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
 # For a web server: the lessons inside the WebAssembly, in the program's own file store, which
 # sends less than a data file beside it and a file system to load it into.
 set(QUILLBY_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web)
-file(MAKE_DIRECTORY ${QUILLBY_WEB_OUT})
 add_executable(quillby_web app/web_main.cpp)
 target_link_libraries(quillby_web PRIVATE quillby_app quillby_web_host)
 add_dependencies(quillby_web quillby_wait_callers quillby_web_check)
 set_target_properties(quillby_web PROPERTIES OUTPUT_NAME quillby SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_OUT}
+  RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_LINKED}
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
 # emcc adds the unwinding after its last optimisation of the whole module: one more, run to a
@@ -125,28 +125,40 @@ target_link_options(quillby_web PRIVATE ${QUILLBY_WEB_LINK})
 # at runs of zeros, for a smaller gzip.
 add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${QUILLBY_WASM_OPT} --mvp-features -Oz --converge --always-inline-max-function-size 5
-    --low-memory-unused --zero-filled-memory ${QUILLBY_WEB_OUT}/quillby.wasm
-    -o ${QUILLBY_WEB_OUT}/quillby.wasm
-  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/join_data.py ${QUILLBY_WEB_OUT}/quillby.wasm
-    ${QUILLBY_WEB_OUT}/quillby.wasm
+    --low-memory-unused --zero-filled-memory ${QUILLBY_WEB_LINKED}/quillby.wasm
+    -o ${QUILLBY_WEB_LINKED}/quillby.wasm
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/join_data.py ${QUILLBY_WEB_LINKED}/quillby.wasm
+    ${QUILLBY_WEB_LINKED}/quillby.wasm
   VERBATIM)
-quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby.js ${QUILLBY_WEB_ENCLOSE})
+quillby_web_minify(quillby_web ${QUILLBY_WEB_LINKED}/quillby.js ${QUILLBY_WEB_ENCLOSE})
 # The page's side of a learning platform, which the page loads only when a platform starts it.
 add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/platform.js
-    ${QUILLBY_WEB_OUT}/quillby-platform.js)
-quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/quillby-platform.js)
+    ${QUILLBY_WEB_LINKED}/quillby-platform.js)
+quillby_web_minify(quillby_web ${QUILLBY_WEB_LINKED}/quillby-platform.js)
 # An installable web app: its manifest, its icon and the service worker that keeps it offline.
 add_custom_command(TARGET quillby_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${QUILLBY_WEB_OUT}/quillby.data
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_OUT}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/manifest.webmanifest
-    ${QUILLBY_WEB_OUT}/manifest.webmanifest
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/data/quillby.svg
-    ${QUILLBY_WEB_OUT}/quillby.svg
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${QUILLBY_WEB_DIR}/sw.js -DDIR=${QUILLBY_WEB_OUT}
-    -P ${QUILLBY_WEB_DIR}/service_worker.cmake)
-quillby_web_minify(quillby_web ${QUILLBY_WEB_OUT}/sw.js)
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_DIR}/sw.js
+    ${QUILLBY_WEB_DIR}/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/data/quillby.svg
+    ${QUILLBY_WEB_LINKED})
+quillby_web_minify(quillby_web ${QUILLBY_WEB_LINKED}/sw.js --toplevel)
+
+# The served folder: each file marked with its build, the service worker given the build's list
+# of files, and each served file beside its gzip at the smallest that zopfli finds, for a server
+# that sends a file's .gz as it is when the browser takes gzip (nginx's gzip_static, Caddy's
+# precompressed): a twentieth less than gzip -9 on the fly.
+find_program(QUILLBY_ZOPFLI zopfli)
+set(QUILLBY_WEB_GZIP "")
+if(QUILLBY_ZOPFLI)
+  set(QUILLBY_WEB_GZIP --gzip ${QUILLBY_ZOPFLI})
+endif()
+add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/sw.js
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_WEB_LINKED}
+    ${QUILLBY_WEB_OUT} ${QUILLBY_WEB_GZIP}
+  DEPENDS quillby_web quillby_web_check ${QUILLBY_WEB_DIR}/served_build.py
+  COMMENT "Making the served folder web/"
+  VERBATIM)
+add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
 
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)
@@ -159,7 +171,7 @@ quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single> ${QUILLBY_WEB_EN
 add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
     -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check>
-    -DPLATFORM=${QUILLBY_WEB_OUT}/quillby-platform.js -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -DPLATFORM=${QUILLBY_WEB_LINKED}/quillby-platform.js -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
     -P ${QUILLBY_WEB_DIR}/single_page.cmake
   VERBATIM)
 
@@ -177,21 +189,3 @@ add_test(NAME web_platforms_in_chromium
 set_tests_properties(web_platforms_in_chromium PROPERTIES TIMEOUT 600
   ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
 
-# Each served file beside its gzip at the smallest that zopfli finds, for a server that sends a
-# file's .gz as it is when the browser takes gzip (nginx's gzip_static, Caddy's precompressed):
-# a twentieth less than gzip -9 on the fly.
-find_program(QUILLBY_ZOPFLI zopfli)
-if(QUILLBY_ZOPFLI)
-  set(QUILLBY_WEB_PACKED "")
-  foreach(name index.html quillby.js quillby.wasm quillby-check.js quillby-check.wasm
-      quillby-platform.js sw.js
-      manifest.webmanifest quillby.svg)
-    add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/${name}.gz
-      COMMAND ${QUILLBY_ZOPFLI} --gzip ${QUILLBY_WEB_OUT}/${name}
-      DEPENDS ${QUILLBY_WEB_OUT}/${name}
-      VERBATIM)
-    list(APPEND QUILLBY_WEB_PACKED ${QUILLBY_WEB_OUT}/${name}.gz)
-  endforeach()
-  add_custom_target(quillby_web_packed ALL DEPENDS ${QUILLBY_WEB_PACKED})
-  add_dependencies(quillby_web_packed quillby_web quillby_web_check)
-endif()

@@ -8,7 +8,7 @@
 // Usage: node web_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR [--only REGEX]
 // (--only: the parts whose names match, while working on them)
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, truncateSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {gunzipSync} from 'node:zlib';
@@ -314,7 +314,7 @@ async function pageControls(browser, base, errors) {
   await page.focus('#screen');
   await run(page, '');
   await page.keyboard.press('q');
-  await page.waitForFunction(() => quillby.endedStatus !== null, {timeout: 30000});
+  await page.waitForFunction(() => window.quillby && quillby.endedStatus !== null, {timeout: 30000});
   // What is drawn counts, not the attributes: the page's own styles could keep a hidden part shown.
   const ended = await page.evaluate(() => ({canvas: document.getElementById('screen').checkVisibility(),
     shown: document.getElementById('ended').checkVisibility(), focus: document.activeElement.id}));
@@ -352,7 +352,7 @@ async function badLinks(browser, base) {
   ];
   for (const [query, message] of links) {
     const page = await open(browser, base + query, []);
-    await page.waitForFunction(() => quillby.endedStatus !== null, {timeout: 10000});
+    await page.waitForFunction(() => window.quillby && quillby.endedStatus !== null, {timeout: 10000});
     const shown = await page.evaluate(() => ({status: quillby.endedStatus, text: document.getElementById('ended-text').textContent, frames: quillby.frames}));
     check(`link ${query}: said on the page`, shown.status === 2 && shown.text.includes(message) && shown.frames === 0, JSON.stringify(shown));
     await page.close();
@@ -467,37 +467,180 @@ async function browserResults(browser, base, errors) {
   await plain.close();
 }
 
-// The installed app: loaded once, then with no server at all, it starts and plays a lesson.
+// A build of its own, made from the linked files as the build makes its served folder, with
+// `title` at the head of the page's title, so that a test sees which build runs, and `change`
+// made to its served files afterwards (a server that went wrong): its folder and the name of
+// the copy its service worker keeps.
+function servedBuild(title, change = () => {}) {
+  const linked = mkdtempSync(join(scratch, 'linked-'));
+  cpSync(join(build, 'linked'), linked, {recursive: true});
+  const index = join(linked, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', `<title>${title}: `));
+  const dir = join(mkdtempSync(join(scratch, 'build-')), 'web');
+  execFileSync('python3', [join(source, 'hosts/web/served_build.py'), linked, dir]);
+  const version = 'quillby-' + /name="quillby-build" content="([0-9a-f]+)"/.exec(readFileSync(join(dir, 'index.html'), 'utf8'))[1];
+  change(dir);
+  return {dir, version};
+}
+
+// The served folder `dir` holds the files of `from` alone from now on.
+function serveFrom(dir, from) {
+  for (const name of readdirSync(dir)) rmSync(join(dir, name));
+  cpSync(from, dir, {recursive: true});
+}
+
+// A folder of its own, served from a server of its own (an origin of its own, whose service
+// worker and kept copies no other part sees), holding the files of `from`.
+async function site(from) {
+  const dir = mkdtempSync(join(scratch, 'site-'));
+  serveFrom(dir, from);
+  return {dir, server: await serve(dir)};
+}
+
+// The copies the service worker keeps, as version: the names of its files.
+const keptCopies = (page) => page.evaluate(async () => Object.fromEntries(await Promise.all((await caches.keys())
+    .map(async (k) => [k, (await (await caches.open(k)).keys()).map((r) => r.url.split('/').pop()).sort().join(' ')]))));
+// The sizes of the kept files a start needs, to tell a copy replaced.
+const keptSizes = (page, version) => page.evaluate(async (v, names) => {
+  const cache = await caches.open(v);
+  const sizes = await Promise.all(names.split(' ').map(async (name) => `${name} ${(await (await cache.match(name))?.arrayBuffer())?.byteLength}`));
+  return sizes.join(', ');
+}, version, startFiles);
+const startFiles = 'index.html quillby.js quillby.wasm', teacherFiles = 'quillby-check.js quillby-check.wasm';
+// A list of names (as keptCopies gives them) holds each of `names`.
+const holds = (list, names) => names.split(' ').every((name) => (list || '').split(' ').includes(name));
+
+// The service worker keeps the files a start needs, and no new build is on its way in.
+async function settled(page, version) {
+  await page.waitForFunction(async (v) => {
+    const r = await navigator.serviceWorker.getRegistration();
+    const kept = (await caches.has(v)) && (await (await caches.open(v)).keys()).length >= 3;
+    return r && r.active && !r.installing && !r.waiting && kept;
+  }, {polling: 100, timeout: 30000}, version);
+}
+
+// The service worker looks for a new build on the server now, as the browser does at a start
+// from time to time, and that is over: the new build taken, or not.
+async function lookForUpdate(page) {
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !r.installing && !r.waiting;
+  }, {polling: 100, timeout: 30000});
+}
+
+const titleOf = async (page) => (await page.title()).split(':')[0];
+
+// The installed app: a first visit fetches each file a start needs once and no teacher's
+// file, and keeps them; the teacher's checker is kept once it is used. With no server at all
+// it starts and plays a lesson. A new build on the server is fetched whole while the kept one
+// runs, keeps the checker too, and runs from the next start, also with no server.
 async function offline(browser, errors) {
-  const dir = mkdtempSync(join(scratch, 'offline-'));
-  cpSync(join(build, 'web'), dir, {recursive: true});
-  const server = await serve(dir);
+  const {dir, server} = await site(join(build, 'web'));
   const page = await open(browser, server.url, errors);
   await waitForInput(page);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000});
+  const version = 'quillby-' + await page.$eval('meta[name=quillby-build]', (m) => m.content);
+  await settled(page, version);
+  const sent = Object.entries(server.stats.files).map(([path, n]) => [path === '/' ? 'index.html' : path.slice(1), n]);
+  const once = sent.filter(([name, n]) => n === statSync(join(dir, name + '.gz')).size).map(([name]) => name);
+  check('offline: a first visit fetches each file once, and none of the teacher\'s',
+        once.length === sent.length && !sent.some(([name]) => name.startsWith('quillby-check')) &&
+        ['index.html', 'quillby.js', 'quillby.wasm', 'sw.js'].every((name) => once.includes(name)), JSON.stringify(server.stats.files));
+  check('offline: the files a start needs are kept', holds((await keptCopies(page))[version], startFiles), JSON.stringify(await keptCopies(page)));
   const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
   check('offline: an installable app with its icon', manifest.icons?.[0]?.src === 'quillby.svg' && manifest.start_url === './', JSON.stringify(manifest));
-  // A new build on the server: the next start runs it, and keeps it for use with no network.
-  const oldVersion = /["'](quillby-[0-9a-f]+)["']/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
-  // (Its files written anew, without the compressed copies of the old ones.)
-  const rewrite = (name, change) => {
-    writeFileSync(join(dir, name), change(readFileSync(join(dir, name), 'utf8')));
-    rmSync(join(dir, name + '.gz'), {force: true});
-  };
-  rewrite('index.html', (text) => text.replace('<title>', '<title>New: '));
-  rewrite('sw.js', (text) => text.replace(oldVersion, 'quillby-new'));
+  await checkerLoads(browser, server.url, errors, 'offline, with the network');
+  check('offline: the checker is kept once used', holds((await keptCopies(page))[version], teacherFiles), JSON.stringify(await keptCopies(page)));
+
+  const next = servedBuild('New');
+  serveFrom(dir, next.dir);
   await page.reload();
-  check('offline: the next start runs the new build', (await page.title()).startsWith('New: '), await page.title());
   await waitForInput(page);
-  await page.waitForFunction(async () => (await caches.keys()).join() === 'quillby-new', {polling: 100, timeout: 10000});
+  check('offline: the start that finds a new build runs the kept one', !(await page.title()).startsWith('New:'), await page.title());
+  await lookForUpdate(page);
+  await page.waitForFunction(async (v) => (await caches.keys()).join() === v, {polling: 100, timeout: 30000}, next.version);
+  check('offline: the new build is kept whole, the checker with it', holds((await keptCopies(page))[next.version], `${startFiles} ${teacherFiles}`),
+        JSON.stringify(await keptCopies(page)));
+  await page.reload();
+  check('offline: the next start runs the new build', (await page.title()).startsWith('New:'), await page.title());
+  await waitForInput(page);
   await server.close();
   await page.reload();
   await run(page, 'p Enter Right Right Enter Space');
-  check('offline: with no server the kept new build starts', (await page.title()).startsWith('New: '), await page.title());
+  check('offline: with no server the kept new build starts', (await page.title()).startsWith('New:'), await page.title());
   check('offline: after a reload with no server, a lesson plays', withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Right Right Enter Space').dump));
   await page.close();
   await checkerLoads(browser, server.url, errors, 'offline');
+}
+
+// A server that goes wrong after the app was kept: a new build with a file that is not whole
+// is not taken, the kept copies are not touched, and with no server the kept build plays.
+async function badAnswers(browser, errors) {
+  for (const [label, change] of [
+    ['an error page with status 200 for quillby.wasm', (d) => writeFileSync(join(d, 'quillby.wasm'), '<!doctype html><title>Error</title><p>Internal error</p>\n')],
+    ['quillby.js cut short', (d) => truncateSync(join(d, 'quillby.js'), 12000)],
+  ]) {
+    const {dir, server} = await site(join(build, 'web'));
+    const page = await open(browser, server.url, errors);
+    await waitForInput(page);
+    const version = 'quillby-' + await page.$eval('meta[name=quillby-build]', (m) => m.content);
+    await settled(page, version);
+    const before = await keptSizes(page, version);
+    serveFrom(dir, servedBuild('Bad', change).dir);
+    await page.reload();
+    await waitForInput(page);
+    await lookForUpdate(page);
+    const after = await keptSizes(page, version);
+    const copies = Object.keys(await keptCopies(page));
+    check(`bad answer, ${label}: the new build is not taken and the kept copy stays`, after === before &&
+          copies.includes(version) && !(await page.title()).startsWith('Bad:'), JSON.stringify({before, after, copies}));
+    await server.close();
+    await page.reload();
+    await run(page, 'p Enter Enter Space');
+    check(`bad answer, ${label}: with no server the kept build plays`, !(await page.title()).startsWith('Bad:') &&
+          withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Enter Space').dump), await page.title());
+    await page.close();
+  }
+}
+
+// Files of two builds on the server: the page says so in words, starts nothing, and keeps
+// nothing of the other build. A slow quillby.wasm right after an update: the kept build runs
+// whole, and the new one from the start after it has come.
+async function twoBuilds(browser, errors) {
+  const older = servedBuild('Old'), newer = servedBuild('New');
+  for (const [label, name] of [['quillby.wasm of the build before', 'quillby.wasm'], ['index.html of the build before', 'index.html']]) {
+    const mixed = mkdtempSync(join(scratch, 'mixed-'));
+    cpSync(newer.dir, mixed, {recursive: true});
+    cpSync(join(older.dir, name), join(mixed, name));
+    const {server} = await site(mixed);
+    const page = await open(browser, server.url, []);
+    await page.waitForFunction(() => window.quillby && quillby.endedStatus !== null, {timeout: 20000});
+    const shown = await page.evaluate(() => ({text: document.getElementById('ended-text').textContent, frames: quillby.frames}));
+    const kept = Object.values(await keptCopies(page)).join(' ');
+    check(`two builds, ${label}: said in words, nothing started or kept of it`, /two builds/.test(shown.text) && shown.text.includes(name) &&
+          shown.frames === 0 && !kept.includes(name), JSON.stringify({shown, kept}));
+    await page.close();
+    await server.close();
+  }
+  const {dir, server} = await site(older.dir);
+  const page = await open(browser, server.url, errors);
+  await waitForInput(page);
+  await settled(page, older.version);
+  serveFrom(dir, newer.dir);
+  server.slow['/quillby.wasm'] = 5000;
+  await page.reload();
+  const update = lookForUpdate(page);
+  await run(page, 'p Enter Enter Space');
+  check('two builds, a slow quillby.wasm after an update: the kept build runs whole', await titleOf(page) === 'Old' &&
+        withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Enter Space').dump), await page.title());
+  await update;
+  await page.waitForFunction(async (v) => (await caches.keys()).join() === v, {polling: 100, timeout: 30000}, newer.version);
+  await page.reload();
+  await run(page, 'p Enter Enter Space');
+  check('two builds, a slow quillby.wasm after an update: the next start runs the new build whole', await titleOf(page) === 'New' &&
+        withoutTicks(await page.evaluate(() => quillby.screenText())) === withoutTicks(headless('p Enter Enter Space').dump), await page.title());
+  await page.close();
+  await server.close();
 }
 
 // A served folder that lacks the program's WebAssembly: the page says that it could not start.
@@ -783,6 +926,10 @@ try {
   together.push(['file: the checker', () => checkerLoads(browser, fileUrl, errors, 'file')]);
   together.push(['missing WebAssembly file', () => missingWasm(browser)]);
   together.push(['links that lead nowhere', () => badLinks(browser, server.url)]);
+  // Each on a server of its own, whose service worker and kept copies no other part sees.
+  together.push(['offline', () => offline(browser, errors)]);
+  together.push(['bad answers', () => badAnswers(browser, errors)]);
+  together.push(['two builds', () => twoBuilds(browser, errors)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
   alone.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
   const worker = async () => {
@@ -793,7 +940,6 @@ try {
   // The teacher's lessons live in the browser's storage, which every page of an origin shares.
   await part('teacher\'s lessons', () => teacherLessons(browser, server.url, errors));
   await part('results in the browser', () => browserResults(browser, server.url, errors));
-  await part('offline', () => offline(browser, errors));
   check('no console errors or warnings, no failed requests', errors.length === 0, errors.join('\n'));
 } finally {
   await close();
