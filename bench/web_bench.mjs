@@ -1,7 +1,8 @@
 // Figures of the web build in headless chromium: load to first frame and to the menu waiting
-// for a key, the bytes the served build sends gzipped (a first visit's, without the files
-// that the service worker then keeps for offline use), the wasm memory, the CPU of the page's processes while
-// it waits at the menu, and the time from a key to the changed canvas.
+// for a key, the bytes a first visit with nothing cached takes in all (the page's files and
+// what its service worker fetches to keep) and those of the repeat visit after it, the wasm
+// memory, the CPU of the page's processes while it waits at the menu, and the time from a key
+// to the changed canvas.
 //
 // Usage: node bench/web_bench.mjs BUILD_WEB [IDLE_SECONDS]   (bench/web_bench.sh runs it)
 import {readFileSync, readdirSync, statSync} from 'node:fs';
@@ -12,7 +13,7 @@ import {serve} from '../hosts/web/test/serve.mjs';
 
 const build = resolve(process.argv[2] || 'build-web');
 const idleSeconds = Number(process.argv[3] || 10);
-const loads = 7, keys = 40;
+const loads = 5, keys = 40;
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
 
@@ -38,31 +39,60 @@ function cpuSeconds(browserPid, type) {
   return total;
 }
 
+// A visit: a new page of `context` until the menu waits for a key, then until the server has
+// had nothing to send for a while, so that what the page and its service worker fetch after the
+// start (the copy kept for use with no network) is counted too. Its load times, and the bytes
+// it took in all and by file.
+const settled = 2000, settleLimit = 30000; // ms
+async function visit(context, from) {
+  const before = {bytes: from.stats.bytes, files: {...from.stats.files}};
+  const page = await context.newPage();
+  await page.goto(from.url);
+  await waitForInput(page);
+  const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: quillby.memoryBytes()}));
+  const begun = performance.now();
+  while (performance.now() - Math.max(from.stats.last, begun) < settled && performance.now() - begun < settleLimit)
+    await new Promise((r) => setTimeout(r, 100));
+  await page.close();
+  const files = {};
+  for (const [name, n] of Object.entries(from.stats.files))
+    if (n !== (before.files[name] || 0)) files[name] = n - (before.files[name] || 0);
+  return {...t, bytes: from.stats.bytes - before.bytes, files};
+}
+
+// Each first visit in a browser context of its own, with nothing cached, no service worker and
+// no storage; then a repeat visit in the same context, as the pupil's next start.
+async function visits(from) {
+  const first = [], repeat = [];
+  for (let i = 0; i < loads; ++i) {
+    const context = await browser.createBrowserContext();
+    first.push(await visit(context, from));
+    repeat.push(await visit(context, from));
+    await context.close();
+  }
+  return {first, repeat};
+}
+
+// The visit of median bytes, with the files it fetched.
+function bytesOf(list) {
+  const sorted = [...list].sort((a, b) => a.bytes - b.bytes);
+  const v = sorted[sorted.length >> 1];
+  const files = Object.entries(v.files).map(([name, n]) => `${name.replace(/^\//, '') || './'} ${kb(n)}`).join(', ');
+  return `${kb(v.bytes)} (${(v.bytes / 1000).toFixed(1)} kB; ${files || 'nothing'})`;
+}
+
+// The servers: one that sends the precompressed files, one that compresses each file as it
+// sends it (gzip -9), both with ETags that a browser asks about again (a 304 sends nothing), as
+// nginx and Apache do; and one that compresses on the fly and lets nothing be kept (no-store).
 const server = await serve(join(build, 'web'));
 const onTheFly = await serve(join(build, 'web'), {precompressed: false});
+const noStore = await serve(join(build, 'web'), {precompressed: false, validators: false});
 const {browser, close} = await launch();
 try {
-  // Loading: each time a new page, nothing cached. Each load's figures, and the bytes it took.
-  const firstVisits = async (from) => {
-    const visits = [];
-    for (let i = 0; i < loads; ++i) {
-      const page = await browser.newPage();
-      // As a first visit: the service worker that an earlier load installed answers nothing.
-      await page.setBypassServiceWorker(true);
-      const before = from.stats.bytes;
-      await page.goto(from.url);
-      await waitForInput(page);
-      const t = await page.evaluate(() => ({first: quillby.firstFrame, ready: performance.now(), memory: quillby.memoryBytes()}));
-      visits.push({...t, bytes: from.stats.bytes - before});
-      await page.close();
-    }
-    return visits;
-  };
-  const visits = await firstVisits(server);
-  const firstFrame = visits.map((v) => v.first), menu = visits.map((v) => v.ready);
-  const bytes = visits.map((v) => v.bytes), memory = visits.at(-1).memory;
-  // The same first visits from a server that compresses each file as it sends it (gzip -9).
-  const onTheFlyBytes = (await firstVisits(onTheFly)).map((v) => v.bytes);
+  const packed = await visits(server);
+  const plain = await visits(onTheFly);
+  const unkept = await visits(noStore);
+  const memory = packed.first.at(-1).memory;
   const served = readdirSync(join(build, 'web')).filter((f) => !f.endsWith('.gz')).map((f) => join(build, 'web', f));
   const raw = served.reduce((n, f) => n + statSync(f).size, 0);
   const single = readFileSync(join(build, 'quillby.html'));
@@ -110,8 +140,13 @@ try {
   await run(page, 'p Enter'); // a Practice paragraph: the cursor blinks
   const inPractice = await idle('in Practice, the cursor blinking,');
 
-  console.log(`load to first frame, median of ${loads}: ${median(firstFrame).toFixed(0)} ms; to the menu waiting for a key: ${median(menu).toFixed(0)} ms`);
-  console.log(`served build: ${kb(median(bytes))} sent gzipped from the precompressed files, ${kb(median(onTheFlyBytes))} compressed on the fly (${kb(raw)} unpacked: ${served.map((f) => f.split('/').pop()).join(', ')})`);
+  const ms = (list, key) => median(list.map((v) => v[key])).toFixed(0) + ' ms';
+  console.log(`load to first frame, median of ${loads}: first visit ${ms(packed.first, 'first')}, repeat visit ${ms(packed.repeat, 'first')}; to the menu waiting for a key: ${ms(packed.first, 'ready')} and ${ms(packed.repeat, 'ready')}`);
+  console.log(`first visit, nothing cached, gzipped from the precompressed files: ${bytesOf(packed.first)}`);
+  console.log(`first visit, compressed on the fly: ${bytesOf(plain.first)}`);
+  console.log(`first visit, compressed on the fly, the server forbidding any copy (no-store): ${bytesOf(unkept.first)}`);
+  console.log(`repeat visit: precompressed ${bytesOf(packed.repeat)}; on the fly ${bytesOf(plain.repeat)}; no-store ${bytesOf(unkept.repeat)}`);
+  console.log(`served folder: ${kb(raw)} unpacked (${served.map((f) => f.split('/').pop()).join(', ')})`);
   console.log(`quillby.html: ${kb(single.length)}, ${kb(gzipSync(single, {level: 9}).length)} gzipped`);
   console.log(`wasm memory at the menu: ${(memory / 1048576).toFixed(2)} MiB`);
   console.log(atMenu);
@@ -122,4 +157,5 @@ try {
   await close();
   await server.close();
   await onTheFly.close();
+  await noStore.close();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The web build's figures in headless chromium (bench/web_bench.mjs): load time, bytes sent,
-# CPU while waiting at the menu, key to changed canvas. Build first with scripts/web.sh.
+# The web build's figures in headless chromium (bench/web_bench.mjs): load time, the bytes of a
+# first visit with nothing cached and of the repeat visit after it, CPU while waiting at the
+# menu, key to changed canvas. Build first with scripts/web.sh.
 #
 #   bench/web_bench.sh [BUILD_WEB] [IDLE_SECONDS]     (defaults: build-web, 10)
 set -euo pipefail
