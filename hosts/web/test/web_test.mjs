@@ -2,8 +2,9 @@
 // screen the page reports equals the headless host's --dump (all but the tick count, which
 // follows real time in a browser), the speaker's changes equal its --sound-log (each tone and
 // how many ticks it lasts), and one picture of the canvas equals --png. Served from
-// 127.0.0.1 and opened from file://; then a teacher's lessons, the page's controls, and the
-// speaker's pitch.
+// 127.0.0.1 and opened from file://; then a teacher's lessons, the page's controls, the
+// speaker's pitch, reading aloud, fast clicks, and the installed app on servers of its own: what
+// a first visit fetches and keeps, an update, answers that are not whole, files of two builds.
 //
 // Usage: node web_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR [--only REGEX]
 // (--only: the parts whose names match, while working on them)
