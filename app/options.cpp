@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "base/excerpt.h"
+#include "base/number.h"
 
 #include <cstring>
 #include <utility>
@@ -77,12 +78,7 @@ bool set_host(const std::string& name, Options& o, std::string& error) {
 // A whole number from 0 (silent) to 100, in digits only.
 bool parse_volume(const std::string& value, Options& o, std::string& error) {
     int n = 0;
-    bool digits = !value.empty() && value.size() <= 3;
-    for (char c : value) {
-        digits = digits && c >= '0' && c <= '9';
-        n = n * 10 + (c - '0');
-    }
-    if (!digits || n > 100) {
+    if (!parse_bounded(value, 0, 100, n)) {
         error = "option --volume takes a number from 0 to 100, not " + excerpt(value);
         return false;
     }
@@ -98,12 +94,7 @@ bool set_speech_rate(const std::string& value, Options& o, std::string& error) {
     }
     o.speech_rate_given = true;
     int rate = 0;
-    bool digits = !value.empty() && value.size() <= 4;
-    for (char c : value) {
-        digits = digits && c >= '0' && c <= '9';
-        if (digits) rate = rate * 10 + (c - '0');
-    }
-    if (!digits || rate < speech_rate_min || rate > speech_rate_max) {
+    if (!parse_bounded(value, speech_rate_min, speech_rate_max, rate)) {
         error = "--speech-rate takes words a minute from " + std::to_string(speech_rate_min) +
                 " to " + std::to_string(speech_rate_max) + ", not " + excerpt(value);
         return false;

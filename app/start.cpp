@@ -1,5 +1,7 @@
 #include "app/start.h"
 
+#include "base/number.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -34,12 +36,7 @@ bool start_parse(std::string_view activity, std::string_view number, const std::
         return false;
     }
     int n = 0;
-    bool digits = !number.empty() && number.size() <= 2;
-    for (char c : number) {
-        digits = digits && c >= '0' && c <= '9';
-        n = n * 10 + (c - '0');
-    }
-    if (!digits || n < 1 || n > kind->last) {
+    if (!parse_bounded(number, 1, kind->last, n)) {
         error = std::string("the ") + kind->what + " must be a number from 1 to " +
                 std::to_string(kind->last);
         return false;

@@ -1,5 +1,6 @@
 #include "tools/marks_text.h"
 
+#include "base/number.h"
 #include "lessons/results.h"
 
 namespace {
@@ -18,12 +19,7 @@ void mark_numbers(const Part& part, std::string_view list) {
         std::string_view item = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         int n = 0;
-        bool ok = !item.empty() && item.size() <= 2;
-        for (char c : item) {
-            ok = ok && c >= '0' && c <= '9';
-            n = n * 10 + (c - '0');
-        }
-        if (ok && n >= 1 && n <= part.last) results_mark(part.activity, int16_t(n));
+        if (parse_bounded(item, 1, part.last, n)) results_mark(part.activity, int16_t(n));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "tools/results_by_rule.h"
 
-#include <charconv>
+#include "base/number.h"
 
 namespace {
 
@@ -47,9 +47,7 @@ bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
         std::string key(word.substr(0, eq));
         std::string_view digits = word.substr(eq + 1);
         int n = 0;
-        auto [at, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec != std::errc() || at != digits.data() + digits.size() || n < 1 || n > 9999)
-            return false;
+        if (!parse_bounded(digits, 1, 9999, n)) return false;
         CapitalRule rule;
         SmallReason reason;
         // A rule named twice (a hand edit) would have one count or the other taken silently.

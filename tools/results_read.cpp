@@ -1,5 +1,6 @@
 #include "tools/results_read.h"
 
+#include "base/number.h"
 #include "platform/pc.h"
 #include "tools/results_by_rule.h"
 #include "tools/results_csv.h"
@@ -16,22 +17,10 @@ namespace {
 constexpr int field_count = 12;
 constexpr int field_count_before_rules = 11;
 
-bool parse_number(std::string_view s, int& value, int low, int high) {
-    if (s.empty() || s.size() > 6) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
 // An empty field gives -1.
 bool parse_optional(std::string_view s, int& value, int low, int high) {
     value = -1;
-    return s.empty() || parse_number(s, value, low, high);
+    return s.empty() || parse_bounded(s, low, high, value);
 }
 
 bool digits(std::string_view s, size_t from, size_t n) {
@@ -68,8 +57,8 @@ bool parse_paragraph(std::string_view s, int& p, int& n) {
     p = n = -1;
     if (s.empty()) return true;
     size_t of = s.find(" of ");
-    return of != std::string_view::npos && parse_number(s.substr(0, of), p, 1, 99) &&
-           parse_number(s.substr(of + 4), n, 1, 99) && p <= n;
+    return of != std::string_view::npos && parse_bounded(s.substr(0, of), 1, 99, p) &&
+           parse_bounded(s.substr(of + 4), 1, 99, n) && p <= n;
 }
 
 // Splits a line into its fields, taking quotes as the standard has them; quoted fields are
@@ -154,7 +143,7 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
     row.pupil = without_neutral_prefix(f[1]);
     if (row.pupil.empty()) return bad("no pupil");
     if (!parse_activity(f[2], row.activity)) return bad("an activity that is not known");
-    if (!parse_number(f[3], row.number, 1, 9999)) return bad("no lesson or article number");
+    if (!parse_bounded(f[3], 1, 9999, row.number)) return bad("no lesson or article number");
     row.title = without_neutral_prefix(f[4]);
     if (!parse_paragraph(f[5], row.paragraph, row.paragraphs)) return bad("a bad paragraph");
     if (!parse_optional(f[6], row.attempt, 1, 99999)) return bad("a bad try");

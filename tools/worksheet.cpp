@@ -4,13 +4,13 @@
 
 #include "base/ascii.h"
 #include "base/excerpt.h"
+#include "base/number.h"
 #include "base/output_file.h"
 #include "lessons/lesson_file.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
 #include "platform/pc.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -76,12 +76,6 @@ std::vector<std::string> lines_of(const TextBlock& block) {
         lines.push_back(s);
     }
     return lines;
-}
-
-bool parse_number(const std::string& s, int lo, int hi, int& n) {
-    if (s.empty() || s.size() > 2 || !std::all_of(s.begin(), s.end(), ::isdigit)) return false;
-    n = std::stoi(s);
-    return n >= lo && n <= hi;
 }
 
 Sheet lesson_sheet(int n) {
@@ -286,7 +280,7 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
     }
     int n = 0;
     std::string path = dir + (is_lesson ? "/LEARN." : "/APPLY.") + number;
-    if (!parse_number(number, 1, is_lesson ? lesson_count : article_count, n) ||
+    if (!parse_bounded(number, 1, is_lesson ? lesson_count : article_count, n) ||
         dos_file_missing(path.c_str())) {
         std::fprintf(err,
                      "quillby: there is no %s %s in %s (lessons are 1 to 20, articles 1 to 10)\n",

@@ -1,11 +1,11 @@
 #include "hosts/headless/key_script.h"
 
 #include "base/excerpt.h"
+#include "base/number.h"
 #include "hosts/common/pc_keys.h"
 #include "platform/host.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <strings.h>
 
@@ -36,17 +36,11 @@ constexpr ScriptKey named_keys[] = {
     {"C-Right", scan::ctrl_right, 0, shift::ctrl},
 };
 
-bool parse_number(std::string_view s, int max, int& value) {
-    if (s.empty()) return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && end == s.data() + s.size() && value >= 0 && value <= max;
-}
-
 bool parse_cell(std::string_view s, int& col, int& row) {
     size_t comma = s.find(',');
     if (comma == std::string_view::npos) return false;
-    return parse_number(s.substr(0, comma), 255, col) &&
-           parse_number(s.substr(comma + 1), 255, row);
+    return parse_bounded(s.substr(0, comma), 0, 255, col) &&
+           parse_bounded(s.substr(comma + 1), 0, 255, row);
 }
 
 ScriptEvent char_key(uint8_t ch) {
@@ -106,7 +100,7 @@ bool parse_token(std::string_view token, std::vector<ScriptEvent>& events) {
     }
     if ((token[0] == 'F' || token[0] == 'f') && token.size() <= 3) {
         int n = 0;
-        if (!parse_number(token.substr(1), 10, n) || n < 1) return false;
+        if (!parse_bounded(token.substr(1), 1, 10, n)) return false;
         e.scan = function_key_scan(n, {});
         events.push_back(e);
         return true;
@@ -120,7 +114,7 @@ bool parse_token(std::string_view token, std::vector<ScriptEvent>& events) {
     }
     if (token.substr(0, 5) == "wait:") {
         int ms = 0;
-        if (!parse_number(token.substr(5), 3600000, ms)) return false;
+        if (!parse_bounded(token.substr(5), 0, 3600000, ms)) return false;
         e.kind = ScriptEvent::Kind::wait;
         e.ms = uint32_t(ms);
         events.push_back(e);
