@@ -6,6 +6,7 @@
 #include "base/excerpt.h"
 #include "base/number.h"
 #include "base/output_file.h"
+#include "base/shown_text.h"
 #include "lessons/lesson_file.h"
 #include "lessons/picker.h"
 #include "lessons/store.h"
@@ -140,17 +141,7 @@ void print_text(const Sheet& sheet, std::FILE* out) {
 // Markup escaped; a byte that is not printable ASCII shown as the printed sheet shows it, so
 // that no control character or turn of direction reaches the page.
 std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : shown(std::string(text))) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return html_escaped(shown(std::string(text)));
 }
 
 // The page is made to print on A4 and US Letter alike: the pupil's text begins on the first
