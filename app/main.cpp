@@ -79,19 +79,15 @@ Look look_of(const Options& o) {
     return look;
 }
 
-bool headless_only_options(const Options& o) {
-    return o.keys || o.keys_file || o.dump || o.sound_log || o.png || o.speech_log;
-}
-
 std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
     HostKind kind = o.host;
-    if (kind == HostKind::automatic && headless_only_options(o)) kind = HostKind::headless;
+    if (kind == HostKind::automatic && scripted_option(o)) kind = HostKind::headless;
     if (kind == HostKind::headless) {
         HeadlessOptions h;
         h.mono = o.mono;
         h.mouse = !o.no_mouse;
         h.speech = !o.no_speech && !o.quiet;
-        h.speech_rate = o.speech_rate;
+        h.speech_rate = o.speech_rate.value_or(speech_rate_default);
         std::string script;
         if (o.keys_file && !read_key_file(*o.keys_file, script, error)) return nullptr;
         if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
@@ -115,7 +111,7 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         t.mono = o.mono;
         t.look = look_of(o);
         t.speech = !o.no_speech && !o.quiet;
-        t.speech_rate = o.speech_rate;
+        t.speech_rate = o.speech_rate.value_or(speech_rate_default);
         return make_terminal_host(t, error);
     }
     if (kind == HostKind::window) {
@@ -124,7 +120,7 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
         w.mono = o.mono;
         w.look = look_of(o);
         w.speech = !o.no_speech && !o.quiet;
-        w.speech_rate = o.speech_rate;
+        w.speech_rate = o.speech_rate.value_or(speech_rate_default);
         return make_window_host(w, error);
     }
     error = "no terminal or display to run on; use --headless for a scripted run";
@@ -237,7 +233,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parse_options(argc, argv, options, error)) return fail(error, true);
     if (options.help) {
-        std::fputs(help_text(), stdout);
+        std::fputs(help_text().c_str(), stdout);
         return finish_stdout(0);
     }
     if (options.version) {

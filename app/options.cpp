@@ -3,205 +3,390 @@
 #include "base/excerpt.h"
 #include "base/number.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
+
+// The help lines are for --help alone: the browser build, which never prints it, leaves them
+// out of what a page sends.
+#ifdef __EMSCRIPTEN__
+#define HELP(text) ""
+#else
+#define HELP(text) text
+#endif
 
 namespace {
 
-bool takes_value(const std::string& name) {
-    static const char* const with_value[] = {
-        "--keys",    "--keys-file",     "--dump",    "--sound-log",  "--png",
-        "--lessons", "--results",       "--pupil",   "--report",     "--html",
-        "--volume",  "--explain",       "--start",   "--speech-log", "--speech-rate",
-        "--xapi",    "--xapi-key-file", "--xapi-ca", "--xapi-home",  "--xapi-timeout",
-        "--class"};
-    for (const char* n : with_value)
-        if (name == n) return true;
-    return false;
+using Kind = OptionSlot::Kind;
+
+constexpr OptionSlot flag(bool Options::*on) {
+    OptionSlot s;
+    s.kind = Kind::flag;
+    s.on = on;
+    return s;
 }
 
-std::optional<std::string>* value_slot(const std::string& name, Options& o) {
-    if (name == "--keys") return &o.keys;
-    if (name == "--keys-file") return &o.keys_file;
-    if (name == "--dump") return &o.dump;
-    if (name == "--sound-log") return &o.sound_log;
-    if (name == "--png") return &o.png;
-    if (name == "--lessons") return &o.lessons;
-    if (name == "--results") return &o.results;
-    if (name == "--pupil") return &o.pupil;
-    if (name == "--report") return &o.report;
-    if (name == "--html") return &o.html;
-    if (name == "--explain") return &o.explain;
-    if (name == "--start") return &o.start;
-    if (name == "--speech-log") return &o.speech_log;
-    if (name == "--class") return &o.class_list;
-    if (name == "--xapi") return &o.xapi;
-    if (name == "--xapi-key-file") return &o.xapi_key_file;
-    if (name == "--xapi-ca") return &o.xapi_ca;
-    if (name == "--xapi-home") return &o.xapi_home;
-    return nullptr;
+constexpr OptionSlot host(HostKind kind) {
+    OptionSlot s;
+    s.kind = Kind::host;
+    s.host = kind;
+    return s;
 }
 
-bool set_flag(const std::string& name, Options& o) {
-    struct Flag {
-        const char* name;
-        bool Options::*field;
-    };
-    static const Flag flags[] = {
-        {"--help", &Options::help},           {"--version", &Options::version},
-        {"--quiet", &Options::quiet},         {"--mono", &Options::mono},
-        {"--no-mouse", &Options::no_mouse},   {"--narrow", &Options::narrow},
-        {"--no-blink", &Options::no_blink},   {"--contrast", &Options::contrast},
-        {"--no-speech", &Options::no_speech},
-    };
-    for (const Flag& f : flags) {
-        if (name == f.name) {
-            o.*f.field = true;
-            return true;
-        }
-    }
-    return false;
+constexpr OptionSlot text(std::optional<std::string> Options::*field, Kind kind = Kind::text) {
+    OptionSlot s;
+    s.kind = kind;
+    s.text = field;
+    return s;
 }
 
-bool set_host(const std::string& name, Options& o, std::string& error) {
-    HostKind kind = name == "--headless"   ? HostKind::headless
-                    : name == "--terminal" ? HostKind::terminal
-                                           : HostKind::window;
-    if (o.host != HostKind::automatic && o.host != kind) {
-        error = "only one of --headless, --terminal and --window may be given";
-        return false;
-    }
-    o.host = kind;
-    return true;
+constexpr OptionSlot number(std::optional<int> Options::*field, int low, int high,
+                            const char* takes) {
+    OptionSlot s;
+    s.kind = Kind::number;
+    s.number = field;
+    s.low = low;
+    s.high = high;
+    s.takes = takes;
+    return s;
 }
 
-// A whole number from 0 (silent) to 100, in digits only.
-bool parse_volume(const std::string& value, Options& o, std::string& error) {
-    int n = 0;
-    if (!parse_bounded(value, 0, 100, n)) {
-        error = "option --volume takes a number from 0 to 100, not " + excerpt(value);
-        return false;
-    }
-    o.volume = n;
-    return true;
+constexpr OptionSlot words(std::vector<std::string> Options::*field, int count, const char* takes) {
+    OptionSlot s;
+    s.kind = Kind::words;
+    s.words = field;
+    s.count = count;
+    s.takes = takes;
+    return s;
 }
 
-// A whole number of words a minute within the range, or an error that gives the range.
-bool set_speech_rate(const std::string& value, Options& o, std::string& error) {
-    if (o.speech_rate_given) {
-        error = "option --speech-rate may be given only once";
-        return false;
-    }
-    o.speech_rate_given = true;
-    int rate = 0;
-    if (!parse_bounded(value, speech_rate_min, speech_rate_max, rate)) {
-        error = "--speech-rate takes words a minute from " + std::to_string(speech_rate_min) +
-                " to " + std::to_string(speech_rate_max) + ", not " + excerpt(value);
-        return false;
-    }
-    o.speech_rate = rate;
-    return true;
+constexpr OptionDetails short_name(const char* name) {
+    OptionDetails d;
+    d.alias = name;
+    return d;
 }
 
-// Seconds to wait for a record store's answer: long enough for a slow school line, short
-// enough that a store that never answers is said to be so while the teacher waits.
-bool parse_xapi_timeout(const std::string& value, Options& o, std::string& error) {
-    int n = 0;
-    bool digits = !value.empty() && value.size() <= 3;
-    for (char c : value) {
-        digits = digits && c >= '0' && c <= '9';
-        if (digits) n = n * 10 + (c - '0');
-    }
-    if (!digits || n < 1 || n > 600) {
-        error = "option --xapi-timeout takes seconds from 1 to 600, not " + excerpt(value);
-        return false;
-    }
-    o.xapi_timeout = n;
-    return true;
+constexpr OptionDetails needing(const char* options, OptionDetails d = {}) {
+    d.needs = options;
+    return d;
 }
 
-// A value given twice would leave one of them unused without a word.
+using G = OptionGroup;
+using U = OptionUse;
+
+// One row an option. A new option is a row here and a field of Options, which the entry
+// point hands on; the test of the option table holds --help, the manual page and the README
+// to these rows.
+const OptionSpec options[] = {
+    {"--terminal", nullptr, G::display, U::run,
+     HELP("run in this terminal (the default when started from one)"), host(HostKind::terminal)},
+    {"--window", nullptr, G::display, U::run,
+     HELP("run in a window of its own (the default with a display and no terminal)"),
+     host(HostKind::window)},
+    {"--mono", nullptr, G::display, U::run,
+     HELP("show the screen as a display without colour does (start-up mode 7)"),
+     flag(&Options::mono)},
+    {"--no-mouse", nullptr, G::display, U::run, HELP("run without a mouse"),
+     flag(&Options::no_mouse)},
+    {"--quiet", nullptr, G::display, U::run, HELP("no sound, and nothing read aloud"),
+     flag(&Options::quiet)},
+    {"--volume", "N", G::display, U::run,
+     HELP("the sound's volume, 0 (silent) to 100 (the default is 60)"),
+     number(&Options::volume, 0, 100, "a number")},
+    {"--lessons", "DIR", G::display, U::any, HELP("read the lessons and articles from DIR"),
+     text(&Options::lessons)},
+    {"--start", "learn:N | practice:N | apply:N", G::display, U::run,
+     HELP("after the title, start in that activity on lesson or article N"), text(&Options::start)},
+
+    {"--narrow", nullptr, G::accessibility, U::run,
+     HELP("in a terminal, one column per cell: the view for screen readers and\n"
+          "braille lines, where words read as words"),
+     flag(&Options::narrow)},
+    {"--no-blink", nullptr, G::accessibility, U::run,
+     HELP("marked letters show on a bright background instead of blinking"),
+     flag(&Options::no_blink)},
+    {"--contrast", nullptr, G::accessibility, U::run,
+     HELP("colours with strong contrast, marks set apart by lightness (the window,\n"
+          "a terminal of 256 colours, --png)"),
+     flag(&Options::contrast)},
+    {"--no-speech", nullptr, G::accessibility, U::run,
+     HELP("R reads nothing aloud (the speaker still sounds)"), flag(&Options::no_speech)},
+    {"--speech-rate", "N", G::accessibility, U::run,
+     HELP("read aloud at N words a minute, 80 to 450 (default 175)"),
+     number(&Options::speech_rate, speech_rate_min, speech_rate_max, "words a minute")},
+
+    {"--check", "[DIR]", G::teachers, U::tool,
+     HELP("check the lesson and article files in DIR and report each problem"),
+     text(&Options::check, Kind::maybe_text)},
+    {"--explain", "FILE", G::teachers, U::any,
+     HELP("with --check: list each capital of the lesson or article FILE\n"
+          "with the rule it was given"),
+     text(&Options::explain), needing("--check")},
+    {"--worksheet", "lesson N | article N", G::teachers, U::tool,
+     HELP("print a worksheet with its answer key"),
+     words(&Options::worksheet, 2, "a kind (lesson or article) and a number")},
+    {"--results", "FILE", G::teachers, U::run,
+     HELP("append a row to the CSV file FILE for every score and finished lesson;\n"
+          "with a folder, to the pupil's own file in it (a class folder)"),
+     text(&Options::results)},
+    {"--pupil", "NAME", G::teachers, U::run,
+     HELP("the pupil's name in the results (default: the login name)"), text(&Options::pupil),
+     needing("--results")},
+    {"--report", "FILE", G::teachers, U::tool,
+     HELP("a table per pupil of the results in FILE (a file, or a class folder)"),
+     text(&Options::report)},
+    {"--html", "OUT", G::teachers, U::any,
+     HELP("with --report or --worksheet: write it to OUT as a web page to print"),
+     text(&Options::html), needing("--report --worksheet")},
+    {"--class", "LIST", G::teachers, U::any,
+     HELP("the class list LIST (a name a line, or a CSV file with a name column):\n"
+          "with --results the pupil takes their name from it at the start; with\n"
+          "--report, who has no rows yet, and who is not on the list"),
+     text(&Options::class_list), needing("--report --results")},
+    {"--xapi", "URL", G::teachers, U::any,
+     HELP("with --report: send the rows not sent before to the learning record\n"
+          "store at URL (https://) as xAPI statements; its KEY:SECRET from\n"
+          "$QUILLBY_XAPI_KEY or from --xapi-key-file FILE"),
+     text(&Options::xapi), needing("--report")},
+    {"--xapi-key-file", "FILE", G::teachers, U::any,
+     HELP("read the store's KEY:SECRET from the first line of FILE"), text(&Options::xapi_key_file),
+     needing("--xapi")},
+    {"--xapi-ca", "FILE", G::teachers, U::any,
+     HELP("trust the authorities in FILE for the store (a school's own certificate)"),
+     text(&Options::xapi_ca), needing("--xapi")},
+    {"--xapi-home", "URL", G::teachers, U::any,
+     HELP("the school's site: the home of the pupils' accounts and of the lessons'\n"
+          "addresses in the statements (default: the store's own address)"),
+     text(&Options::xapi_home), needing("--xapi")},
+    {"--xapi-timeout", "S", G::teachers, U::any,
+     HELP("give up on a store that has not answered in S seconds (default 30)"),
+     number(&Options::xapi_timeout, 1, 600, "seconds"), needing("--xapi")},
+
+    {"--headless", nullptr, G::scripted, U::run,
+     HELP("no display: virtual time, input from a key script"), host(HostKind::headless)},
+    {"--keys", "SCRIPT", G::scripted, U::scripted,
+     HELP("the key script, tokens separated by blanks"), text(&Options::keys)},
+    {"--keys-file", "FILE", G::scripted, U::scripted, HELP("read the key script from FILE"),
+     text(&Options::keys_file)},
+    {"--dump", "FILE", G::scripted, U::scripted,
+     HELP("at the end, write the screen to FILE as text"), text(&Options::dump)},
+    {"--sound-log", "FILE", G::scripted, U::scripted,
+     HELP("write every change of the speaker to FILE"), text(&Options::sound_log)},
+    {"--png", "FILE", G::scripted, U::scripted,
+     HELP("at the end, write the screen to FILE as a picture"), text(&Options::png)},
+    {"--speech-log", "FILE", G::scripted, U::scripted,
+     HELP("write every word read aloud to FILE, one line each: TICK say WORD"),
+     text(&Options::speech_log)},
+
+    {"--help", nullptr, G::general, U::any, HELP("show this help"), flag(&Options::help),
+     short_name("-h")},
+    {"--version", nullptr, G::general, U::any, HELP("show the version"), flag(&Options::version)},
+};
+
+// Options that each make sense but not together, and why.
+struct Apart {
+    const char* one;
+    const char* other;
+    const char* why;
+};
+const Apart apart[] = {
+    {"--class", "--xapi", "the store gets the rows only"},
+    {"--class", "--pupil", "with a class list the pupil takes their name from it"},
+    {"--xapi", "--html", "send the rows, or write the page"},
+};
+
+// Each part of --help: its heading, and what follows its options.
+struct GroupText {
+    OptionGroup group;
+    const char* heading;
+    const char* after;
+};
+const GroupText group_texts[] = {
+    {G::display, "Display:", ""},
+    {G::accessibility, "Accessibility:", ""},
+    {G::teachers, "Teachers:", ""},
+    {G::scripted, "Scripted runs and tests:",
+     HELP("\nKey script tokens: Enter Esc Space Tab Backspace Home End Left Right Up Down PgUp "
+          "PgDn\n  Ins Del C-Left C-Right F1..F10, A-x (Alt with a letter), a single character, "
+          "\"text\",\n  click:C,R rclick:C,R mclick:C,R dclick:C,R move:C,R down:C,R up:C,R, "
+          "wait:MS\n")},
+    {G::general, nullptr, ""},
+};
+
+// The column of --help where the help lines start.
+constexpr size_t help_column = 22;
+
 bool given_twice(const std::string& name, std::string& error) {
     error = "option " + name + " may be given only once";
     return false;
 }
 
-// The first option given that only a run of the lessons uses, or null.
-const char* run_only_option(const Options& o) {
-    const std::pair<bool, const char*> run_only[] = {
-        {bool(o.results), "--results"},
-        {bool(o.pupil), "--pupil"},
-        {bool(o.start), "--start"},
-        {bool(o.keys), "--keys"},
-        {bool(o.keys_file), "--keys-file"},
-        {bool(o.dump), "--dump"},
-        {bool(o.sound_log), "--sound-log"},
-        {bool(o.png), "--png"},
-        {o.host == HostKind::headless, "--headless"},
-        {o.host == HostKind::terminal, "--terminal"},
-        {o.host == HostKind::window, "--window"},
-        {o.quiet, "--quiet"},
-        {bool(o.volume), "--volume"},
-        {o.mono, "--mono"},
-        {o.no_mouse, "--no-mouse"},
-        {o.narrow, "--narrow"},
-        {o.no_blink, "--no-blink"},
-        {o.contrast, "--contrast"},
-        {o.no_speech, "--no-speech"},
-        {o.speech_rate_given, "--speech-rate"},
-        {bool(o.speech_log), "--speech-log"},
-    };
-    for (const auto& [given, name] : run_only)
-        if (given) return name;
-    return nullptr;
+bool set_host(const OptionSpec& spec, Options& o, std::string& error) {
+    if (o.host != HostKind::automatic && o.host != spec.slot.host) {
+        error = "only one of --headless, --terminal and --window may be given";
+        return false;
+    }
+    o.host = spec.slot.host;
+    return true;
+}
+
+// "takes a number from 0 to 100", as a message says it.
+std::string number_range(const OptionSlot& slot) {
+    return std::string("takes ") + slot.takes + " from " + std::to_string(slot.low) + " to " +
+           std::to_string(slot.high);
+}
+
+// A value for a row of a kind that takes one; false with the message in `error`.
+bool set_value(const OptionSpec& spec, const std::string& value, Options& o, std::string& error) {
+    const OptionSlot& slot = spec.slot;
+    if (option_given(spec, o)) return given_twice(spec.name, error);
+    if (slot.kind != Kind::number) {
+        o.*slot.text = value;
+        return true;
+    }
+    int n = 0;
+    if (!parse_bounded(value, slot.low, slot.high, n)) {
+        error = std::string("option ") + spec.name + " " + number_range(slot) + ", not " +
+                excerpt(value);
+        return false;
+    }
+    o.*slot.number = n;
+    return true;
+}
+
+// One argument that begins with "--" (and those it takes after it); `i` is left on the last
+// argument used.
+bool take_option(int argc, char** argv, int& i, Options& o, std::string& error) {
+    std::string arg = argv[i], name = arg, value;
+    bool inline_value = false;
+    if (size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        inline_value = true;
+    }
+    const OptionSpec* spec = option_named(name);
+    if (!spec) {
+        error = "unknown option " + excerpt(arg);
+        return false;
+    }
+    const OptionSlot& slot = spec->slot;
+    switch (slot.kind) {
+    case Kind::flag:
+    case Kind::host:
+        if (inline_value) {
+            error = "option " + name + " takes no value";
+            return false;
+        }
+        if (slot.kind == Kind::host) return set_host(*spec, o, error);
+        o.*slot.on = true;
+        return true;
+    case Kind::maybe_text:
+        // The value may be left out: the next argument is taken when it is not an option.
+        if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+            value = argv[++i];
+        return set_value(*spec, value, o, error);
+    case Kind::words:
+        if (inline_value || i + slot.count >= argc) {
+            error = "option " + name + " needs " + slot.takes;
+            return false;
+        }
+        if (option_given(*spec, o)) return given_twice(name, error);
+        (o.*slot.words).assign(argv + i + 1, argv + i + 1 + slot.count);
+        i += slot.count;
+        return true;
+    case Kind::text:
+    case Kind::number:
+        if (!inline_value) {
+            if (i + 1 >= argc) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        return set_value(*spec, value, o, error);
+    }
+    return false;
+}
+
+// The teacher's tool given, or null; false when two are.
+bool one_tool(const Options& o, const OptionSpec*& tool, std::string& error) {
+    tool = nullptr;
+    for (const OptionSpec& spec : options) {
+        if (spec.use != U::tool || !option_given(spec, o)) continue;
+        if (tool) {
+            error = std::string(tool->name) + " and " + spec.name + " cannot be given together";
+            return false;
+        }
+        tool = &spec;
+    }
+    return true;
+}
+
+// A teacher's tool does one thing: what only a run of the lessons uses would be left unused
+// beside it without a word.
+bool alone_with_tool(const Options& o, const OptionSpec& tool, std::string& error) {
+    const char* unused = nullptr;
+    for (const OptionSpec& spec : options)
+        if (!unused && (spec.use == U::run || spec.use == U::scripted) && option_given(spec, o))
+            unused = spec.name;
+    // The report reads no lessons.
+    if (!unused && o.lessons && o.report) unused = "--lessons";
+    if (!unused && o.lessons && o.check && !o.check->empty()) {
+        error =
+            "--check " + *o.check + " and --lessons " + *o.lessons + " name two folders; give one";
+        return false;
+    }
+    if (unused) {
+        error = std::string(unused) + " is for runs of the lessons, not " + tool.name;
+        return false;
+    }
+    if (o.program_args.size() > 1) {
+        error = std::string(tool.name) + " takes no other words: " + excerpt(o.program_args[1]);
+        return false;
+    }
+    return true;
+}
+
+// An option that only works with another: --pupil names whose results --results keeps.
+bool needs_met(const Options& o, std::string& error) {
+    for (const OptionSpec& spec : options) {
+        if (!spec.details.needs || !option_given(spec, o)) continue;
+        std::string_view needs = spec.details.needs;
+        bool met = false;
+        while (!needs.empty()) {
+            size_t blank = needs.find(' ');
+            const OptionSpec* needed = option_named(needs.substr(0, blank));
+            met = met || (needed && option_given(*needed, o));
+            needs = blank == std::string_view::npos ? "" : needs.substr(blank + 1);
+        }
+        if (met) continue;
+        std::string wanted = spec.details.needs;
+        if (size_t blank = wanted.rfind(' '); blank != std::string::npos)
+            wanted.replace(blank, 1, " or ");
+        error = std::string("option ") + spec.name + " needs " + wanted;
+        return false;
+    }
+    return true;
+}
+
+bool kept_apart(const Options& o, std::string& error) {
+    for (const Apart& a : apart) {
+        if (!option_given(*option_named(a.one), o) || !option_given(*option_named(a.other), o))
+            continue;
+        error = std::string(a.one) + " and " + a.other + " cannot be given together: " + a.why;
+        return false;
+    }
+    return true;
 }
 
 // Choices that cannot all be honoured are an error rather than one of them quietly winning.
 bool check_conflicts(const Options& o, std::string& error) {
-    // The teachers' tools each do one thing and start no lesson.
-    const char* tools[] = {o.check ? "--check" : nullptr,
-                           o.worksheet.empty() ? nullptr : "--worksheet",
-                           o.report ? "--report" : nullptr};
-    const char* tool = nullptr;
-    for (const char* t : tools) {
-        if (!t) continue;
-        if (tool) {
-            error = std::string(tool) + " and " + t + " cannot be given together";
-            return false;
-        }
-        tool = t;
-    }
-    if (tool) {
-        // What only a run of the lessons uses would be left unused without a word.
-        const char* unused = run_only_option(o);
-        if (!unused && o.lessons && o.report) unused = "--lessons";
-        if (!unused && o.lessons && o.check && !o.check->empty()) {
-            error = "--check " + *o.check + " and --lessons " + *o.lessons +
-                    " name two folders; give one";
-            return false;
-        }
-        if (unused) {
-            error = std::string(unused) + " is for runs of the lessons, not " + tool;
-            return false;
-        }
-        if (o.program_args.size() > 1) {
-            error = std::string(tool) + " takes no other words: " + excerpt(o.program_args[1]);
-            return false;
-        }
-    }
-    if (o.pupil && !o.results) {
-        error = "option --pupil needs --results";
-        return false;
-    }
-    const char* scripted = o.keys         ? "--keys"
-                           : o.keys_file  ? "--keys-file"
-                           : o.dump       ? "--dump"
-                           : o.sound_log  ? "--sound-log"
-                           : o.png        ? "--png"
-                           : o.speech_log ? "--speech-log"
-                                          : nullptr;
+    const OptionSpec* tool = nullptr;
+    if (!one_tool(o, tool, error)) return false;
+    if (tool && !alone_with_tool(o, *tool, error)) return false;
+    if (!needs_met(o, error) || !kept_apart(o, error)) return false;
+    const OptionSpec* scripted = scripted_option(o);
     if (scripted && (o.host == HostKind::terminal || o.host == HostKind::window)) {
-        error = std::string(scripted) + " is for --headless runs, not " +
+        error = std::string(scripted->name) + " is for --headless runs, not " +
                 (o.host == HostKind::terminal ? "--terminal" : "--window");
         return false;
     }
@@ -210,116 +395,49 @@ bool check_conflicts(const Options& o, std::string& error) {
 
 } // namespace
 
+std::span<const OptionSpec> option_table() {
+    return options;
+}
+
+const OptionSpec* option_named(std::string_view name) {
+    for (const OptionSpec& spec : options)
+        if (name == spec.name || (spec.details.alias && name == spec.details.alias)) return &spec;
+    return nullptr;
+}
+
+bool option_given(const OptionSpec& spec, const Options& o) {
+    const OptionSlot& slot = spec.slot;
+    switch (slot.kind) {
+    case Kind::flag: return o.*slot.on;
+    case Kind::host: return o.host == slot.host;
+    case Kind::text:
+    case Kind::maybe_text: return bool(o.*slot.text);
+    case Kind::number: return bool(o.*slot.number);
+    case Kind::words: return !(o.*slot.words).empty();
+    }
+    return false;
+}
+
+const OptionSpec* scripted_option(const Options& o) {
+    for (const OptionSpec& spec : options)
+        if (spec.use == U::scripted && option_given(spec, o)) return &spec;
+    return nullptr;
+}
+
 // Out of line: in the browser build the entry point that calls it can wait, and such a function
 // grows with what is inlined into it.
 __attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
                                              std::string& error) {
     o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "-h") {
-            o.help = true;
+        std::string_view arg = argv[i];
+        bool option = arg.starts_with("--") || (arg.starts_with('-') && option_named(arg));
+        if (!option) {
+            o.program_args.emplace_back(arg);
             continue;
         }
-        if (arg.rfind("--", 0) != 0) {
-            o.program_args.push_back(arg);
-            continue;
-        }
-        std::string name = arg, value;
-        bool inline_value = false;
-        if (size_t eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            inline_value = true;
-        }
-        if (name == "--headless" || name == "--terminal" || name == "--window") {
-            if (inline_value || !set_host(name, o, error)) {
-                if (error.empty()) error = "option " + name + " takes no value";
-                return false;
-            }
-        } else if (takes_value(name)) {
-            if (!inline_value) {
-                if (i + 1 >= argc) {
-                    error = "option " + name + " needs a value";
-                    return false;
-                }
-                value = argv[++i];
-            }
-            if (name == "--volume") {
-                if (o.volume) return given_twice(name, error);
-                if (!parse_volume(value, o, error)) return false;
-                continue;
-            }
-            if (name == "--speech-rate") {
-                if (!set_speech_rate(value, o, error)) return false;
-                continue;
-            }
-            if (name == "--xapi-timeout") {
-                if (o.xapi_timeout) return given_twice(name, error);
-                if (!parse_xapi_timeout(value, o, error)) return false;
-                continue;
-            }
-            std::optional<std::string>& slot = *value_slot(name, o);
-            if (slot) return given_twice(name, error);
-            slot = value;
-        } else if (name == "--check") {
-            // The directory is optional: take the next argument when it is not an option.
-            if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
-                value = argv[++i];
-            if (o.check) return given_twice(name, error);
-            o.check = value;
-        } else if (name == "--worksheet") {
-            if (i + 2 >= argc) {
-                error = "option --worksheet needs a kind (lesson or article) and a number";
-                return false;
-            }
-            if (!o.worksheet.empty()) return given_twice(name, error);
-            o.worksheet = {argv[i + 1], argv[i + 2]};
-            i += 2;
-        } else if (inline_value || !set_flag(name, o)) {
-            error = inline_value && set_flag(name, o) ? "option " + name + " takes no value"
-                                                      : "unknown option " + excerpt(arg);
-            return false;
-        }
+        if (!take_option(argc, argv, i, o, error)) return false;
     }
-    if (o.explain && !o.check) {
-        error = "option --explain needs --check";
-        return false;
-    }
-    if (o.html && !o.report && o.worksheet.empty()) {
-        error = "option --html needs --report or --worksheet";
-        return false;
-    }
-    if (o.class_list && o.xapi) {
-        error = "--class and --xapi cannot be given together: the store gets the rows only";
-        return false;
-    }
-    if (o.class_list && !o.report && !o.results) {
-        error = "option --class needs --report or --results";
-        return false;
-    }
-    if (o.class_list && o.pupil) {
-        error = "--class and --pupil cannot be given together: with a class list the pupil "
-                "takes their name from it";
-        return false;
-    }
-    if (o.xapi && !o.report) {
-        error = "option --xapi needs --report";
-        return false;
-    }
-    if (o.xapi && o.html) {
-        error = "--xapi and --html cannot be given together: send the rows, or write the page";
-        return false;
-    }
-    const std::pair<bool, const char*> with_xapi[] = {{bool(o.xapi_key_file), "--xapi-key-file"},
-                                                      {bool(o.xapi_ca), "--xapi-ca"},
-                                                      {bool(o.xapi_home), "--xapi-home"},
-                                                      {bool(o.xapi_timeout), "--xapi-timeout"}};
-    for (const auto& [given, name] : with_xapi)
-        if (given && !o.xapi) {
-            error = std::string("option ") + name + " needs --xapi";
-            return false;
-        }
     return check_conflicts(o, error);
 }
 
@@ -327,68 +445,31 @@ const char* usage_line() {
     return "Usage: quillby [q] [--terminal|--window|--headless] [--lessons DIR] [OPTION]...";
 }
 
-const char* help_text() {
-    return R"(Usage: quillby [q] [OPTION]...
-Teaches when to use capital letters: lessons, practice and articles to proofread.
-A single argument that begins with q or Q (for example "quiet") turns the sound off.
-
-Display:
-  --terminal          run in this terminal (the default when started from one)
-  --window            run in a window of its own (the default with a display and no terminal)
-  --mono              show the screen as a display without colour does (start-up mode 7)
-  --no-mouse          run without a mouse
-  --quiet             no sound, and nothing read aloud
-  --volume N          the sound's volume, 0 (silent) to 100 (the default is 60)
-  --lessons DIR       read the lessons and articles from DIR
-  --start learn:N | practice:N | apply:N
-                      after the title, start in that activity on lesson or article N
-
-Accessibility:
-  --narrow            in a terminal, one column per cell: the view for screen readers and
-                      braille lines, where words read as words
-  --no-blink          marked letters show on a bright background instead of blinking
-  --contrast          colours with strong contrast, marks set apart by lightness (the window,
-                      a terminal of 256 colours, --png)
-  --no-speech         R reads nothing aloud (the speaker still sounds)
-  --speech-rate N     read aloud at N words a minute, 80 to 450 (default 175)
-
-Teachers:
-  --check [DIR]       check the lesson and article files in DIR and report each problem
-  --explain F         with --check: list each capital of the lesson or article file F
-                      with the rule it was given
-  --worksheet lesson N | article N
-                      print a worksheet with its answer key
-  --results F         append a row to the CSV file F for every score and finished lesson;
-                      with a folder F, to the pupil's own file in it (a class folder)
-  --pupil NAME        the pupil's name in the results (default: the login name)
-  --report F          a table per pupil of the results in F (a file, or a class folder)
-  --html OUT          with --report or --worksheet: write it to OUT as a web page to print
-  --class F           the class list F (a name a line, or a CSV file with a name column):
-                      with --results the pupil takes their name from it at the start; with
-                      --report, who has no rows yet, and who is not on the list
-  --xapi URL          with --report: send the rows not sent before to the learning record
-                      store at URL (https://) as xAPI statements; its KEY:SECRET from
-                      $QUILLBY_XAPI_KEY or from --xapi-key-file F
-  --xapi-key-file F   read the store's KEY:SECRET from the first line of F
-  --xapi-ca F         trust the authorities in F for the store (a school's own certificate)
-  --xapi-home URL     the school's site: the home of the pupils' accounts and of the lessons'
-                      addresses in the statements (default: the store's own address)
-  --xapi-timeout S    give up on a store that has not answered in S seconds (default 30)
-
-Scripted runs and tests:
-  --headless          no display: virtual time, input from a key script
-  --keys SCRIPT       the key script, tokens separated by blanks
-  --keys-file F       read the key script from F
-  --dump F            at the end, write the screen to F as text
-  --sound-log F       write every change of the speaker to F
-  --png F             at the end, write the screen to F as a picture
-  --speech-log F      write every word read aloud to F, one line each: TICK say WORD
-
-Key script tokens: Enter Esc Space Tab Backspace Home End Left Right Up Down PgUp PgDn
-  Ins Del C-Left C-Right F1..F10, A-x (Alt with a letter), a single character, "text",
-  click:C,R rclick:C,R mclick:C,R dclick:C,R move:C,R down:C,R up:C,R, wait:MS
-
-  -h, --help          show this help
-  --version           show the version
-)";
+std::string help_text() {
+    std::string text = "Usage: quillby [q] [OPTION]...\n"
+                       "Teaches when to use capital letters: lessons, practice and articles to "
+                       "proofread.\n"
+                       "A single argument that begins with q or Q (for example \"quiet\") turns "
+                       "the sound off.\n";
+    const std::string indent(help_column, ' ');
+    for (const GroupText& g : group_texts) {
+        text += "\n";
+        if (g.heading) text += std::string(g.heading) + "\n";
+        for (const OptionSpec& spec : options) {
+            if (spec.group != g.group) continue;
+            std::string names = "  ";
+            if (spec.details.alias) names += std::string(spec.details.alias) + ", ";
+            names += spec.name;
+            if (spec.value) names += std::string(" ") + spec.value;
+            text += names;
+            // A name too long for its column puts the help on the next line.
+            text += names.size() + 1 < help_column ? std::string(help_column - names.size(), ' ')
+                                                   : "\n" + indent;
+            for (const char* c = spec.help; *c; ++c)
+                text += *c == '\n' ? "\n" + indent : std::string(1, *c);
+            text += "\n";
+        }
+        text += g.after;
+    }
+    return text;
 }

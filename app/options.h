@@ -1,9 +1,14 @@
 // The command line: the host's options (those that begin with "--") and the program's own
-// arguments, which are left for the program's entry point.
+// arguments, which are left for the program's entry point. Every option is one row of one
+// table (options.cpp), which the parser, --help, the checks of what goes together and the test
+// of the manual page and the README read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class HostKind { automatic, headless, terminal, window };
@@ -23,8 +28,7 @@ struct Options {
     bool no_blink = false;
     bool contrast = false;
     bool no_speech = false;
-    int speech_rate = speech_rate_default; // --speech-rate N, words a minute
-    bool speech_rate_given = false;
+    std::optional<int> speech_rate;           // --speech-rate N, words a minute
     std::optional<std::string> speech_log;    // --speech-log F
     std::optional<std::string> keys;          // --keys SCRIPT
     std::optional<std::string> keys_file;     // --keys-file F
@@ -37,8 +41,8 @@ struct Options {
     std::optional<std::string> results;       // --results F
     std::optional<std::string> pupil;         // --pupil NAME
     std::optional<std::string> report;        // --report F
-    std::optional<std::string> html;          // --html F, with --report
-    std::optional<std::string> class_list;    // --class F, with --report
+    std::optional<std::string> html;          // --html F, with --report or --worksheet
+    std::optional<std::string> class_list;    // --class F, with --report or --results
     std::optional<std::string> xapi;          // --xapi URL, with --report: send to a record store
     std::optional<std::string> xapi_key_file; // --xapi-key-file F
     std::optional<std::string> xapi_ca;       // --xapi-ca F
@@ -50,7 +54,64 @@ struct Options {
     std::vector<std::string> program_args;    // argv[0] and the arguments without "--"
 };
 
+// The part of --help an option is listed in.
+enum class OptionGroup : uint8_t { display, accessibility, teachers, scripted, general };
+
+// Where an option may be given.
+enum class OptionUse : uint8_t {
+    any,      // with a run of the lessons and with a teacher's tool
+    run,      // a run of the lessons only: beside a teacher's tool it would be left unused
+    scripted, // a run on the headless host only: it chooses that host
+    tool,     // a teacher's tool: it does one thing, alone, and starts no lesson
+};
+
+// Where an option's value goes in Options, and what it takes.
+struct OptionSlot {
+    enum class Kind : uint8_t {
+        flag,       // no value
+        host,       // no value: the host to run on
+        text,       // a value
+        maybe_text, // a value, or none when the next argument is an option
+        number,     // a whole number from `low` to `high`
+        words,      // the next `count` arguments
+    };
+    Kind kind = Kind::flag;
+    bool Options::*on = nullptr;
+    HostKind host = HostKind::automatic;
+    std::optional<std::string> Options::*text = nullptr;
+    std::optional<int> Options::*number = nullptr;
+    std::vector<std::string> Options::*words = nullptr;
+    int low = 0, high = 0, count = 0;
+    const char* takes = nullptr; // what a number or the words are, for messages: "a number"
+};
+
+// What only some options have.
+struct OptionDetails {
+    const char* alias = nullptr; // a short name: "-h"
+    // Options of which one must be given with it, blank-separated: "--report --worksheet".
+    const char* needs = nullptr;
+};
+
+struct OptionSpec {
+    const char* name;  // "--dump"
+    const char* value; // its value as --help names it ("FILE"), or null when it takes none
+    OptionGroup group;
+    OptionUse use;
+    const char* help; // its line of --help; a '\n' goes on with the next line
+    OptionSlot slot;
+    OptionDetails details = {};
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> option_table();
+// The row of `name` ("--dump"), or null.
+const OptionSpec* option_named(std::string_view name);
+// Whether the option of `spec` is given in `o`.
+bool option_given(const OptionSpec& spec, const Options& o);
+// The first option given that only a run on the headless host uses, or null.
+const OptionSpec* scripted_option(const Options& o);
+
 // Returns false with a one-line message naming the option that was wrong.
 bool parse_options(int argc, char** argv, Options& options, std::string& error);
 const char* usage_line();
-const char* help_text();
+std::string help_text();

@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     w.mouse = !options.no_mouse;
     w.look = look_from_query(page_query());
     w.speech = !options.no_speech && !options.quiet;
-    w.speech_rate = options.speech_rate;
+    w.speech_rate = options.speech_rate.value_or(speech_rate_default);
     std::unique_ptr<Host> host = make_web_host(w);
     std::string message;
     int status = run(options, *host, message);

@@ -61,7 +61,8 @@ TEST(CommandLine, SpeechRateTakesTheEndsOfItsRange) {
         Options o;
         std::string error;
         ASSERT_TRUE(parse(c.args, o, error)) << error;
-        EXPECT_EQ(o.speech_rate, c.rate) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.speech_rate.value_or(speech_rate_default), c.rate)
+            << testing::PrintToString(c.args);
         EXPECT_EQ(o.no_speech, c.no_speech) << testing::PrintToString(c.args);
     }
 }
