@@ -72,56 +72,34 @@ int finish_stdout(int status) {
     return 2;
 }
 
-Look look_of(const Options& o) {
-    Look look;
-    look.no_blink = o.no_blink;
-    look.contrast = o.contrast;
-    return look;
-}
-
+// The headless host for scripted options, else the terminal on a terminal, else a window
+// where there is a display; or the host asked for.
 std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
     HostKind kind = o.host;
     if (kind == HostKind::automatic && scripted_option(o)) kind = HostKind::headless;
-    if (kind == HostKind::headless) {
-        HeadlessOptions h;
-        h.mono = o.mono;
-        h.mouse = !o.no_mouse;
-        h.speech = !o.no_speech && !o.quiet;
-        h.speech_rate = o.speech_rate.value_or(speech_rate_default);
-        std::string script;
-        if (o.keys_file && !read_key_file(*o.keys_file, script, error)) return nullptr;
-        if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
-        if (!parse_key_script(script, h.script, error)) return nullptr;
-        return std::make_unique<HeadlessHost>(std::move(h));
-    }
     if (kind == HostKind::automatic) {
         if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
             kind = HostKind::terminal;
         else if (window_display_available())
             kind = HostKind::window;
     }
-    if (kind == HostKind::terminal) {
+    switch (kind) {
+    case HostKind::headless: {
+        HeadlessOptions h{host_settings(o), {}};
+        std::string script;
+        if (o.keys_file && !read_key_file(*o.keys_file, script, error)) return nullptr;
+        if (o.keys) script += (script.empty() ? "" : " ") + *o.keys;
+        if (!parse_key_script(script, h.script, error)) return nullptr;
+        return std::make_unique<HeadlessHost>(std::move(h));
+    }
+    case HostKind::terminal:
         if (!isatty(STDIN_FILENO)) {
             error = "--terminal reads the keys from the terminal, and standard input is not one";
             return nullptr;
         }
-        TerminalOptions t;
-        t.narrow = o.narrow;
-        t.mouse = !o.no_mouse;
-        t.mono = o.mono;
-        t.look = look_of(o);
-        t.speech = !o.no_speech && !o.quiet;
-        t.speech_rate = o.speech_rate.value_or(speech_rate_default);
-        return make_terminal_host(t, error);
-    }
-    if (kind == HostKind::window) {
-        WindowOptions w;
-        w.mouse = !o.no_mouse;
-        w.mono = o.mono;
-        w.look = look_of(o);
-        w.speech = !o.no_speech && !o.quiet;
-        w.speech_rate = o.speech_rate.value_or(speech_rate_default);
-        return make_window_host(w, error);
+        return make_terminal_host(host_settings(o), error);
+    case HostKind::window: return make_window_host(host_settings(o), error);
+    case HostKind::automatic: break;
     }
     error = "no terminal or display to run on; use --headless for a scripted run";
     return nullptr;
@@ -208,21 +186,18 @@ int write_outputs(const Options& o) {
         failed(*o.sound_log, error);
     if (o.speech_log && !write_output_file(*o.speech_log, sound_log_text(pc_speech_log()), error))
         failed(*o.speech_log, error);
-    if (o.png && !write_screen_png(*o.png, pc_screen(), error, look_of(o))) failed(*o.png, error);
+    if (o.png && !write_screen_png(*o.png, pc_screen(), error, host_settings(o).look))
+        failed(*o.png, error);
     return status;
 }
 
 int run(const Options& o, Host& host) {
     if (o.volume) audio_set_volume(*o.volume);
-    pc_attach(&host);
-    pc_set_sound_log(bool(o.sound_log));
-    pc_set_speech_log(bool(o.speech_log));
     std::string fault;
-    int status = run_program(o.program_args, o.quiet, fault);
-    if (!fault.empty()) std::fprintf(stderr, "quillby: %s\n", fault.c_str());
-    int written = write_outputs(o);
-    pc_detach();
-    return status ? status : written;
+    return run_on_host(host, o, fault, [&] {
+        if (!fault.empty()) std::fprintf(stderr, "quillby: %s\n", fault.c_str());
+        return write_outputs(o);
+    });
 }
 
 } // namespace

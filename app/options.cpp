@@ -2,6 +2,7 @@
 
 #include "base/excerpt.h"
 #include "base/number.h"
+#include "hosts/common/host_settings.h"
 
 #include <algorithm>
 #include <cstring>

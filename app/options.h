@@ -13,10 +13,6 @@
 
 enum class HostKind { automatic, headless, terminal, window };
 
-// Reading aloud, in words a minute: slow enough for a child who listens word by word, and no
-// faster than a voice stays clear.
-constexpr int speech_rate_min = 80, speech_rate_max = 450, speech_rate_default = 175;
-
 struct Options {
     HostKind host = HostKind::automatic;
     bool help = false;

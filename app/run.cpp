@@ -1,17 +1,19 @@
 #include "app/run.h"
 
-#include "platform/host.h"
 #include "shell/program.h"
 #include "sound/effects.h"
 
 #include <exception>
+#include <vector>
 
-int run_program(const std::vector<std::string>& program_args, bool quiet, std::string& fault) {
+namespace {
+
+// Runs the program with its own arguments, argv[0] first.
+int run_program(const std::vector<std::string>& program_args, std::string& fault) {
     std::vector<char*> argv;
     argv.reserve(program_args.size() + 1);
     for (const std::string& a : program_args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    if (quiet) sound_enabled = 0;
     int status = 0;
 #if __cpp_exceptions
     try {
@@ -30,4 +32,30 @@ int run_program(const std::vector<std::string>& program_args, bool quiet, std::s
 #endif
     program_release(); // however the run ended, the program holds nothing after it
     return status;
+}
+
+} // namespace
+
+HostSettings host_settings(const Options& o) {
+    HostSettings s;
+    s.mono = o.mono;
+    s.mouse = !o.no_mouse;
+    s.look.no_blink = o.no_blink;
+    s.look.contrast = o.contrast;
+    s.speech = !o.no_speech && !o.quiet;
+    s.speech_rate = o.speech_rate.value_or(speech_rate_default);
+    s.narrow = o.narrow;
+    return s;
+}
+
+int run_on_host(Host& host, const Options& o, std::string& fault,
+                const std::function<int()>& at_end) {
+    pc_attach(&host);
+    pc_set_sound_log(bool(o.sound_log));
+    pc_set_speech_log(bool(o.speech_log));
+    if (o.quiet) sound_enabled = 0;
+    int status = run_program(o.program_args, fault);
+    int ended = at_end ? at_end() : 0;
+    pc_detach();
+    return status ? status : ended;
 }

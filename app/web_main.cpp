@@ -5,8 +5,8 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "app/start.h"
+#include "hosts/common/host_settings.h"
 #include "hosts/common/look.h"
-#include "hosts/headless/headless_host.h"
 #include "hosts/web/web_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
@@ -81,9 +81,9 @@ std::string kept_for_platform() {
 }
 
 void keep_result(const ResultRecord& record) {
-    std::string row = results_row(iso8601_local(std::time(nullptr)), results_pupil, record);
     ProgressNote note = progress_note(progress, record);
-    js_result(row.c_str(), progress_report(progress, kept_for_platform(), &record, note).c_str());
+    js_result(results_row_now(results_pupil, record).c_str(),
+              progress_report(progress, kept_for_platform(), &record, note).c_str());
 }
 
 // The package's items: the lesson or article of the page's link, or every one.
@@ -101,18 +101,14 @@ void start_progress(const StartIn& link, const std::string& kept) {
 }
 
 // The marks of this pupil's rows, read as --results reads its file.
-void marks_from_rows(const std::string& rows, const std::string& pupil) {
-    ResultRow row;
+void marks_from_rows(std::string_view rows, const std::string& pupil) {
     RowReader reader;
-    std::string_view rest = rows;
-    while (!rest.empty()) {
-        size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) continue;
-        if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
-                             int16_t(row.paragraphs)))
-            results_mark(row.activity, int16_t(row.number));
+    std::pair<Activity, int16_t> mark;
+    while (!rows.empty()) {
+        size_t end = rows.find('\n');
+        if (result_row_mark(rows.substr(0, end), pupil, reader, mark))
+            results_mark(mark.first, mark.second);
+        rows = end == std::string_view::npos ? std::string_view() : rows.substr(end + 1);
     }
 }
 
@@ -171,10 +167,8 @@ std::string lessons_in_use() {
     return in_use;
 }
 
-int run(const Options& o, Host& host, std::string& message) {
-    pc_attach(&host);
-    int status = run_program(o.program_args, o.quiet, message);
-    pc_detach();
+int stop(int status, const std::string& message) {
+    web_ended(status, message.c_str());
     return status;
 }
 
@@ -193,25 +187,16 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options, error)) {
         if (error.find("--start") != std::string::npos)
             error = "the address may name only one of ?learn, ?practice and ?apply";
-        web_ended(2, error.c_str());
-        return 2;
+        return stop(2, error);
     }
     std::string dir = lessons_in_use();
     lessons_set_dir(dir);
     StartIn link;
-    if (!start_link(options, dir, link, error) || !start_results(link, error)) {
-        web_ended(2, error.c_str());
-        return 2;
-    }
-    WebOptions w;
-    w.mono = options.mono;
-    w.mouse = !options.no_mouse;
-    w.look = look_from_query(page_query());
-    w.speech = !options.no_speech && !options.quiet;
-    w.speech_rate = options.speech_rate.value_or(speech_rate_default);
-    std::unique_ptr<Host> host = make_web_host(w);
-    std::string message;
-    int status = run(options, *host, message);
-    web_ended(status, message.c_str());
-    return status;
+    if (!start_link(options, dir, link, error) || !start_results(link, error))
+        return stop(2, error);
+    HostSettings settings = host_settings(options);
+    settings.look = look_from_query(page_query());
+    std::unique_ptr<Host> host = make_web_host(settings);
+    std::string fault;
+    return stop(run_on_host(*host, options, fault), fault);
 }

@@ -77,7 +77,7 @@ Host* window_host(benchmark::State& state) {
     if (!host && error.empty()) {
         const char* display = std::getenv("DISPLAY");
         if (!(display && *display)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        host = make_window_host(WindowOptions{}, error);
+        host = make_window_host(HostSettings{}, error);
     }
     if (!host) state.SkipWithError(error.c_str());
     return host.get();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/options.h"
+#include "app/run.h"
 #include "shell/program.h"
 #include "sound/effects.h"
 
@@ -49,21 +50,23 @@ TEST(CommandLine, HostOptionsAreTakenOutFirst) {
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"quillby", "q"}));
 }
 
+// What the host is given: the rate, the default without one, and speech off.
 TEST(CommandLine, SpeechRateTakesTheEndsOfItsRange) {
     const struct {
         std::vector<std::string> args;
         int rate;
-        bool no_speech;
-    } cases[] = {{{}, 175, false},
-                 {{"--speech-rate", "80"}, 80, false},
-                 {{"--speech-rate=450", "--no-speech"}, 450, true}};
+        bool speech;
+    } cases[] = {{{}, 175, true},
+                 {{"--speech-rate", "80"}, 80, true},
+                 {{"--speech-rate=450", "--no-speech"}, 450, false},
+                 {{"--speech-rate", "0200", "--quiet"}, 200, false}};
     for (const auto& c : cases) {
         Options o;
         std::string error;
         ASSERT_TRUE(parse(c.args, o, error)) << error;
-        EXPECT_EQ(o.speech_rate.value_or(speech_rate_default), c.rate)
-            << testing::PrintToString(c.args);
-        EXPECT_EQ(o.no_speech, c.no_speech) << testing::PrintToString(c.args);
+        const HostSettings settings = host_settings(o);
+        EXPECT_EQ(settings.speech_rate, c.rate) << testing::PrintToString(c.args);
+        EXPECT_EQ(settings.speech, c.speech) << testing::PrintToString(c.args);
     }
 }
 

@@ -74,7 +74,7 @@ PtyRun run_on_pty(const char* term, const std::string& typed, const std::functio
 
 // The terminal host attached to the PC, as the program's entry point does it.
 std::unique_ptr<Host> attach(bool mouse = true) {
-    TerminalOptions options;
+    HostSettings options;
     options.mouse = mouse;
     std::string error;
     std::unique_ptr<Host> host = make_terminal_host(options, error);
@@ -218,7 +218,7 @@ TEST(TerminalHost, OnlyATerminalWillDo) {
     int file = open("/dev/null", O_WRONLY);
     dup2(file, STDOUT_FILENO);
     std::string error;
-    std::unique_ptr<Host> host = make_terminal_host(TerminalOptions{}, error);
+    std::unique_ptr<Host> host = make_terminal_host(HostSettings{}, error);
     dup2(saved, STDOUT_FILENO);
     close(saved);
     close(file);

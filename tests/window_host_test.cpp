@@ -21,7 +21,7 @@ class WindowHostTest : public testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string error;
-        host_ = make_window_host(WindowOptions{}, error);
+        host_ = make_window_host(HostSettings{}, error);
         ASSERT_TRUE(host_) << error;
         pc_attach(host_.get());
         bios_set_mode(1);
@@ -218,7 +218,7 @@ TEST(WindowHost, NoDisplayIsAOneLineError) {
     ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
     ScopedVariable driver("SDL_VIDEODRIVER", nullptr);
     std::string error;
-    std::unique_ptr<Host> host = make_window_host(WindowOptions{}, error);
+    std::unique_ptr<Host> host = make_window_host(HostSettings{}, error);
     EXPECT_FALSE(host);
     EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -228,7 +228,7 @@ TEST(WindowHost, NoDisplayIsAOneLineError) {
 TEST(WindowHost, MonoStartsInModeSeven) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     for (bool mono : {false, true}) {
-        WindowOptions options;
+        HostSettings options;
         options.mono = mono;
         std::string error;
         std::unique_ptr<Host> host = make_window_host(options, error);
@@ -256,7 +256,7 @@ TEST(WindowHost, NohupKeepsTheRunGoing) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             std::signal(SIGHUP, c.ignored ? SIG_IGN : SIG_DFL);
             std::string error;
-            std::unique_ptr<Host> host = make_window_host(WindowOptions{}, error);
+            std::unique_ptr<Host> host = make_window_host(HostSettings{}, error);
             if (!host) _exit(2);
             pc_attach(host.get());
             raise(SIGHUP);

@@ -94,3 +94,7 @@ std::string results_row(const std::string& time, const std::string& pupil, const
     out += '\n';
     return out;
 }
+
+std::string results_row_now(const std::string& pupil, const ResultRecord& record) {
+    return results_row(iso8601_local(std::time(nullptr)), pupil, record);
+}

@@ -26,3 +26,5 @@ std::string iso8601_local(std::time_t when);
 // shows them and written as UTF-8, without the blanks around it.
 std::string results_row(const std::string& time, const std::string& pupil,
                         const ResultRecord& record);
+// The row of a record kept now, as the results file and the page keep it.
+std::string results_row_now(const std::string& pupil, const ResultRecord& record);

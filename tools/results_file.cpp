@@ -272,7 +272,6 @@ std::vector<std::pair<Activity, int16_t>> results_file_marks(const std::string& 
                                                              const std::string& pupil,
                                                              const std::atomic<bool>* stop) {
     std::vector<std::pair<Activity, int16_t>> found;
-    ResultRow row;
     RowReader reader;
     std::string error;
     // Only lines that hold the name can be this pupil's rows. However it is written (quoted,
@@ -288,17 +287,15 @@ std::vector<std::pair<Activity, int16_t>> results_file_marks(const std::string& 
     for_each_line_holding(
         path, needle,
         [&](std::string_view line) {
-            if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return;
-            if (results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
-                                 int16_t(row.paragraphs)))
-                found.emplace_back(row.activity, int16_t(row.number));
+            std::pair<Activity, int16_t> mark;
+            if (result_row_mark(line, pupil, reader, mark)) found.push_back(mark);
         },
         error, stop);
     return found;
 }
 
 bool results_file_append(const ResultRecord& record) {
-    return append_line(results_row(iso8601_local(std::time(nullptr)), file.pupil, record));
+    return append_line(results_row_now(file.pupil, record));
 }
 
 int results_file_close(std::FILE* err) {

@@ -160,6 +160,17 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
     return RowKind::result;
 }
 
+bool result_row_mark(std::string_view line, std::string_view pupil, RowReader& reader,
+                     std::pair<Activity, int16_t>& mark) {
+    ResultRow row;
+    if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return false;
+    if (!results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
+                          int16_t(row.paragraphs)))
+        return false;
+    mark = {row.activity, int16_t(row.number)};
+    return true;
+}
+
 bool for_each_line(const std::string& path,
                    const std::function<void(long number, std::string_view line)>& line,
                    std::string& error, bool* missing) {

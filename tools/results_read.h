@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // One row as read back. The views point into the line or into the reader's scratch space.
 struct ResultRow {
@@ -25,6 +26,10 @@ struct RowReader {
     std::string why; // what was wrong with an unreadable row
 };
 RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader);
+// The lesson or article that `line`, a row of `pupil`'s, marks as finished in the pickers;
+// false for any other line (another pupil's, a header, a row that finishes nothing).
+bool result_row_mark(std::string_view line, std::string_view pupil, RowReader& reader,
+                     std::pair<Activity, int16_t>& mark);
 // The longest line read back whole; no row the program writes comes near it.
 constexpr size_t results_line_limit = 4096;
 // Calls `line` for each line of the file, without its line end, with its number from 1; a

@@ -146,6 +146,11 @@ uint64_t next_blink_change(uint64_t ns, bool cursor) {
     return (ns / period + 1) * period;
 }
 
+uint64_t blink_wake_time(const FrameState& state, uint64_t epoch, uint64_t until, uint64_t now) {
+    if (!state.text_blinks && !state.cursor_blinks) return until;
+    return std::min(until, epoch + next_blink_change(now - epoch, state.cursor_blinks));
+}
+
 CellSize cell_size(int cols, int rows) {
     return {frame_width / std::clamp(cols, 1, max_screen_cols),
             frame_height / std::clamp(rows, 1, max_screen_rows)};

@@ -66,6 +66,11 @@ struct FrameState {
     bool cursor_blinks = false; // the cursor is on the screen
 };
 
+// When a host that waits until `until` (it is `now`) must wake to show the next phase: the
+// next turn of one while something on the screen blinks, its phases counted from `epoch`, the
+// moment the display came on; else `until`.
+uint64_t blink_wake_time(const FrameState& state, uint64_t epoch, uint64_t until, uint64_t now);
+
 // Draws into `frame` what differs from `state` and returns the area drawn (empty when the
 // frame already showed this screen in this phase). A host keeps one look for its `state`.
 PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame,

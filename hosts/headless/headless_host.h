@@ -2,6 +2,7 @@
 // written out as text when the run ends. Tests and scripted runs use it.
 #pragma once
 
+#include "hosts/common/host_settings.h"
 #include "hosts/headless/key_script.h"
 #include "platform/host.h"
 
@@ -9,12 +10,9 @@
 #include <string>
 #include <vector>
 
-struct HeadlessOptions {
+// The settings every host takes (the headless host shows no colours), and the key script.
+struct HeadlessOptions : HostSettings {
     std::vector<ScriptEvent> script;
-    bool mono = false;
-    bool mouse = true;
-    bool speech = true;    // false: speech is off
-    int speech_rate = 175; // words a minute
 };
 
 class HeadlessHost : public Host {

@@ -62,7 +62,7 @@ int mouse_button(uint8_t sdl_button) {
 
 class WindowHost final : public Host {
   public:
-    explicit WindowHost(const WindowOptions& options) : options_(options) {}
+    explicit WindowHost(const HostSettings& options) : options_(options) {}
     ~WindowHost() override { close(); }
     bool open(std::string& error);
     HostInfo start() override;
@@ -92,7 +92,6 @@ class WindowHost final : public Host {
     void queue(const Pending& p);
     void deliver(const Pending& p, PcInput& input);
     bool input_arrived() const { return quit_ || wakes_ > 0; }
-    uint64_t wake_time(uint64_t until, uint64_t t) const;
     SDL_Surface* surface();
     void refresh();
     void draw(SDL_Surface* s, PixelRect area);
@@ -101,7 +100,7 @@ class WindowHost final : public Host {
     Viewport viewport() const;
     void window_to_output(int& x, int& y) const;
 
-    WindowOptions options_;
+    HostSettings options_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the window's, as last drawn on
     int surface_w_ = 0, surface_h_ = 0;
@@ -236,7 +235,7 @@ void WindowHost::wait(uint64_t until) {
         if (t >= until) return;
         // The audio device closes after a silence; nothing else wakes the host.
         uint64_t audio_due = audio_ ? audio_close_when_silent() : no_deadline;
-        uint64_t wake = wake_time(std::min(until, audio_due), t);
+        uint64_t wake = blink_wake_time(state_, epoch_, std::min(until, audio_due), t);
         QuietStderr quiet;
         SDL_Event e;
         bool got = wake == no_deadline ? sdl().WaitEvent(&e)
@@ -248,13 +247,6 @@ void WindowHost::wait(uint64_t until) {
         }
         if (needs_show_ || needs_redraw_ || state_.text_blinks || state_.cursor_blinks) refresh();
     }
-}
-
-// Besides the PC's deadline, the next blink phase while something on the screen blinks.
-uint64_t WindowHost::wake_time(uint64_t until, uint64_t t) const {
-    bool cursor = state_.cursor_blinks;
-    if (!have_screen_ || !(state_.text_blinks || cursor)) return until;
-    return std::min(until, epoch_ + next_blink_change(t - epoch_, cursor));
 }
 
 void WindowHost::poll(PcInput& input) {
@@ -513,13 +505,13 @@ bool window_display_available() {
            variable_set("SDL_VIDEODRIVER");
 }
 
-std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Host> make_window_host(const HostSettings& settings, std::string& error) {
     std::string why;
     if (!sdl_library(&why)) {
         error = "cannot open a window: " + why;
         return nullptr;
     }
-    auto host = std::make_unique<WindowHost>(options);
+    auto host = std::make_unique<WindowHost>(settings);
     if (!host->open(error)) return nullptr;
     return host;
 }

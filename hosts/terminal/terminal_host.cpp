@@ -52,7 +52,7 @@ struct Ready {
 
 class TerminalHost final : public Host {
   public:
-    explicit TerminalHost(const TerminalOptions& options) : options_(options) {}
+    explicit TerminalHost(const HostSettings& options) : options_(options) {}
     ~TerminalHost() override { stop(); }
     HostInfo start() override;
     void present(const Screen& screen) override;
@@ -81,7 +81,7 @@ class TerminalHost final : public Host {
     void hold_sound(bool held);
     void feed(PcInput& input);
 
-    TerminalOptions options_;
+    HostSettings options_;
     Session session_;
     bool started_ = false;
     bool audio_ = false;
@@ -363,10 +363,10 @@ void TerminalHost::hold_sound(bool held) {
 
 } // namespace
 
-std::unique_ptr<Host> make_terminal_host(const TerminalOptions& options, std::string& error) {
-    if (!terminal_usable(error, options.look)) return nullptr;
+std::unique_ptr<Host> make_terminal_host(const HostSettings& settings, std::string& error) {
+    if (!terminal_usable(error, settings.look)) return nullptr;
     // A closed standard input reads as one at its end; left closed, the next file opened
     // would take its place and be read as keys.
     if (fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
-    return std::make_unique<TerminalHost>(options);
+    return std::make_unique<TerminalHost>(settings);
 }

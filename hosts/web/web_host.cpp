@@ -53,7 +53,7 @@ enum InputKind { input_key = 0, input_button = 1, input_pointer = 2, input_speec
 
 class WebHost final : public Host {
   public:
-    explicit WebHost(const WebOptions& options) : options_(options) {}
+    explicit WebHost(const HostSettings& options) : options_(options) {}
     HostInfo start() override;
     void present(const Screen& screen) override;
     uint64_t now() override;
@@ -66,11 +66,10 @@ class WebHost final : public Host {
     void stop() override {}
 
   private:
-    uint64_t wake_time(uint64_t until, uint64_t t) const;
     void refresh();
     void copy_text();
 
-    WebOptions options_;
+    HostSettings options_;
     uint64_t epoch_ = 0; // the blink phases count from here
     Screen screen_{};    // as last presented; its cells stay valid while the PC lives
     bool have_screen_ = false;
@@ -127,16 +126,10 @@ void WebHost::wait(uint64_t until) {
         if (js_input_pending()) return;
         uint64_t t = now();
         if (t >= until) return;
-        uint64_t wake = wake_time(until, t);
+        uint64_t wake = blink_wake_time(state_, epoch_, until, t);
         js_sleep(wake == no_deadline ? -1.0 : double(wake - t) / double(ns_per_ms), for_key);
         if (state_.text_blinks || state_.cursor_blinks) refresh();
     }
-}
-
-uint64_t WebHost::wake_time(uint64_t until, uint64_t t) const {
-    bool cursor = state_.cursor_blinks;
-    if (!have_screen_ || !(state_.text_blinks || cursor)) return until;
-    return std::min(until, epoch_ + next_blink_change(t - epoch_, cursor));
 }
 
 void WebHost::poll(PcInput& input) {
@@ -195,8 +188,8 @@ void WebHost::refresh() {
 
 } // namespace
 
-std::unique_ptr<Host> make_web_host(const WebOptions& options) {
-    return std::make_unique<WebHost>(options);
+std::unique_ptr<Host> make_web_host(const HostSettings& settings) {
+    return std::make_unique<WebHost>(settings);
 }
 
 void web_ended(int status, const char* message) {

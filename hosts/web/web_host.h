@@ -4,20 +4,12 @@
 // gives the browser its turn until the time comes or input arrives.
 #pragma once
 
-#include "hosts/common/look.h"
+#include "hosts/common/host_settings.h"
 #include "platform/host.h"
 
 #include <memory>
 
-struct WebOptions {
-    bool mouse = true;
-    bool mono = false; // report a display without colour
-    Look look;
-    bool speech = true;    // false: R reads nothing aloud
-    int speech_rate = 175; // words a minute
-};
-
-std::unique_ptr<Host> make_web_host(const WebOptions& options);
+std::unique_ptr<Host> make_web_host(const HostSettings& settings);
 
 // The page is told how the run ended: it shows its "ended" screen instead of the last picture.
 void web_ended(int status, const char* message);
