@@ -3,6 +3,7 @@
 #include "app/key_file.h"
 #include "app/lessons_dir.h"
 #include "app/options.h"
+#include "app/outputs.h"
 #include "app/run.h"
 #include "app/start.h"
 #include "base/output_file.h"
@@ -22,7 +23,6 @@
 #include "tools/pupil_name.h"
 #include "tools/report.h"
 #include "tools/results_file.h"
-#include "tools/results_folder.h"
 #include "tools/worksheet.h"
 #include "tools/xapi_send.h"
 
@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -103,39 +102,6 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
     }
     error = "no terminal or display to run on; use --headless for a scripted run";
     return nullptr;
-}
-
-// An output written over a file the run reads would lose it: a class's results, a lesson.
-bool output_over_input(const Options& o, const std::string& lessons, std::string& error) {
-    std::vector<std::pair<std::string, std::string>> inputs;
-    if (o.results) inputs.emplace_back("the results file", *o.results);
-    if (o.keys_file) inputs.emplace_back("the key script", *o.keys_file);
-    for (int n = 1; n <= lesson_count; ++n) {
-        inputs.emplace_back("a lesson", lessons + "/LEARN." + std::to_string(n));
-        if (n <= article_count)
-            inputs.emplace_back("an article", lessons + "/APPLY." + std::to_string(n));
-    }
-    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--dump", &o.dump}, {"--sound-log", &o.sound_log}, {"--png", &o.png}};
-    for (const auto& [option, output] : outputs) {
-        if (!*output) continue;
-        // In a class folder an output would stand among the pupils' files, or over one.
-        std::filesystem::path parent = std::filesystem::path(**output).parent_path();
-        std::error_code ec;
-        if (o.results && results_is_folder(*o.results) &&
-            std::filesystem::equivalent(parent.empty() ? "." : parent, *o.results, ec)) {
-            error = std::string(option) + " " + **output +
-                    " would be written into the class folder " + *o.results;
-            return true;
-        }
-        for (const auto& [what, input] : inputs) {
-            if (!std::filesystem::equivalent(**output, input, ec)) continue;
-            error = std::string(option) + " " + **output + " would be written over " + what + " " +
-                    input;
-            return true;
-        }
-    }
-    return false;
 }
 
 // Where the results of the pupil taken from the class list go, and why the last name taken
@@ -229,6 +195,7 @@ int main(int argc, char** argv) {
     }
     if (options.report && options.xapi) return finish_stdout(send_to_store(options));
     if (options.report) {
+        if (!outputs_safe(options, "", error)) return fail(error);
         ReportClassList class_list;
         if (options.class_list) {
             class_list.path = *options.class_list;
@@ -241,11 +208,12 @@ int main(int argc, char** argv) {
     if (!options.worksheet.empty()) {
         if (!lookup.found) return fail(lessons_missing_message(lookup));
         if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
+        if (!outputs_safe(options, lookup.dir, error)) return fail(error);
         return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],
                                              options.html, stdout, stderr));
     }
     if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
-    if (output_over_input(options, lookup.dir, error)) return fail(error);
+    if (!outputs_safe(options, lookup.dir, error)) return fail(error);
     // The results file is opened before the screen changes, so that a file that cannot be
     // written stops the start with nothing but its message.
     if (options.results && options.class_list) {

@@ -66,6 +66,22 @@ constexpr OptionDetails short_name(const char* name) {
     return d;
 }
 
+// A file the run reads, named so in messages; with `folder`, it may be a folder of files that
+// the run reads, whose name it then has.
+constexpr OptionDetails reads(const char* what, const char* folder = nullptr) {
+    OptionDetails d;
+    d.file = OptionFile::input;
+    d.what = what;
+    d.folder = folder;
+    return d;
+}
+
+constexpr OptionDetails writes() {
+    OptionDetails d;
+    d.file = OptionFile::output;
+    return d;
+}
+
 constexpr OptionDetails needing(const char* options, OptionDetails d = {}) {
     d.needs = options;
     return d;
@@ -121,28 +137,28 @@ const OptionSpec options[] = {
     {"--explain", "FILE", G::teachers, U::any,
      HELP("with --check: list each capital of the lesson or article FILE\n"
           "with the rule it was given"),
-     text(&Options::explain), needing("--check")},
+     text(&Options::explain), needing("--check", reads("the file explained"))},
     {"--worksheet", "lesson N | article N", G::teachers, U::tool,
      HELP("print a worksheet with its answer key"),
      words(&Options::worksheet, 2, "a kind (lesson or article) and a number")},
     {"--results", "FILE", G::teachers, U::run,
      HELP("append a row to the CSV file FILE for every score and finished lesson;\n"
           "with a folder, to the pupil's own file in it (a class folder)"),
-     text(&Options::results)},
+     text(&Options::results), reads("the results file", "the class folder")},
     {"--pupil", "NAME", G::teachers, U::run,
      HELP("the pupil's name in the results (default: the login name)"), text(&Options::pupil),
      needing("--results")},
     {"--report", "FILE", G::teachers, U::tool,
      HELP("a table per pupil of the results in FILE (a file, or a class folder)"),
-     text(&Options::report)},
+     text(&Options::report), reads("the results file", "the class folder")},
     {"--html", "OUT", G::teachers, U::any,
      HELP("with --report or --worksheet: write it to OUT as a web page to print"),
-     text(&Options::html), needing("--report --worksheet")},
+     text(&Options::html), needing("--report --worksheet", writes())},
     {"--class", "LIST", G::teachers, U::any,
      HELP("the class list LIST (a name a line, or a CSV file with a name column):\n"
           "with --results the pupil takes their name from it at the start; with\n"
           "--report, who has no rows yet, and who is not on the list"),
-     text(&Options::class_list), needing("--report --results")},
+     text(&Options::class_list), needing("--report --results", reads("the class list"))},
     {"--xapi", "URL", G::teachers, U::any,
      HELP("with --report: send the rows not sent before to the learning record\n"
           "store at URL (https://) as xAPI statements; its KEY:SECRET from\n"
@@ -150,10 +166,10 @@ const OptionSpec options[] = {
      text(&Options::xapi), needing("--report")},
     {"--xapi-key-file", "FILE", G::teachers, U::any,
      HELP("read the store's KEY:SECRET from the first line of FILE"), text(&Options::xapi_key_file),
-     needing("--xapi")},
+     needing("--xapi", reads("the store's key"))},
     {"--xapi-ca", "FILE", G::teachers, U::any,
      HELP("trust the authorities in FILE for the store (a school's own certificate)"),
-     text(&Options::xapi_ca), needing("--xapi")},
+     text(&Options::xapi_ca), needing("--xapi", reads("the store's authorities"))},
     {"--xapi-home", "URL", G::teachers, U::any,
      HELP("the school's site: the home of the pupils' accounts and of the lessons'\n"
           "addresses in the statements (default: the store's own address)"),
@@ -167,16 +183,16 @@ const OptionSpec options[] = {
     {"--keys", "SCRIPT", G::scripted, U::scripted,
      HELP("the key script, tokens separated by blanks"), text(&Options::keys)},
     {"--keys-file", "FILE", G::scripted, U::scripted, HELP("read the key script from FILE"),
-     text(&Options::keys_file)},
+     text(&Options::keys_file), reads("the key script")},
     {"--dump", "FILE", G::scripted, U::scripted,
-     HELP("at the end, write the screen to FILE as text"), text(&Options::dump)},
+     HELP("at the end, write the screen to FILE as text"), text(&Options::dump), writes()},
     {"--sound-log", "FILE", G::scripted, U::scripted,
-     HELP("write every change of the speaker to FILE"), text(&Options::sound_log)},
+     HELP("write every change of the speaker to FILE"), text(&Options::sound_log), writes()},
     {"--png", "FILE", G::scripted, U::scripted,
-     HELP("at the end, write the screen to FILE as a picture"), text(&Options::png)},
+     HELP("at the end, write the screen to FILE as a picture"), text(&Options::png), writes()},
     {"--speech-log", "FILE", G::scripted, U::scripted,
      HELP("write every word read aloud to FILE, one line each: TICK say WORD"),
-     text(&Options::speech_log)},
+     text(&Options::speech_log), writes()},
 
     {"--help", nullptr, G::general, U::any, HELP("show this help"), flag(&Options::help),
      short_name("-h")},

@@ -61,6 +61,10 @@ enum class OptionUse : uint8_t {
     tool,     // a teacher's tool: it does one thing, alone, and starts no lesson
 };
 
+// What a file an option names is to the run, for the check that no output is written over
+// what the run reads.
+enum class OptionFile : uint8_t { none, input, output };
+
 // Where an option's value goes in Options, and what it takes.
 struct OptionSlot {
     enum class Kind : uint8_t {
@@ -86,6 +90,9 @@ struct OptionDetails {
     const char* alias = nullptr; // a short name: "-h"
     // Options of which one must be given with it, blank-separated: "--report --worksheet".
     const char* needs = nullptr;
+    OptionFile file = OptionFile::none;
+    const char* what = nullptr;   // an input, as a message names it: "the results file"
+    const char* folder = nullptr; // the same input when it is a folder: "the class folder"
 };
 
 struct OptionSpec {

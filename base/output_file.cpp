@@ -1,13 +1,16 @@
 #include "base/output_file.h"
 
+#include "base/regular_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 bool write_output_file(const std::string& path, std::string_view bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const char* why = nullptr;
+    std::FILE* file = regular_file_write(path.c_str(), &why);
     if (!file) {
-        error = std::strerror(errno);
+        error = why;
         return false;
     }
     // The first failure is the one to tell: a full disk shows at the write or at the flush.

@@ -1,75 +1,18 @@
 // The DOS file open of the virtual PC, on the host's file system. Every file that must be a
-// regular one (a lesson, an article, the results file) is opened here.
+// regular one (a lesson, an article, the results file) is opened here, as the outputs are
+// (base/regular_file.h).
+#include "base/regular_file.h"
 #include "platform/pc.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-const char* not_a_file(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory, not a file";
-    if (S_ISFIFO(mode)) return "a named pipe, not a file";
-    if (S_ISSOCK(mode)) return "a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
-    return "not a regular file";
+std::FILE* dos_open_read(const char* path, const char** why) {
+    return regular_file_read(path, why);
 }
-
-// Without waiting (a named pipe with no writer would hold the open for ever) and without
-// taking a terminal as the controlling one.
-constexpr int open_flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-int open_for_appending(const char* path) {
-    // Read access too, to see how the last row ended; a file that may only be written to is
-    // appended to all the same.
-    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | open_flags, 0666);
-    if (fd >= 0 || errno != EACCES) return fd;
-    fd = open(path, O_WRONLY | O_APPEND | O_CREAT | open_flags, 0666);
-    // The first refusal is the one to tell: a folder that may not be written to.
-    if (fd < 0) errno = EACCES;
-    return fd;
-}
-
-} // namespace
 
 int dos_open_file(const char* path, DosAccess access, const char** why) {
-    int fd =
-        access == DosAccess::append ? open_for_appending(path) : open(path, O_RDONLY | open_flags);
-    const char* reason = fd >= 0           ? nullptr
-                         : errno == EISDIR ? not_a_file(S_IFDIR)
-                                           : std::strerror(errno);
-    // What the name leads to is judged on the file opened, so nothing swapped in after a look
-    // at the name is read. Only a regular file has an end: a device such as /dev/zero never
-    // stops giving bytes. Reads stay without waiting, so a file that has nothing to give yet
-    // (/proc/kmsg) fails rather than holds the program.
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) != 0)
-        reason = std::strerror(errno);
-    else if (fd >= 0 && !S_ISREG(st.st_mode))
-        reason = not_a_file(st.st_mode);
-    if (fd >= 0 && reason) {
-        close(fd);
-        fd = -1;
-    }
-    if (why) *why = reason;
-    return fd;
-}
-
-std::FILE* dos_open_read(const char* path, const char** why) {
-    int fd = dos_open_file(path, DosAccess::read, why);
-    if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, "r");
-    if (!file) {
-        if (why) *why = std::strerror(errno);
-        close(fd);
-    }
-    return file;
+    return regular_file_open(path, access == DosAccess::append ? FileUse::append : FileUse::read,
+                             why);
 }
 
 bool dos_file_missing(const char* path) {
-    struct stat st;
-    return lstat(path, &st) != 0 && errno == ENOENT;
+    return file_missing(path);
 }

@@ -5,9 +5,10 @@
 #     the C++ standard library, nothing else: no folder above it (no exception), no other
 #     platform/ header, no host, no tools/ or app/, no OS or library header. A folder's
 #     internal.h is for its own files;
-#   base/ (text helpers that every layer may use) includes base/ and the C++ standard library;
-#   the PC (platform/) includes platform/ headers, base/ and the C++ standard library only, but
-#     for its disk (platform/dos_file.cpp), which opens files with the POSIX file headers;
+#   base/ (text helpers that every layer may use) includes base/ and the C++ standard library,
+#     but for its opener of regular files (base/regular_file.cpp), which opens them with the
+#     POSIX file headers;
+#   the PC (platform/) includes platform/ headers, base/ and the C++ standard library only;
 #   a host (hosts/NAME/) includes, of the project's own headers, only platform/host.h, its own
 #     folder, hosts/common/ and base/ (hosts/common/ only itself, base/ and platform/host.h); OS
 #     and library headers are the hosts' business;
@@ -121,10 +122,11 @@ private_breach() {
     fi
 }
 
-# The PC's disk opens files on the host's file system with the POSIX file calls (the one open
-# that never waits and judges the file opened); no other part of the PC reaches the OS.
-disk_file=platform/dos_file.cpp
-disk_headers="fcntl.h sys/stat.h unistd.h"
+# The one open of a file that must be a regular one (the PC's disk, the outputs), with the POSIX
+# file calls: it never waits and judges the file opened. Nothing else below the hosts reaches
+# the OS.
+file_opener=base/regular_file.cpp
+file_headers="fcntl.h sys/stat.h unistd.h"
 
 # The rule an include breaks, or nothing. $1 layer, $2 '<' or '"', $3 the header's name, $4
 # the including file.
@@ -149,7 +151,8 @@ breach() {
         ;;
     base)
         if [ "$kind" = '<' ]; then
-            is_std "$name" || echo "base/ uses only the C++ standard library, no OS or library header"
+            is_std "$name" || { [ "$file" = "$file_opener" ] && [[ " $file_headers " == *" $name "* ]]; } ||
+                echo "base/ uses only the C++ standard library, no OS or library header"
         elif [[ $name != base/* ]]; then
             echo "base/ lies below every layer and includes only itself"
         fi
@@ -169,8 +172,7 @@ breach() {
         ;;
     platform)
         if [ "$kind" = '<' ]; then
-            is_std "$name" || { [ "$file" = "$disk_file" ] && [[ " $disk_headers " == *" $name "* ]]; } ||
-                echo "the PC uses only the C++ standard library, no OS or library header"
+            is_std "$name" || echo "the PC uses only the C++ standard library, no OS or library header"
         elif [[ $name == hosts/* ]]; then
             echo "the PC never includes a host; it talks to one through platform/host.h"
         elif [[ $name == app/* || $name == tools/* ]]; then

@@ -233,5 +233,10 @@ TEST(OptionTable, RowsAreWhole) {
         bool takes_value =
             spec.slot.kind != OptionSlot::Kind::flag && spec.slot.kind != OptionSlot::Kind::host;
         EXPECT_EQ(spec.value != nullptr, takes_value);
+        // A file to check is a path the option holds; an input is named in messages.
+        if (spec.details.file != OptionFile::none) {
+            EXPECT_NE(spec.slot.text, nullptr);
+        }
+        EXPECT_EQ(spec.details.what != nullptr, spec.details.file == OptionFile::input);
     }
 }

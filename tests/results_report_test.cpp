@@ -136,7 +136,7 @@ TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
         {"the page over the results file",
          {"--report", dir + "/one.csv", "--html", dir + "/./one.csv"},
          2,
-         "quillby: the page " + dir + "/./one.csv would be written over the results file " + dir +
+         "quillby: --html " + dir + "/./one.csv would be written over the results file " + dir +
              "/one.csv\n"},
     };
     for (const auto& c : cases) {

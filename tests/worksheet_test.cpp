@@ -88,10 +88,12 @@ TEST(Worksheet, HtmlNeverWritesOverALessonAndSaysWhyItCannotWrite) {
         int status;
         std::string expected;
     } cases[] = {
-        {"the lesson printed", dir + "/LEARN.1", 2, "would be written over " + dir + "/LEARN.1"},
-        {"another input", dir + "/./APPLY.1", 2, "would be written over " + dir + "/APPLY.1"},
+        {"the lesson printed", dir + "/LEARN.1", 2,
+         "--html " + dir + "/LEARN.1 would be written over a lesson " + dir + "/LEARN.1"},
+        {"another input", dir + "/./APPLY.1", 2,
+         "--html " + dir + "/./APPLY.1 would be written over an article " + dir + "/APPLY.1"},
         {"a link to the lesson", dir + "/link.html", 2,
-         "would be written over " + dir + "/LEARN.1"},
+         "would be written over a lesson " + dir + "/LEARN.1"},
         {"a missing folder", dir + "/no/sheet.html", 1,
          "cannot write " + dir + "/no/sheet.html: No such file or directory"},
     };

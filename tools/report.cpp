@@ -1,6 +1,7 @@
 #include "tools/report.h"
 
 #include "base/ascii.h"
+#include "base/regular_file.h"
 #include "base/shown_text.h"
 #include "tools/report_data.h"
 #include "tools/results_csv.h"
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -463,9 +463,10 @@ void write_table(const Pupil& pupil, const std::vector<const Item*>& items, std:
 // whole. The first failure is the one to tell: a full disk shows at a write or at the flush.
 bool write_html(const Results& results, const std::string& path, const std::string& html_path,
                 const ReportClassList* class_list, std::string& error) {
-    std::FILE* file = std::fopen(html_path.c_str(), "wb");
+    const char* why = nullptr;
+    std::FILE* file = regular_file_write(html_path.c_str(), &why);
     if (!file) {
-        error = std::strerror(errno);
+        error = why;
         return false;
     }
     int failure = 0;
@@ -512,13 +513,6 @@ std::string report_terminal_safe(std::string_view s) {
 
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
                    std::FILE* out, std::FILE* warn, const ReportClassList* class_list) {
-    // The page written over the results file would lose every row.
-    std::error_code ec;
-    if (html_path && std::filesystem::equivalent(path, *html_path, ec)) {
-        std::fprintf(warn, "quillby: the page %s would be written over the results file %s\n",
-                     html_path->c_str(), path.c_str());
-        return 2;
-    }
     Results results;
     if (!read_results(path, results, warn)) return 2;
     if (!html_path) {

@@ -19,7 +19,8 @@ struct ReportClassList {
 // (attempts, best and last score, last date) to `out`, or with `html_path` the same as one
 // web page there, with a bar chart per pupil. Each row it cannot read is skipped with a
 // warning on `warn` naming its line (the first few of them, then how many more). Returns 0,
-// or 2 when the file cannot be read or the page would be written over it, and 1 when the
-// page cannot be written. What goes to `out` is left for the caller to flush.
+// or 2 when the file cannot be read, and 1 when the page cannot be written. The caller makes
+// sure that the page is not the results file. What goes to `out` is left for the caller to
+// flush.
 int report_results(const std::string& path, const std::optional<std::string>& html_path,
                    std::FILE* out, std::FILE* warn, const ReportClassList* class_list = nullptr);

@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -247,18 +246,6 @@ std::string html_page(const Sheet& sheet) {
     return page;
 }
 
-// The file among those the worksheet reads (the lessons, for their captions, and the
-// articles) that `path` names, or "" for none.
-std::string input_named(const std::string& dir, const std::string& path) {
-    for (int n = 1; n <= lesson_count + article_count; ++n) {
-        std::string name = n <= lesson_count ? "LEARN." + std::to_string(n)
-                                             : "APPLY." + std::to_string(n - lesson_count);
-        std::error_code ec;
-        if (std::filesystem::equivalent(dir + "/" + name, path, ec)) return name;
-    }
-    return "";
-}
-
 } // namespace
 
 int print_worksheet(const std::string& dir, const std::string& kind, const std::string& number,
@@ -277,15 +264,6 @@ int print_worksheet(const std::string& dir, const std::string& kind, const std::
                      "quillby: there is no %s %s in %s (lessons are 1 to 20, articles 1 to 10)\n",
                      kind.c_str(), excerpt(number).c_str(), dir.c_str());
         return 2;
-    }
-    if (html_path) {
-        if (std::string input = input_named(dir, *html_path); !input.empty()) {
-            std::fprintf(err,
-                         "quillby: the page %s would be written over %s/%s, which the "
-                         "worksheet reads\n",
-                         html_path->c_str(), dir.c_str(), input.c_str());
-            return 2;
-        }
     }
     if (const char* why = unreadable(path)) {
         std::fprintf(err, "quillby: cannot read %s: %s\n", path.c_str(), why);
