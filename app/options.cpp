@@ -1,7 +1,9 @@
 #include "app/options.h"
 
+#include "app/start.h"
 #include "base/excerpt.h"
 #include "base/number.h"
+#include "base/shown_text.h"
 #include "hosts/common/host_settings.h"
 
 #include <algorithm>
@@ -87,6 +89,12 @@ constexpr OptionDetails needing(const char* options, OptionDetails d = {}) {
     return d;
 }
 
+constexpr OptionDetails in_page(const char* parameter) {
+    OptionDetails d;
+    d.page = parameter;
+    return d;
+}
+
 using G = OptionGroup;
 using U = OptionUse;
 
@@ -101,14 +109,14 @@ const OptionSpec options[] = {
      host(HostKind::window)},
     {"--mono", nullptr, G::display, U::run,
      HELP("show the screen as a display without colour does (start-up mode 7)"),
-     flag(&Options::mono)},
+     flag(&Options::mono), in_page("mono")},
     {"--no-mouse", nullptr, G::display, U::run, HELP("run without a mouse"),
-     flag(&Options::no_mouse)},
+     flag(&Options::no_mouse), in_page("no-mouse")},
     {"--quiet", nullptr, G::display, U::run, HELP("no sound, and nothing read aloud"),
-     flag(&Options::quiet)},
+     flag(&Options::quiet), in_page("quiet")},
     {"--volume", "N", G::display, U::run,
      HELP("the sound's volume, 0 (silent) to 100 (the default is 60)"),
-     number(&Options::volume, 0, 100, "a number")},
+     number(&Options::volume, 0, 100, "a number"), in_page("volume")},
     {"--lessons", "DIR", G::display, U::any, HELP("read the lessons and articles from DIR"),
      text(&Options::lessons)},
     {"--start", "learn:N | practice:N | apply:N", G::display, U::run,
@@ -120,16 +128,18 @@ const OptionSpec options[] = {
      flag(&Options::narrow)},
     {"--no-blink", nullptr, G::accessibility, U::run,
      HELP("marked letters show on a bright background instead of blinking"),
-     flag(&Options::no_blink)},
+     flag(&Options::no_blink), in_page("no-blink")},
     {"--contrast", nullptr, G::accessibility, U::run,
      HELP("colours with strong contrast, marks set apart by lightness (the window,\n"
           "a terminal of 256 colours, --png)"),
-     flag(&Options::contrast)},
+     flag(&Options::contrast), in_page("contrast")},
     {"--no-speech", nullptr, G::accessibility, U::run,
-     HELP("R reads nothing aloud (the speaker still sounds)"), flag(&Options::no_speech)},
+     HELP("R reads nothing aloud (the speaker still sounds)"), flag(&Options::no_speech),
+     in_page("no-speech")},
     {"--speech-rate", "N", G::accessibility, U::run,
      HELP("read aloud at N words a minute, 80 to 450 (default 175)"),
-     number(&Options::speech_rate, speech_rate_min, speech_rate_max, "words a minute")},
+     number(&Options::speech_rate, speech_rate_min, speech_rate_max, "words a minute"),
+     in_page("speech-rate")},
 
     {"--check", "[DIR]", G::teachers, U::tool,
      HELP("check the lesson and article files in DIR and report each problem"),
@@ -246,7 +256,7 @@ bool set_host(const OptionSpec& spec, Options& o, std::string& error) {
     return true;
 }
 
-// "takes a number from 0 to 100", as a message says it.
+// "takes a number from 0 to 100", as the command line and the page say it.
 std::string number_range(const OptionSlot& slot) {
     return std::string("takes ") + slot.takes + " from " + std::to_string(slot.low) + " to " +
            std::to_string(slot.high);
@@ -410,7 +420,120 @@ bool check_conflicts(const Options& o, std::string& error) {
     return true;
 }
 
+// ---- the page's address
+
+// A parameter's text as URLSearchParams gives it: '+' is a blank, %XX the byte XX.
+std::string decoded(std::string_view s) {
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+            out += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+const OptionSpec* page_parameter(std::string_view name) {
+    for (const OptionSpec& spec : options)
+        if (spec.details.page && name == spec.details.page) return &spec;
+    return nullptr;
+}
+
+// The parameters of the page's own that are switched on or off as an option is: the page
+// reads them itself, the program only judges their values.
+constexpr const char* page_own_flags[] = {"results"};
+
+std::string refusal(const std::string& name, const std::string& value) {
+    return "the address's " + page_parameter_text(name, value) + " is refused: ?" + name + " ";
+}
+
+// A name alone or with "=1" turns a choice on, "=0" leaves it off; false for another value.
+bool page_flag(const std::string& name, const std::string& value, bool& on, std::string& error) {
+    on = value.empty() || value == "1";
+    if (on || value == "0") return true;
+    error = refusal(name, value) + "takes no value, or 1 to turn it on, 0 to leave it off";
+    return false;
+}
+
+// A parameter that names an option; false with the message in `error`.
+bool take_page_option(const OptionSpec& spec, const std::string& name, const std::string& value,
+                      Options& o, std::string& error) {
+    const OptionSlot& slot = spec.slot;
+    if (slot.kind == Kind::flag) {
+        bool on = false;
+        if (!page_flag(name, value, on, error)) return false;
+        o.*slot.on = o.*slot.on || on;
+        return true;
+    }
+    if (option_given(spec, o)) {
+        error = "the address names ?" + name + " twice";
+        return false;
+    }
+    int n = 0;
+    if (!parse_bounded(value, slot.low, slot.high, n)) {
+        error = refusal(name, value) + number_range(slot);
+        return false;
+    }
+    o.*slot.number = n;
+    return true;
+}
+
+// One parameter of the address; one that no option has is left for the page.
+bool take_page_parameter(const std::string& name, const std::string& value, Options& o,
+                         std::string& error) {
+    if (start_activity_named(name)) {
+        if (o.start) {
+            error = "the address may name only one of ?learn, ?practice and ?apply";
+            return false;
+        }
+        o.start = name + ":" + value;
+        return true;
+    }
+    if (const OptionSpec* spec = page_parameter(name))
+        return take_page_option(*spec, name, value, o, error);
+    bool on = false;
+    for (const char* own : page_own_flags)
+        if (name == own) return page_flag(name, value, on, error);
+    return true;
+}
+
 } // namespace
+
+// Out of line: in the browser build the entry point that calls it can wait, and such a function
+// grows with what is inlined into it.
+__attribute__((noinline)) bool parse_page_options(std::string_view query, Options& o,
+                                                  std::string& error) {
+    o.program_args.emplace_back("quillby");
+    if (query.starts_with('?')) query.remove_prefix(1);
+    while (!query.empty()) {
+        size_t end = query.find('&');
+        std::string_view part = query.substr(0, end);
+        query = end == std::string_view::npos ? "" : query.substr(end + 1);
+        if (part.empty()) continue;
+        size_t eq = part.find('=');
+        std::string value = eq == std::string_view::npos ? "" : decoded(part.substr(eq + 1));
+        if (!take_page_parameter(decoded(part.substr(0, eq)), value, o, error)) return false;
+    }
+    return true;
+}
+
+std::string page_parameter_text(std::string_view name, std::string_view value) {
+    constexpr size_t limit = 24;
+    std::string shown = terminal_safe(value.substr(0, limit));
+    if (value.size() > limit) shown += "...";
+    return "?" + std::string(name) + "=" + shown;
+}
 
 std::span<const OptionSpec> option_table() {
     return options;
@@ -441,10 +564,7 @@ const OptionSpec* scripted_option(const Options& o) {
     return nullptr;
 }
 
-// Out of line: in the browser build the entry point that calls it can wait, and such a function
-// grows with what is inlined into it.
-__attribute__((noinline)) bool parse_options(int argc, char** argv, Options& o,
-                                             std::string& error) {
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     o.program_args.emplace_back(argc > 0 ? argv[0] : "quillby");
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -1,7 +1,7 @@
 // The command line: the host's options (those that begin with "--") and the program's own
 // arguments, which are left for the program's entry point. Every option is one row of one
-// table (options.cpp), which the parser, --help, the checks of what goes together and the test
-// of the manual page and the README read.
+// table (options.cpp), which the parser, --help, the checks of what goes together, the page's
+// address and the test of the manual page and the README read.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +93,7 @@ struct OptionDetails {
     OptionFile file = OptionFile::none;
     const char* what = nullptr;   // an input, as a message names it: "the results file"
     const char* folder = nullptr; // the same input when it is a folder: "the class folder"
+    const char* page = nullptr;   // its parameter in the web page's address: "volume"
 };
 
 struct OptionSpec {
@@ -116,5 +117,12 @@ const OptionSpec* scripted_option(const Options& o);
 
 // Returns false with a one-line message naming the option that was wrong.
 bool parse_options(int argc, char** argv, Options& options, std::string& error);
+// The options of a web page's address ("?mono&volume=40&practice=3"): each parameter that is
+// an option's in the table, and the links to a lesson (?learn=N, ?practice=N, ?apply=N) as
+// --start; the other parameters are the page's own. False with a one-line message naming the
+// parameter that was wrong.
+bool parse_page_options(std::string_view query, Options& options, std::string& error);
+// "?learn=25" as a message about the page's address shows it, the value made safe to show.
+std::string page_parameter_text(std::string_view name, std::string_view value);
 const char* usage_line();
 std::string help_text();

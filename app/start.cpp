@@ -2,6 +2,9 @@
 
 #include "base/number.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <sys/stat.h>
 
 namespace {
@@ -51,6 +54,11 @@ bool start_parse(std::string_view activity, std::string_view number, const std::
     }
     start = {kind->choice, int16_t(n)};
     return true;
+}
+
+bool start_activity_named(std::string_view name) {
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [&](const Kind& k) { return name == k.name; });
 }
 
 bool start_parse_option(std::string_view value, const std::string& lessons_dir, StartIn& start,

@@ -15,6 +15,8 @@ struct StartIn {
 // wrong or the lesson or article is not in `lessons_dir`.
 bool start_parse(std::string_view activity, std::string_view number, const std::string& lessons_dir,
                  StartIn& start, std::string& error);
+// Whether `name` is an activity a run can start in: learn, practice or apply.
+bool start_activity_named(std::string_view name);
 // "learn:N" as --start takes it.
 bool start_parse_option(std::string_view value, const std::string& lessons_dir, StartIn& start,
                         std::string& error);

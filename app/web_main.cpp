@@ -6,7 +6,7 @@
 #include "app/run.h"
 #include "app/start.h"
 #include "hosts/common/host_settings.h"
-#include "hosts/common/look.h"
+#include "hosts/common/tone_wave.h"
 #include "hosts/web/web_host.h"
 #include "lessons/store.h"
 #include "platform/host.h"
@@ -63,6 +63,10 @@ EM_JS(int, js_results_from_platform, (), { return Module.host.resultsFromPlatfor
 // progress_report).
 EM_JS(void, js_result, (const char* row, const char* progress),
       { Module.host.result(UTF8ToString(row), UTF8ToString(progress)); });
+
+// How the sound button starts: at the volume the address asks for, or off for ?quiet.
+EM_JS(void, js_sound_setting, (int volume, int quiet),
+      { Module.host.soundSetting(volume, !!quiet); });
 
 namespace {
 
@@ -134,21 +138,13 @@ bool start_link(const Options& options, const std::string& dir, StartIn& start,
     if (!options.start) return true;
     const std::string& value = *options.start;
     size_t colon = value.find(':');
-    if (!start_parse(std::string_view(value).substr(0, colon), value.substr(colon + 1), dir, start,
-                     error)) {
-        error = "the link ?" + value.substr(0, colon) + "=" + value.substr(colon + 1) +
+    if (!start_parse_option(value, dir, start, error)) {
+        error = "the link " + page_parameter_text(value.substr(0, colon), value.substr(colon + 1)) +
                 " leads nowhere: " + error;
         return false;
     }
     program_start_in(start.choice, start.number);
     return true;
-}
-
-std::string page_query() {
-    char* text = js_page_query();
-    std::string query = text ? text : "";
-    std::free(text);
-    return query;
 }
 
 // The page puts the built-in lessons here and a teacher's kept files in /teacher.
@@ -181,22 +177,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_dump() {
     return text.c_str();
 }
 
-int main(int argc, char** argv) {
+// The options are the page's address; the page passes no arguments.
+int main() {
     Options options;
     std::string error;
-    if (!parse_options(argc, argv, options, error)) {
-        if (error.find("--start") != std::string::npos)
-            error = "the address may name only one of ?learn, ?practice and ?apply";
-        return stop(2, error);
-    }
+    if (!parse_page_options(taken(js_page_query()), options, error)) return stop(2, error);
+    js_sound_setting(options.volume.value_or(default_volume), options.quiet);
     std::string dir = lessons_in_use();
     lessons_set_dir(dir);
     StartIn link;
     if (!start_link(options, dir, link, error) || !start_results(link, error))
         return stop(2, error);
-    HostSettings settings = host_settings(options);
-    settings.look = look_from_query(page_query());
-    std::unique_ptr<Host> host = make_web_host(settings);
+    std::unique_ptr<Host> host = make_web_host(host_settings(options));
     std::string fault;
     return stop(run_on_host(*host, options, fault), fault);
 }

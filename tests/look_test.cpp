@@ -72,23 +72,6 @@ TEST(Look, TheNormalLookIsTheVgaWithOrWithoutBlinking) {
     }
 }
 
-TEST(Look, APagesQueryChoosesTheLook) {
-    const struct {
-        const char* query;
-        Look look;
-    } cases[] = {
-        {"", {}},
-        {"?no-blink", {.no_blink = true}},
-        {"?contrast", {.contrast = true}},
-        {"?contrast&no-blink", {.no_blink = true, .contrast = true}},
-        {"lesson=3&contrast", {.contrast = true}},
-        {"?contrasty&no-blinking", {}},
-        {"?contrast=1&no-blink=0", {.contrast = true}},
-        {"?&&contrast&", {.contrast = true}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(look_from_query(c.query), c.look) << c.query;
-}
-
 TEST(Look, ThePaletteNumbersArePixelsOfTheCubeAndTheGreyRamp) {
     EXPECT_EQ(palette_pixel(4), 0xAA0000u) << "below 16: the VGA colours";
     EXPECT_EQ(palette_pixel(16), 0x000000u);

@@ -221,7 +221,7 @@ TEST(OptionTable, EachRowSetsItsOwnField) {
 }
 
 TEST(OptionTable, RowsAreWhole) {
-    std::set<std::string> names;
+    std::set<std::string> names, pages;
     for (const OptionSpec& spec : option_table()) {
         SCOPED_TRACE(spec.name);
         EXPECT_EQ(std::string(spec.name).rfind("--", 0), 0u);
@@ -238,5 +238,11 @@ TEST(OptionTable, RowsAreWhole) {
             EXPECT_NE(spec.slot.text, nullptr);
         }
         EXPECT_EQ(spec.details.what != nullptr, spec.details.file == OptionFile::input);
+        if (spec.details.page) {
+            EXPECT_TRUE(pages.insert(spec.details.page).second) << "page parameter used twice";
+            EXPECT_TRUE(spec.slot.kind == OptionSlot::Kind::flag ||
+                        spec.slot.kind == OptionSlot::Kind::number)
+                << "the page takes switches and numbers";
+        }
     }
 }

@@ -120,24 +120,6 @@ CellColours cell_colours(uint8_t attr, bool mono, const Look& look) {
     return c;
 }
 
-Look look_from_query(std::string_view query) {
-    Look look;
-    if (query.starts_with('?')) query.remove_prefix(1);
-    while (!query.empty()) {
-        size_t end = query.find('&');
-        std::string_view name = query.substr(0, end), value;
-        if (size_t eq = name.find('='); eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        bool on = value.empty() || value == "1";
-        if (name == "no-blink") look.no_blink = on;
-        if (name == "contrast") look.contrast = on;
-        query = end == std::string_view::npos ? "" : query.substr(end + 1);
-    }
-    return look;
-}
-
 double contrast_ratio(Pixel a, Pixel b) {
     double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 using Pixel = uint32_t; // 0x00RRGGBB
 
@@ -14,10 +13,6 @@ struct Look {
     bool contrast = false; // every text reaches 4.5:1, and every mark stands out by lightness
     bool operator==(const Look&) const = default;
 };
-
-// The look a page's query asks for ("?no-blink&contrast"): each name that is a choice of look
-// turns it on, alone or with "=1" ("=0" leaves it off); other parameters are the page's own.
-Look look_from_query(std::string_view query);
 
 struct CellColours {
     Pixel fg = 0, bg = 0;

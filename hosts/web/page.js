@@ -10,15 +10,15 @@ const checkLimit = 65537; // all of a file that the checker reads: 64 KiB and on
 const lessonName = /^(LEARN\.([1-9]|1[0-9]|20)|APPLY\.([1-9]|10))$/;
 const lessonNames = [...Array(20)].map((_, i) => 'LEARN.' + (i + 1))
     .concat([...Array(10)].map((_, i) => 'APPLY.' + (i + 1)));
-const pageOptions = ['quiet', 'mono', 'no-mouse', 'no-speech']; // the looks are read by the program itself
 const inputKey = 0, inputButton = 1, inputPointer = 2, inputSpeech = 3;
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const stage = $('stage');
 const context = canvas.getContext('2d', {alpha: false});
+// The program reads the options in the address itself (?mono, ?volume=N, ?learn=N...) and
+// refuses a bad value with its reason; the page reads only its own (?results, ?pupil).
 const params = new URLSearchParams(location.search);
-// A name alone or with "=1" turns an option on, as it does a look.
 const optionOn = (name) => params.has(name) && ['', '1'].includes(params.get(name));
 
 // The speaker: the PC speaker's square wave softened as the native hosts soften it (its third
@@ -55,11 +55,8 @@ function makeSpeaker(audio) {
 
 // The first audio context takes a while to make: it is made on the first key or click (which
 // the browser's autoplay rule asks for anyway), and takes the tone already sounding.
-// The page's ?volume=N (0 to 100) sets where the sound button starts.
-const volumeAsked = /^\d{1,3}$/.test(params.get('volume') || '') && Number(params.get('volume')) <= 100
-  ? Number(params.get('volume')) : defaultVolume;
 const sound = {
-  speaker: null, hz: 0, volume: volumeAsked,
+  speaker: null, hz: 0, volume: defaultVolume,
   start() {
     if (this.speaker || !window.AudioContext) return;
     try {
@@ -253,6 +250,8 @@ const host = {
         : 'Quillby stopped: ' + (message || 'status ' + status) + '.';
     $('again').focus();
   },
+  // The volume the program starts at (?volume=N), or the sound off for good (?quiet).
+  soundSetting(volume, quiet) { soundStarts(volume, quiet); },
   resultsPupil(header) { return results.pupilFor(header); },
   resultsFromPlatform() { return results.fromPlatform(); },
   resultsKept(which) { return results.kept(which); },
@@ -381,13 +380,17 @@ function showVolume() {
   soundButton.textContent = 'Sound: ' + (step ? step[1] : sound.volume + '%');
   soundButton.setAttribute('aria-pressed', String(sound.volume > 0));
 }
-if (optionOn('quiet')) {
+function soundStarts(volume, quiet) {
+  sound.setVolume(volume);
+  if (!quiet) {
+    showVolume();
+    return;
+  }
   soundButton.textContent = 'Sound: off (quiet)';
   soundButton.setAttribute('aria-pressed', 'false');
   soundButton.disabled = true;
-} else {
-  showVolume();
 }
+showVolume();
 soundButton.addEventListener('click', () => {
   const next = volumeSteps.find(([v]) => v > sound.volume) || volumeSteps[0];
   sound.setVolume(next[0]);
@@ -808,14 +811,6 @@ const instantiate = (name, failed) => (imports, receive) => {
 // ---- the program ----
 
 Module.host = host;
-// Only the options: the program's own argument rule (one beginning with q is quiet) is not
-// for the address.
-Module.arguments = pageOptions.filter(optionOn).map((o) => '--' + o);
-// A link to a lesson: ?learn=N, ?practice=N or ?apply=N; the program says what is wrong with it.
-for (const name of ['learn', 'practice', 'apply'])
-  if (params.has(name)) Module.arguments.push(`--start=${name}:${params.get(name)}`);
-// ?speech-rate=N, words a minute: the program says what it takes when N is out of range.
-if (params.has('speech-rate')) Module.arguments.push('--speech-rate', params.get('speech-rate'));
 Module.onRuntimeInitialized = () => {
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
   let state = 'Quillby uses its built-in lessons.';

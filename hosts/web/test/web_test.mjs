@@ -45,6 +45,7 @@ const cases = [
   {name: 'high contrast: the title', keys: '', query: '?contrast', flags: ['--contrast'], png: true},
   {name: 'quiet: no tones', keys: 'p Enter Enter Space', query: '?quiet', flags: ['--quiet']},
   {name: 'no mouse: a click does nothing', keys: 'click:2,0', query: '?no-mouse', flags: ['--no-mouse']},
+  {name: 'switches written with =1: mono and no blink', keys: 'l Enter', query: '?mono=1&no-blink=1&contrast=0', flags: ['--mono', '--no-blink']},
   // A touch screen alone: taps (as clicks for the headless host) choose, change a letter each,
   // ask for the score and go back on the action row.
   {name: 'touch: Practice finished and left by taps', keys: 'tap:16,0 tap:7,3 tap:0,9 tap:16,9 tap:17,24 tap:20,12 tap:28,24', touch: true},
@@ -343,13 +344,20 @@ async function pageControls(browser, base, errors) {
   }
 }
 
-// A link that leads nowhere says why on the page, and nothing starts.
+// A link that leads nowhere, or a value the option would refuse on the command line, says
+// why on the page, the same way for every parameter, and nothing starts.
 async function badLinks(browser, base) {
   const links = [
     ['?learn=21', 'the link ?learn=21 leads nowhere: the lesson must be a number from 1 to 20'],
     ['?apply=x', 'the link ?apply=x leads nowhere: the article must be a number from 1 to 10'],
     ['?practice', 'the link ?practice= leads nowhere: the lesson must be a number from 1 to 20'],
     ['?learn=1&apply=1', 'the address may name only one of ?learn, ?practice and ?apply'],
+    ['?volume=101', 'the address\'s ?volume=101 is refused: ?volume takes a number from 0 to 100'],
+    ['?volume=loud&mono', 'the address\'s ?volume=loud is refused: ?volume takes a number from 0 to 100'],
+    ['?speech-rate=451', 'the address\'s ?speech-rate=451 is refused: ?speech-rate takes words a minute from 80 to 450'],
+    ['?mono=yes', 'the address\'s ?mono=yes is refused: ?mono takes no value, or 1 to turn it on, 0 to leave it off'],
+    ['?results=on', 'the address\'s ?results=on is refused: ?results takes no value, or 1 to turn it on, 0 to leave it off'],
+    ['?volume=5&volume=6', 'the address names ?volume twice'],
   ];
   for (const [query, message] of links) {
     const page = await open(browser, base + query, []);
@@ -926,7 +934,7 @@ try {
   together.push(['screen copy', () => screenCopy(browser, server.url, errors)]);
   together.push(['file: the checker', () => checkerLoads(browser, fileUrl, errors, 'file')]);
   together.push(['missing WebAssembly file', () => missingWasm(browser)]);
-  together.push(['links that lead nowhere', () => badLinks(browser, server.url)]);
+  together.push(['links that lead nowhere and refused values', () => badLinks(browser, server.url)]);
   // Each on a server of its own, whose service worker and kept copies no other part sees.
   together.push(['offline', () => offline(browser, errors)]);
   together.push(['bad answers', () => badAnswers(browser, errors)]);
