@@ -10,7 +10,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool xterm libxtst-dev vim clang libclang-rt-14-dev clang-format clang-tidy shellcheck
     imagemagick sqlite3 openssl libcurl4-openssl-dev
-    debhelper dpkg-dev fakeroot lintian desktop-file-utils
+    debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 # The record store's test runs on node (a node that comes with its own npm needs no Debian npm).
 command -v node > /dev/null || packages+=(nodejs)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package quillby_VERSION_ARCH.deb from a clean clone of the committed tree,
-# checks it with lintian, and tries it in a scratch root: the installed program must find its
-# installed lessons and check them without a fault. The package is left in out/ (or $OUT).
+# checks it with lintian and its AppStream metainfo with appstreamcli, and tries it in a
+# scratch root: the installed program must find its installed lessons and check them without a
+# fault. The package is left in out/ (or $OUT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -32,8 +33,11 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/quillby usr/share/quillby/LESSONS/LEARN.1 usr/share/man/man6/quillby.6.gz \
     usr/share/applications/quillby.desktop usr/share/icons/hicolor/scalable/apps/quillby.svg \
+    usr/share/metainfo/io.github.quillby.Quillby.metainfo.xml \
     usr/share/doc/quillby/lessons.md.gz usr/share/doc/quillby/examples/LEARN.4; do
     [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
 done
+# What a software centre reads: the metainfo, with the desktop entry it launches, as installed.
+appstreamcli validate-tree --no-net --explain "$root"
 (cd "$work" && "$root/usr/bin/quillby" --check) | tail -1
-echo "package: $(basename "$deb") passes lintian and checks its installed lessons"
+echo "package: $(basename "$deb") passes lintian and appstreamcli, and checks its installed lessons"
