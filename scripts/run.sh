@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGET=quillby bash scripts/build.sh
-exec "./${BUILD:-build}/quillby" "$@"
+exec "${BUILD:-build}/quillby" "$@" # a relative or an absolute folder
