@@ -166,6 +166,113 @@ int run(const Options& o, Host& host) {
     });
 }
 
+// A teacher's tool: the checker, the report (or the rows sent to a record store) or a
+// worksheet, each alone.
+int run_tool(const Options& o) {
+    std::string error;
+    if (o.check && o.explain) return finish_stdout(explain_capitals(*o.explain, stdout, stderr));
+    if (o.check) {
+        std::optional<std::string> named = o.lessons;
+        if (!o.check->empty()) named = *o.check;
+        LessonsLookup lookup = find_lessons(named);
+        if (!lookup.found) return fail(lessons_missing_message(lookup));
+        if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
+        return finish_stdout(check_lessons(lookup.dir, stdout));
+    }
+    if (o.report && o.xapi) return finish_stdout(send_to_store(o));
+    if (o.report) {
+        if (!outputs_safe(o, "", error)) return fail(error);
+        ReportClassList class_list;
+        if (o.class_list) {
+            class_list.path = *o.class_list;
+            if (!class_list_read(class_list.path, class_list.names, stderr)) return 2;
+        }
+        return finish_stdout(report_results(*o.report, o.html, stdout, stderr,
+                                            o.class_list ? &class_list : nullptr));
+    }
+    LessonsLookup lookup = find_lessons(o.lessons);
+    if (!lookup.found) return fail(lessons_missing_message(lookup));
+    if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
+    if (!outputs_safe(o, lookup.dir, error)) return fail(error);
+    return finish_stdout(
+        print_worksheet(lookup.dir, o.worksheet[0], o.worksheet[1], o.html, stdout, stderr));
+}
+
+// The results file is opened before the screen changes, so that a file that cannot be written
+// stops the start with nothing but its message; with a class list the pupil takes their name
+// from the class on the screen, and the results are opened then. False with `error`, or with
+// it empty when the class list said what was wrong.
+bool open_results(const Options& o, std::string& error) {
+    if (o.class_list) {
+        std::vector<ClassName> names;
+        if (!class_list_read(*o.class_list, names, stderr)) return false;
+        std::vector<std::string> offered;
+        offered.reserve(names.size());
+        for (ClassName& n : names) offered.push_back(std::move(n.name));
+        chosen_results = *o.results;
+        results_offer_pupils(std::move(offered), open_chosen_results);
+        return true;
+    }
+    std::string pupil = o.pupil ? *o.pupil : login_name();
+    if (pupil.empty()) {
+        error = "cannot tell the pupil's login name: give --pupil NAME";
+        return false;
+    }
+    if (!pupil_name_valid(pupil, error) || !results_file_open(*o.results, pupil, error))
+        return false;
+    results_file_load_marks();
+    return true;
+}
+
+// What a run of the lessons needs before the screen changes: a bad name, an output over an
+// input, results that cannot be kept or a link that leads nowhere stops the start with nothing
+// but its message.
+bool prepare_run(const Options& o, const LessonsLookup& lookup, std::string& error) {
+    if (o.pupil && !pupil_name_valid(*o.pupil, error)) return false;
+    if (!outputs_safe(o, lookup.dir, error)) return false;
+    if (o.results && !open_results(o, error)) return false;
+    if (o.start) {
+        StartIn start;
+        if (!start_parse_option(*o.start, lookup.dir, start, error)) {
+            error = "--start " + *o.start + ": " + error;
+            return false;
+        }
+        program_start_in(start.choice, start.number);
+    }
+    return true;
+}
+
+int run_lessons(const Options& o) {
+    LessonsLookup lookup = find_lessons(o.lessons);
+    std::string error;
+    if (!prepare_run(o, lookup, error)) return error.empty() ? 2 : fail(error);
+    // The program runs on without lessons (each one shows its notice), but the terminal says
+    // where it looked before the screen starts.
+    if (!lookup.found || lookup.empty) {
+        std::string why =
+            lookup.found ? lessons_empty_message(lookup) : lessons_missing_message(lookup);
+        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n", why.c_str());
+    }
+    lessons_set_dir(lookup.dir);
+    std::unique_ptr<Host> host = make_host(o, error);
+    if (!host) {
+        results_file_close(stderr);
+        return fail(error);
+    }
+    // A signal that ends the run ends it while a row waits for the lock, too.
+    results_file_on_wait([&host] { host->check_exit(); });
+    int status = run(o, *host);
+    results_file_on_wait(nullptr);
+    host.reset();
+    // A row lost to a full disk did not stop the lesson; it is said now, on the terminal.
+    int lost = results_file_close(stderr);
+    if (!chosen_refused.empty()) {
+        std::fprintf(stderr, "quillby: %s\n", chosen_refused.c_str());
+        lost = 2;
+    }
+    return status ? status : lost;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,85 +290,6 @@ int main(int argc, char** argv) {
     }
     if (options.lessons && options.lessons->empty())
         return fail("--lessons needs the name of a folder", true);
-    if (options.check && options.explain)
-        return finish_stdout(explain_capitals(*options.explain, stdout, stderr));
-    if (options.check) {
-        std::optional<std::string> named = options.lessons;
-        if (!options.check->empty()) named = *options.check;
-        LessonsLookup lookup = find_lessons(named);
-        if (!lookup.found) return fail(lessons_missing_message(lookup));
-        if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
-        return finish_stdout(check_lessons(lookup.dir, stdout));
-    }
-    if (options.report && options.xapi) return finish_stdout(send_to_store(options));
-    if (options.report) {
-        if (!outputs_safe(options, "", error)) return fail(error);
-        ReportClassList class_list;
-        if (options.class_list) {
-            class_list.path = *options.class_list;
-            if (!class_list_read(class_list.path, class_list.names, stderr)) return 2;
-        }
-        return finish_stdout(report_results(*options.report, options.html, stdout, stderr,
-                                            options.class_list ? &class_list : nullptr));
-    }
-    LessonsLookup lookup = find_lessons(options.lessons);
-    if (!options.worksheet.empty()) {
-        if (!lookup.found) return fail(lessons_missing_message(lookup));
-        if (!lookup.unreadable.empty()) return fail(lessons_empty_message(lookup));
-        if (!outputs_safe(options, lookup.dir, error)) return fail(error);
-        return finish_stdout(print_worksheet(lookup.dir, options.worksheet[0], options.worksheet[1],
-                                             options.html, stdout, stderr));
-    }
-    if (options.pupil && !pupil_name_valid(*options.pupil, error)) return fail(error);
-    if (!outputs_safe(options, lookup.dir, error)) return fail(error);
-    // The results file is opened before the screen changes, so that a file that cannot be
-    // written stops the start with nothing but its message.
-    if (options.results && options.class_list) {
-        // The pupil takes their name from the class on the screen; the results are opened then.
-        std::vector<ClassName> names;
-        if (!class_list_read(*options.class_list, names, stderr)) return 2;
-        std::vector<std::string> offered;
-        offered.reserve(names.size());
-        for (ClassName& n : names) offered.push_back(std::move(n.name));
-        chosen_results = *options.results;
-        results_offer_pupils(std::move(offered), open_chosen_results);
-    } else if (options.results) {
-        std::string pupil = options.pupil ? *options.pupil : login_name();
-        if (pupil.empty()) return fail("cannot tell the pupil's login name: give --pupil NAME");
-        if (!pupil_name_valid(pupil, error)) return fail(error);
-        if (!results_file_open(*options.results, pupil, error)) return fail(error);
-        results_file_load_marks();
-    }
-    // A link to a lesson that leads nowhere stops the start with its message.
-    if (options.start) {
-        StartIn start;
-        if (!start_parse_option(*options.start, lookup.dir, start, error))
-            return fail("--start " + *options.start + ": " + error);
-        program_start_in(start.choice, start.number);
-    }
-    // The program runs on without lessons (each one shows its notice), but the terminal says
-    // where it looked before the screen starts.
-    if (!lookup.found || lookup.empty) {
-        std::string why =
-            lookup.found ? lessons_empty_message(lookup) : lessons_missing_message(lookup);
-        std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n", why.c_str());
-    }
-    lessons_set_dir(lookup.dir);
-    std::unique_ptr<Host> host = make_host(options, error);
-    if (!host) {
-        results_file_close(stderr);
-        return fail(error);
-    }
-    // A signal that ends the run ends it while a row waits for the lock, too.
-    results_file_on_wait([&host] { host->check_exit(); });
-    int status = run(options, *host);
-    results_file_on_wait(nullptr);
-    host.reset();
-    // A row lost to a full disk did not stop the lesson; it is said now, on the terminal.
-    int lost = results_file_close(stderr);
-    if (!chosen_refused.empty()) {
-        std::fprintf(stderr, "quillby: %s\n", chosen_refused.c_str());
-        lost = 2;
-    }
-    return status ? status : lost;
+    if (options.check || options.report || !options.worksheet.empty()) return run_tool(options);
+    return run_lessons(options);
 }

@@ -6,7 +6,6 @@
 #include "base/shown_text.h"
 #include "hosts/common/host_settings.h"
 
-#include <algorithm>
 #include <cstring>
 
 // The help lines are for --help alone: the browser build, which never prints it, leaves them
@@ -21,78 +20,41 @@ namespace {
 
 using Kind = OptionSlot::Kind;
 
+// The slots and the details of the rows, by what they are.
 constexpr OptionSlot flag(bool Options::*on) {
-    OptionSlot s;
-    s.kind = Kind::flag;
-    s.on = on;
-    return s;
+    return {.kind = Kind::flag, .on = on};
 }
-
 constexpr OptionSlot host(HostKind kind) {
-    OptionSlot s;
-    s.kind = Kind::host;
-    s.host = kind;
-    return s;
+    return {.kind = Kind::host, .host = kind};
 }
-
 constexpr OptionSlot text(std::optional<std::string> Options::*field, Kind kind = Kind::text) {
-    OptionSlot s;
-    s.kind = kind;
-    s.text = field;
-    return s;
+    return {.kind = kind, .text = field};
 }
-
 constexpr OptionSlot number(std::optional<int> Options::*field, int low, int high,
                             const char* takes) {
-    OptionSlot s;
-    s.kind = Kind::number;
-    s.number = field;
-    s.low = low;
-    s.high = high;
-    s.takes = takes;
-    return s;
+    return {.kind = Kind::number, .number = field, .low = low, .high = high, .takes = takes};
 }
-
 constexpr OptionSlot words(std::vector<std::string> Options::*field, int count, const char* takes) {
-    OptionSlot s;
-    s.kind = Kind::words;
-    s.words = field;
-    s.count = count;
-    s.takes = takes;
-    return s;
+    return {.kind = Kind::words, .words = field, .count = count, .takes = takes};
 }
 
 constexpr OptionDetails short_name(const char* name) {
-    OptionDetails d;
-    d.alias = name;
-    return d;
+    return {.alias = name};
 }
-
 // A file the run reads, named so in messages; with `folder`, it may be a folder of files that
 // the run reads, whose name it then has.
 constexpr OptionDetails reads(const char* what, const char* folder = nullptr) {
-    OptionDetails d;
-    d.file = OptionFile::input;
-    d.what = what;
-    d.folder = folder;
-    return d;
+    return {.file = OptionFile::input, .what = what, .folder = folder};
 }
-
 constexpr OptionDetails writes() {
-    OptionDetails d;
-    d.file = OptionFile::output;
-    return d;
+    return {.file = OptionFile::output};
 }
-
 constexpr OptionDetails needing(const char* options, OptionDetails d = {}) {
     d.needs = options;
     return d;
 }
-
 constexpr OptionDetails in_page(const char* parameter) {
-    OptionDetails d;
-    d.page = parameter;
-    return d;
+    return {.page = parameter};
 }
 
 using G = OptionGroup;
@@ -280,6 +242,31 @@ bool set_value(const OptionSpec& spec, const std::string& value, Options& o, std
     return true;
 }
 
+// An option without a value: a switch, or the host to run on.
+bool set_switch(const OptionSpec& spec, bool inline_value, Options& o, std::string& error) {
+    if (inline_value) {
+        error = std::string("option ") + spec.name + " takes no value";
+        return false;
+    }
+    if (spec.slot.kind == Kind::host) return set_host(spec, o, error);
+    o.*spec.slot.on = true;
+    return true;
+}
+
+// The words after the option; `i` is left on the last.
+bool take_words(const OptionSpec& spec, int argc, char** argv, int& i, bool inline_value,
+                Options& o, std::string& error) {
+    const OptionSlot& slot = spec.slot;
+    if (inline_value || i + slot.count >= argc) {
+        error = std::string("option ") + spec.name + " needs " + slot.takes;
+        return false;
+    }
+    if (option_given(spec, o)) return given_twice(spec.name, error);
+    (o.*slot.words).assign(argv + i + 1, argv + i + 1 + slot.count);
+    i += slot.count;
+    return true;
+}
+
 // One argument that begins with "--" (and those it takes after it); `i` is left on the last
 // argument used.
 bool take_option(int argc, char** argv, int& i, Options& o, std::string& error) {
@@ -295,40 +282,22 @@ bool take_option(int argc, char** argv, int& i, Options& o, std::string& error) 
         error = "unknown option " + excerpt(arg);
         return false;
     }
-    const OptionSlot& slot = spec->slot;
-    switch (slot.kind) {
+    switch (spec->slot.kind) {
     case Kind::flag:
-    case Kind::host:
-        if (inline_value) {
-            error = "option " + name + " takes no value";
-            return false;
-        }
-        if (slot.kind == Kind::host) return set_host(*spec, o, error);
-        o.*slot.on = true;
-        return true;
+    case Kind::host: return set_switch(*spec, inline_value, o, error);
+    case Kind::words: return take_words(*spec, argc, argv, i, inline_value, o, error);
     case Kind::maybe_text:
         // The value may be left out: the next argument is taken when it is not an option.
         if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
             value = argv[++i];
         return set_value(*spec, value, o, error);
-    case Kind::words:
-        if (inline_value || i + slot.count >= argc) {
-            error = "option " + name + " needs " + slot.takes;
-            return false;
-        }
-        if (option_given(*spec, o)) return given_twice(name, error);
-        (o.*slot.words).assign(argv + i + 1, argv + i + 1 + slot.count);
-        i += slot.count;
-        return true;
     case Kind::text:
     case Kind::number:
-        if (!inline_value) {
-            if (i + 1 >= argc) {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-            value = argv[++i];
+        if (!inline_value && i + 1 >= argc) {
+            error = "option " + name + " needs a value";
+            return false;
         }
+        if (!inline_value) value = argv[++i];
         return set_value(*spec, value, o, error);
     }
     return false;
