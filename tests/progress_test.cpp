@@ -115,6 +115,7 @@ TEST(Progress, WhatCannotBeReadIsLeftOut) {
         {"Bp1.1=100,p1.1=0", "Bp1.1=100"},            // an item named twice: the first counts
         {"Bp1.3=100,p21.1=9,a11=5", "B"},             // no such paragraph, lesson or article
         {"Bp1.1=101,p1.2=-1,a1=x,a2=", "B"},          // scores out of range or not numbers
+        {"Bp1.1=-5,a1=+7,a2= 9", "B"},                // a sign or a blank is no number
         {"Bp1.1=50!,q1=3,p1.2=7", "Bp1.1=50,p1.2=7"}, // "done" below 100 only for articles
         {"Bgarbage;Ba2=40", "Ba2=40"},
     };

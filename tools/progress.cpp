@@ -1,9 +1,9 @@
 #include "tools/progress.h"
 
+#include "base/number.h"
 #include "lessons/capital_rules.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -28,9 +28,8 @@ void give_order(Progress& p, ProgressItem& item) {
 // A number of at most three digits, no more than `last`; -1 when it is not one.
 int small_number(std::string_view digits, int last) {
     int n = -1;
-    if (digits.empty() || digits.size() > 3) return -1;
-    auto [at, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    return ec == std::errc() && at == digits.data() + digits.size() && n <= last ? n : -1;
+    if (digits.size() > 3 || !parse_bounded(digits, 0, last, n)) return -1;
+    return n;
 }
 
 // One entry of the bests' part: "p1.2=67", "a3=80!".
