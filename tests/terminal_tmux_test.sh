@@ -490,6 +490,9 @@ case_pointer_motion() {
         [ "$(tm display -p -t q '#{mouse_any_flag}#{mouse_sgr_flag}')" = 11 ] ||
             fail "the terminal was not asked for every move in SGR" || return
         tm send-keys -t q l
+        # The moves come once the picker is up: a pointer resting where it is as the page shows
+        # points at nothing yet.
+        if [ -n "$narrow" ]; then wait_for "Lesson 20" || return; else wait_for "$(spaced "Lesson 20")" || return; fi
         # Cell (5, 21) and then cell (27, 9), where "Lesson 14" is: a cell is two columns wide
         # at 80 columns; at 24 rows the picker leaves out its last row, not its first.
         local half=$((cols == 80 ? 2 : 1))
