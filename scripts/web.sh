@@ -74,4 +74,5 @@ if [ ! -f "$node_dir/scorm12-schemas/imscp_rootv1p1p2.xsd" ] ||
 fi
 # The record store that the cmi5 test sends its statements to, as pinned in its lock file.
 npm_tools tests/lrs lrs
-ctest --test-dir build-web --output-on-failure
+# The two chromium tests use ports and profiles of their own, so they run side by side.
+ctest --test-dir build-web --output-on-failure -j2
