@@ -3,7 +3,6 @@
 #include "base/ascii.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -29,6 +28,10 @@ template <std::size_t... Sizes> consteval auto word_list(const char (&... words)
     return list;
 }
 
+template <std::size_t Size> constexpr std::string_view view(const WordList<Size>& list) {
+    return std::string_view(list.text, Size);
+}
+
 bool in_text(std::string_view text, std::string_view w) {
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find(' ', at);
@@ -39,7 +42,7 @@ bool in_text(std::string_view text, std::string_view w) {
 }
 
 template <std::size_t Size> bool in(const WordList<Size>& list, std::string_view w) {
-    return in_text(std::string_view(list.text, Size), w);
+    return in_text(view(list), w);
 }
 bool in(Words list, std::string_view w) {
     return std::find(list.begin(), list.end(), w) != list.end();
@@ -58,34 +61,60 @@ constexpr auto date_words = word_list("in", "on", "of", "by", "until", "since", 
                                       "last", "next", "this", "from", "till");
 constexpr auto holidays =
     word_list("halloween", "thanksgiving", "hanukkah", "chanukah", "diwali", "christmas", "easter",
-              "ramadan", "kwanzaa", "passover", "eid", "juneteenth");
-constexpr auto person_titles =
-    word_list("mr", "mrs", "ms", "dr", "miss", "aunt", "uncle", "captain", "judge", "mayor",
-              "governor", "president", "senator", "principal", "coach", "officer", "doctor",
-              "queen", "king", "prince", "princess");
-constexpr auto family_words =
-    word_list("mom", "dad", "grandma", "grandpa", "mother", "father", "grandmother", "grandfather",
-              "granny", "nana", "papa", "mama", "mommy", "daddy", "grandad", "granddad");
+              "ramadan", "kwanzaa", "passover", "eid", "juneteenth", "vaisakhi", "holi");
+// Titles before a name; the family words among them are names of their own when no name
+// follows (Aunt said), as the other family words are (Mom, Gran).
+constexpr auto person_titles = word_list(
+    "mr", "mrs", "ms", "dr", "miss", "aunt", "uncle", "auntie", "aunty", "captain", "judge",
+    "mayor", "governor", "president", "senator", "principal", "coach", "officer", "doctor", "queen",
+    "king", "prince", "princess", "professor", "nurse", "sir", "lady", "lord", "dame", "chief",
+    "sheriff", "general", "sergeant", "rabbi", "imam", "pastor", "reverend");
+constexpr auto family_words = word_list(
+    "mom", "dad", "grandma", "grandpa", "mother", "father", "grandmother", "grandfather", "granny",
+    "nana", "papa", "mama", "mommy", "daddy", "grandad", "granddad", "mum", "mummy", "nan", "nanna",
+    "gran", "grandpop", "gramps", "grampa", "grammy", "aunt", "uncle", "auntie", "aunty");
 constexpr auto sacred = word_list(
     "god", "allah", "bible", "quran", "koran", "torah", "jesus", "buddha", "islam", "judaism",
     "buddhism", "hinduism", "christianity", "sikhism", "christian", "christians", "muslim",
     "muslims", "jew", "jews", "jewish", "hindu", "hindus", "sikh", "sikhs", "ganesha", "zeus",
-    "guru", "granth", "sahib", "vishnu", "shiva", "krishna", "buddhist", "buddhists");
+    "guru", "granth", "sahib", "vishnu", "shiva", "krishna", "buddhist", "buddhists", "vedas");
+// Languages; the ones that are also what a people or a thing from a place is called (French
+// bread, she is French) are told apart by the words around them.
 constexpr auto languages = word_list(
-    "english", "spanish", "french", "chinese", "japanese", "mexican", "italian", "german",
-    "swedish", "irish", "korean", "canadian", "kenyan", "portuguese", "arabic", "hindi",
-    "vietnamese", "yoruba", "russian", "american", "greek", "dutch", "polish", "british",
-    "egyptian", "brazilian", "australian", "scottish", "welsh", "thai", "turkish", "nigerian",
-    "swahili", "latin", "indian", "african", "european", "asian", "filipino", "tagalog", "urdu",
-    "bengali", "norwegian", "danish", "peruvian", "cuban", "haitian", "jamaican", "somali");
+    "english", "spanish", "french", "chinese", "japanese", "italian", "german", "swedish", "irish",
+    "korean", "portuguese", "vietnamese", "russian", "greek", "dutch", "polish", "thai", "turkish",
+    "norwegian", "danish", "finnish", "welsh", "somali", "filipino", "ukrainian", "hungarian",
+    "czech", "romanian", "indonesian", "nepali", "icelandic", "arabic", "hindi", "swahili", "latin",
+    "yoruba", "tagalog", "urdu", "bengali", "hebrew", "punjabi", "tamil", "mandarin", "cantonese",
+    "farsi", "zulu", "igbo", "hausa", "amharic", "gaelic", "cherokee", "navajo", "creole");
+constexpr auto only_languages =
+    word_list("arabic", "hindi", "swahili", "latin", "yoruba", "tagalog", "urdu", "bengali",
+              "hebrew", "punjabi", "tamil", "mandarin", "cantonese", "farsi", "igbo", "hausa",
+              "amharic", "gaelic", "creole");
+// Words made from a place's name that name no language.
+constexpr auto nationals =
+    word_list("mexican", "canadian", "kenyan", "american", "egyptian", "brazilian", "australian",
+              "nigerian", "indian", "african", "european", "asian", "peruvian", "cuban", "haitian",
+              "jamaican", "ghanaian", "ethiopian", "argentine", "argentinian", "colombian",
+              "chilean", "pakistani", "israeli", "iranian", "iraqi", "moroccan", "tanzanian",
+              "ugandan", "british", "scottish", "texan", "belgian", "austrian", "swiss", "english",
+              "caribbean", "arctic", "hawaiian", "alaskan");
+// Words after a language that still mean the language: Spanish class, French words.
+constexpr auto language_things =
+    word_list("class", "classes", "lesson", "lessons", "word", "words", "book", "books", "letters",
+              "homework", "test", "alphabet", "dictionary", "speaker", "speakers", "teacher",
+              "name", "names", "song", "songs");
 constexpr auto countries = word_list(
-    "australia", "china", "mexico", "usa", "asia", "antarctica", "italy", "europe", "spain",
-    "brazil", "egypt", "kenya", "africa", "peru", "japan", "france", "canada", "india", "nigeria",
-    "germany", "england", "ireland", "korea", "russia", "greece", "sweden", "america", "uk",
-    "britain", "scotland", "wales", "vietnam", "thailand", "chile", "cuba", "haiti", "jamaica",
-    "norway", "poland", "portugal", "ghana", "ethiopia", "argentina", "colombia", "pakistan",
-    "israel", "philippines", "indonesia", "somalia", "australasia", "oceania", "iceland", "denmark",
-    "finland", "switzerland", "austria", "turkey", "iran", "iraq", "morocco", "tanzania", "uganda");
+    "australia", "china", "mexico", "usa", "italy", "spain", "brazil", "egypt", "kenya", "peru",
+    "japan", "france", "canada", "india", "nigeria", "germany", "england", "ireland", "korea",
+    "russia", "greece", "sweden", "america", "uk", "britain", "scotland", "wales", "vietnam",
+    "thailand", "chile", "cuba", "haiti", "jamaica", "norway", "poland", "portugal", "ghana",
+    "ethiopia", "argentina", "colombia", "pakistan", "israel", "philippines", "indonesia",
+    "somalia", "iceland", "denmark", "finland", "switzerland", "austria", "turkey", "iran", "iraq",
+    "morocco", "tanzania", "uganda", "nepal", "bangladesh", "ukraine", "netherlands", "belgium",
+    "lebanon", "syria", "jordan", "senegal");
+constexpr auto continents =
+    word_list("asia", "africa", "europe", "antarctica", "oceania", "australasia");
 constexpr auto states = word_list(
     "alabama", "alaska", "arizona", "arkansas", "california", "colorado", "connecticut", "delaware",
     "florida", "georgia", "hawaii", "idaho", "illinois", "indiana", "iowa", "kansas", "kentucky",
@@ -93,7 +122,7 @@ constexpr auto states = word_list(
     "missouri", "montana", "nebraska", "nevada", "ohio", "oklahoma", "oregon", "pennsylvania",
     "tennessee", "texas", "utah", "vermont", "virginia", "washington", "wisconsin", "wyoming");
 constexpr auto regions = word_list("midwest", "southwest", "northwest", "southeast", "northeast",
-                                   "west", "east", "north", "south");
+                                   "west", "east", "north", "south", "midlands");
 constexpr auto directions =
     word_list("north", "south", "east", "west", "northern", "southern", "eastern", "western",
               "northeast", "northwest", "southeast", "southwest");
@@ -109,91 +138,120 @@ constexpr auto function_words = word_list(
     "that", "these", "those", "we", "you", "he", "she", "they", "it", "there", "here", "what",
     "which", "who", "many", "some", "every", "each", "all", "no", "one", "two", "visit", "see",
     "look", "last", "next", "after", "before", "near", "past", "today");
+// Small words that follow a name without being a thing it names: "Ben is", "Zingo at".
+constexpr auto not_things = word_list(
+    "is", "are", "was", "were", "am", "be", "has", "have", "had", "do", "does", "did", "can",
+    "will", "would", "could", "should", "may", "must", "and", "or", "but", "so", "too", "very",
+    "well", "now", "then", "also", "every", "each", "all", "after", "before", "at", "in", "on",
+    "to", "for", "with", "from", "of", "by", "as", "that", "the", "a", "an", "my", "our", "his",
+    "her", "their", "together", "again", "here", "there", "not", "fluently", "really", "best",
+    "near", "who", "which", "where", "when", "that", "like", "about", "into", "over");
+constexpr auto determiners = word_list("a", "an", "the", "my", "our", "your", "his", "her", "their",
+                                       "its", "this", "that", "one", "some");
 
-// The kind a run of capitalised words takes from its word of kind.
-// The tables below keep their words in place, not as pointers, which compress poorly.
-struct Suffix {
-    char word[12];
+// The words that end a name and say its kind (Main Street, Garden Club), and the words that
+// say what a name names beside it (Rex, my dog; a team called the Owls), by kind.
+constexpr auto street_words = word_list("street", "st", "avenue", "ave", "road", "rd", "drive",
+                                        "lane", "ln", "boulevard", "blvd", "court", "way", "place",
+                                        "parkway", "highway", "close", "crescent", "terrace");
+constexpr auto street_nouns =
+    word_list("street", "road", "avenue", "lane", "drive", "boulevard", "highway");
+constexpr auto city_words = word_list("city", "town", "village", "state", "county");
+constexpr auto country_words = word_list("country", "nation", "kingdom", "republic");
+constexpr auto ocean_words = word_list("ocean", "sea");
+constexpr auto building_words =
+    word_list("library", "hospital", "museum", "school", "elementary", "building", "mall", "hotel",
+              "house", "center", "centre", "tower", "stadium", "church", "temple", "mosque",
+              "synagogue", "station", "airport", "zoo", "theater", "theatre", "hall", "palace",
+              "castle", "bridge", "academy", "cinema", "gym", "aquarium", "arena");
+constexpr auto group_words =
+    word_list("club", "team", "scouts", "cross", "nations", "society", "league", "association",
+              "shelter", "council", "choir", "orchestra", "foundation", "group", "band", "charity",
+              "bank", "troop", "guides", "brownies", "cubs");
+constexpr auto mountain_words =
+    word_list("mountain", "mountains", "mount", "mt", "peak", "volcano", "alps");
+constexpr auto river_words = word_list("river", "stream");
+constexpr auto lake_words = word_list("lake", "pond", "loch");
+constexpr auto island_words = word_list("island", "islands", "isle");
+constexpr auto landform_words =
+    word_list("hill", "hills", "canyon", "falls", "valley", "forest", "bay", "creek", "cave",
+              "caves", "glacier", "reef", "park", "woods", "beach", "coast");
+constexpr auto holiday_words = word_list("day", "eve", "holiday", "festival");
+constexpr auto pet_words = word_list(
+    "pet", "dog", "cat", "puppy", "kitten", "fish", "goldfish", "hamster", "pony", "horse", "bird",
+    "parrot", "bunny", "rabbit", "turtle", "tortoise", "lizard", "snake", "frog", "mouse", "gerbil",
+    "budgie", "canary", "duck", "hen", "goat", "lamb", "pig", "dogs", "cats", "puppies", "kittens");
+constexpr auto person_words =
+    word_list("friend", "sister", "brother", "cousin", "pal", "son", "daughter", "baby", "neighbor",
+              "neighbour", "classmate", "buddy", "girl", "boy", "teacher", "counselor", "helper",
+              "twin", "niece", "nephew", "man", "woman", "kid", "child");
+constexpr auto work_words = word_list("book", "story", "poem", "song", "movie", "film", "play",
+                                      "show", "tale", "album", "magazine", "rhyme");
+constexpr auto brand_words = word_list("brand", "company", "maker");
+// Kinds of things a shop sells: a capital before one is its brand (Zingo lemonade).
+constexpr auto products = word_list(
+    "cereal", "sneakers", "shoes", "boots", "crackers", "cookies", "biscuits", "chips", "crisps",
+    "bars", "bar", "juice", "soda", "lemonade", "milk", "bread", "toothpaste", "floss", "soap",
+    "shampoo", "markers", "crayons", "pencils", "pencil", "pens", "pen", "paint", "paints", "glue",
+    "tape", "blocks", "toys", "toy", "bike", "bikes", "skateboard", "scooter", "kite", "kites",
+    "ball", "balls", "doll", "dolls", "game", "games", "ice", "yogurt", "yoghurt", "cheese",
+    "butter", "jam", "pasta", "noodles", "soup", "pizza", "candy", "sweets", "gum", "snacks",
+    "granola", "corn", "oats", "rice", "tea", "cocoa", "water", "jeans", "socks", "backpack",
+    "lunchbox", "phone", "tablet", "computer", "headphones", "camera", "bandages", "tissues",
+    "sunscreen", "food", "treats", "sauce", "ketchup", "chocolate", "muffins", "waffles", "nuggets",
+    "peanut", "popcorn", "pretzels", "fruit", "raisins", "jelly", "cola", "mints", "trainers",
+    "wellies", "car", "cars", "train", "trains", "puzzle", "puzzles");
+// Verbs after a person's name, and the words that bring in a title in quotation marks.
+constexpr auto person_verbs =
+    word_list("said", "says", "asked", "asks", "told", "laughed", "smiled", "cried", "shouted",
+              "yelled", "waved", "called", "whispered", "answered", "thinks", "thought", "wants",
+              "wanted", "likes", "liked", "loves", "loved");
+constexpr auto title_verbs =
+    word_list("sang", "sing", "sings", "singing", "read", "reads", "watched", "watch", "watching",
+              "heard", "hear", "played", "recited", "wrote", "learned", "learnt", "titled");
+constexpr auto travel_verbs =
+    word_list("flew", "fly", "flies", "drove", "drive", "drives", "moved", "move", "moves", "went",
+              "go", "goes", "traveled", "travelled", "sailed", "trip", "came", "comes", "walked",
+              "rode", "hiked", "way", "back", "home", "away");
+
+struct KindList {
+    std::string_view words;
     CapitalRule rule;
 };
-constexpr Suffix suffixes[] = {
-    {"day", CapitalRule::holiday},
-    {"eve", CapitalRule::holiday},
-    {"street", CapitalRule::street},
-    {"st", CapitalRule::street},
-    {"avenue", CapitalRule::street},
-    {"ave", CapitalRule::street},
-    {"road", CapitalRule::street},
-    {"rd", CapitalRule::street},
-    {"drive", CapitalRule::street},
-    {"lane", CapitalRule::street},
-    {"ln", CapitalRule::street},
-    {"boulevard", CapitalRule::street},
-    {"blvd", CapitalRule::street},
-    {"court", CapitalRule::street},
-    {"way", CapitalRule::street},
-    {"place", CapitalRule::street},
-    {"parkway", CapitalRule::street},
-    {"highway", CapitalRule::street},
-    {"city", CapitalRule::city_state},
-    {"ocean", CapitalRule::country},
-    {"sea", CapitalRule::country},
-    {"library", CapitalRule::building},
-    {"hospital", CapitalRule::building},
-    {"museum", CapitalRule::building},
-    {"school", CapitalRule::building},
-    {"elementary", CapitalRule::building},
-    {"building", CapitalRule::building},
-    {"mall", CapitalRule::building},
-    {"hotel", CapitalRule::building},
-    {"house", CapitalRule::building},
-    {"center", CapitalRule::building},
-    {"centre", CapitalRule::building},
-    {"tower", CapitalRule::building},
-    {"stadium", CapitalRule::building},
-    {"church", CapitalRule::building},
-    {"temple", CapitalRule::building},
-    {"station", CapitalRule::building},
-    {"airport", CapitalRule::building},
-    {"zoo", CapitalRule::building},
-    {"theater", CapitalRule::building},
-    {"theatre", CapitalRule::building},
-    {"hall", CapitalRule::building},
-    {"palace", CapitalRule::building},
-    {"castle", CapitalRule::building},
-    {"bridge", CapitalRule::building},
-    {"academy", CapitalRule::building},
-    {"club", CapitalRule::organization},
-    {"team", CapitalRule::organization},
-    {"scouts", CapitalRule::organization},
-    {"cross", CapitalRule::organization},
-    {"nations", CapitalRule::organization},
-    {"society", CapitalRule::organization},
-    {"league", CapitalRule::organization},
-    {"association", CapitalRule::organization},
-    {"shelter", CapitalRule::organization},
-    {"council", CapitalRule::organization},
-    {"choir", CapitalRule::organization},
-    {"orchestra", CapitalRule::organization},
-    {"foundation", CapitalRule::organization},
-    {"river", CapitalRule::landform},
-    {"lake", CapitalRule::landform},
-    {"mountain", CapitalRule::landform},
-    {"mountains", CapitalRule::landform},
-    {"desert", CapitalRule::landform},
-    {"island", CapitalRule::landform},
-    {"islands", CapitalRule::landform},
-    {"hill", CapitalRule::landform},
-    {"hills", CapitalRule::landform},
-    {"canyon", CapitalRule::landform},
-    {"falls", CapitalRule::landform},
-    {"valley", CapitalRule::landform},
-    {"forest", CapitalRule::landform},
-    {"bay", CapitalRule::landform},
-    {"creek", CapitalRule::landform},
-    {"peak", CapitalRule::landform},
-    {"volcano", CapitalRule::landform},
+// A name's last word of kind gives its kind to the words before it.
+constexpr KindList name_ends[] = {
+    {view(holiday_words), CapitalRule::holiday},    {view(street_words), CapitalRule::street},
+    {view(ocean_words), CapitalRule::ocean},        {view(building_words), CapitalRule::building},
+    {view(group_words), CapitalRule::organization}, {view(mountain_words), CapitalRule::mountain},
+    {view(river_words), CapitalRule::river},        {view(lake_words), CapitalRule::lake},
+    {view(island_words), CapitalRule::island},      {{"desert "}, CapitalRule::desert},
+    {view(landform_words), CapitalRule::landform},  {{"city "}, CapitalRule::city_state},
 };
+// The words beside a name that say its kind.
+constexpr KindList kind_nouns[] = {
+    {view(street_nouns), CapitalRule::street},      {view(city_words), CapitalRule::city_state},
+    {view(country_words), CapitalRule::country},    {{"continent "}, CapitalRule::continent},
+    {view(ocean_words), CapitalRule::ocean},        {view(building_words), CapitalRule::building},
+    {view(group_words), CapitalRule::organization}, {view(mountain_words), CapitalRule::mountain},
+    {view(river_words), CapitalRule::river},        {view(lake_words), CapitalRule::lake},
+    {view(island_words), CapitalRule::island},      {{"desert "}, CapitalRule::desert},
+    {view(landform_words), CapitalRule::landform},  {view(pet_words), CapitalRule::pet},
+    {view(person_words), CapitalRule::person},      {view(brand_words), CapitalRule::brand},
+    {{"language "}, CapitalRule::language},         {{"holiday festival "}, CapitalRule::holiday},
+    {{"religion faith "}, CapitalRule::sacred},     {{"region "}, CapitalRule::region},
+};
+
+CapitalRule kind_in(const KindList* lists, size_t n, std::string_view w) {
+    for (size_t k = 0; k < n; ++k)
+        if (in_text(lists[k].words, w)) return lists[k].rule;
+    return CapitalRule::none;
+}
+CapitalRule name_end_kind(std::string_view w) {
+    return kind_in(name_ends, std::size(name_ends), w);
+}
+CapitalRule kind_noun(std::string_view w) {
+    return kind_in(kind_nouns, std::size(kind_nouns), w);
+}
 
 // Names of more than one word whose words name no kind alone.
 struct Phrase {
@@ -204,13 +262,15 @@ constexpr Phrase phrases[] = {
     {{"fourth", "of", "july"}, CapitalRule::holiday},
     {{"lunar", "new", "year"}, CapitalRule::holiday},
     {{"new", "year"}, CapitalRule::holiday},
+    {{"bonfire", "night"}, CapitalRule::holiday},
     {{"united", "states"}, CapitalRule::country},
     {{"united", "kingdom"}, CapitalRule::country},
-    {{"south", "america"}, CapitalRule::country},
-    {{"north", "america"}, CapitalRule::country},
-    {{"central", "america"}, CapitalRule::country},
+    {{"south", "america"}, CapitalRule::continent},
+    {{"north", "america"}, CapitalRule::continent},
+    {{"central", "america"}, CapitalRule::continent},
     {{"south", "africa"}, CapitalRule::country},
     {{"new", "zealand"}, CapitalRule::country},
+    {{"northern", "ireland"}, CapitalRule::country},
     {{"new", "york"}, CapitalRule::city_state},
     {{"new", "jersey"}, CapitalRule::city_state},
     {{"new", "mexico"}, CapitalRule::city_state},
@@ -229,13 +289,6 @@ constexpr auto short_forms =
     word_list("mr", "mrs", "ms", "dr", "st", "ave", "rd", "mt", "jr", "sr", "jan", "feb", "mar",
               "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec", "blvd", "ln");
 constexpr auto joining_short_forms = word_list("mr", "mrs", "ms", "dr", "mt", "st");
-
-constexpr auto person_cues =
-    word_list("named", "friend", "sister", "brother", "cousin", "puppy", "dog", "cat", "kitten",
-              "pal", "son", "daughter", "baby", "bird", "hamster", "pony", "horse", "neighbor",
-              "fish", "goldfish", "parrot", "bunny", "rabbit", "turtle");
-constexpr auto work_words = word_list("book", "story", "poem", "song", "movie", "film", "play",
-                                      "show", "tale", "album", "magazine");
 
 // The lessons about a kind of name: there a capital nothing else explains is that kind.
 constexpr int name_lessons[] = {3, 6, 7, 8, 9, 10, 12, 16, 17, 18, 19, 20};
@@ -296,16 +349,21 @@ void find_words(Text& t) {
 
 // ---- what the text shows about each word
 
+// The part of a letter a word belongs to.
+enum class LetterPart : uint8_t { none, greeting, closing, signature };
+
 struct Facts {
     const Text& t;
     int lesson;
     TextKind kind;
     bool poem = false;
     int greeting = -1;                  // the line of "Dear ...,"
-    int closing = -1;                   // the line of "Love," before the name signed
+    int after_signature = -1;           // the line after the name signed
     std::vector<CapitalRule> kind_of{}; // from the tables and the runs
     struct Cues {
-        bool title = false, person = false, title_small_word = false;
+        bool title = false, title_small_word = false;
+        CapitalRule name = CapitalRule::none; // a person or a pet, from the words around it
+        LetterPart letter = LetterPart::none;
     };
     std::vector<Cues> cue{}; // for each word
 
@@ -316,11 +374,19 @@ struct Facts {
     const Word& w(size_t i) const { return t.words[i]; }
     size_t size() const { return t.words.size(); }
     bool first_on_line(size_t i) const { return i == 0 || w(i - 1).line != w(i).line; }
+    // The word before i in small letters, empty at the start.
+    std::string_view low_before(size_t i, size_t back = 1) const {
+        return i >= back ? std::string_view(w(i - back).low) : std::string_view();
+    }
 };
 
 bool only_blanks(std::string_view gap) {
     return gap.find_first_not_of(" \n") == std::string_view::npos &&
            std::count(gap.begin(), gap.end(), '\n') <= 1;
+}
+
+bool possessive(const Word& w) {
+    return w.base.size() < w.low.size();
 }
 
 bool initial(const Word& w) {
@@ -355,7 +421,8 @@ bool sentence_start(const Facts& f, size_t i) {
     if (!f.first_on_line(i)) return false;
     std::string_view gap = f.gap_before(i);
     if (std::count(gap.begin(), gap.end(), '\n') > 1) return true; // after an empty line
-    return f.greeting >= 0 && f.w(i - 1).line == f.greeting;
+    int line = f.w(i).line;
+    return line == f.greeting + 1 || line == f.after_signature;
 }
 
 bool quotation_start(const Facts& f, size_t i) {
@@ -366,34 +433,104 @@ bool quotation_start(const Facts& f, size_t i) {
     return std::count(f.t.s.begin(), f.t.s.begin() + long(at) + 1, '"') % 2 == 1;
 }
 
-std::string_view trimmed_front(const std::string& line) {
-    std::string_view v(line);
+std::string_view trimmed(std::string_view v) {
     size_t first = v.find_first_not_of(' ');
     return first == std::string_view::npos ? std::string_view() : v.substr(first);
 }
 
-// A letter: a greeting "Dear ...," and, before the one line of the name signed at the end, a
-// closing that ends with a comma.
-void find_letter(Facts& f) {
-    const auto& lines = f.t.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view l = trimmed_front(lines[i]);
-        if (l.substr(0, 5) == "Dear " && l.back() == ',') {
-            f.greeting = int(i);
-            break;
+// The words of line `line`, from word `from`: [from, end).
+size_t line_end_word(const Facts& f, size_t from) {
+    size_t e = from;
+    while (e < f.size() && f.w(e).line == f.w(from).line) ++e;
+    return e;
+}
+
+size_t first_word_of_line(const Facts& f, int line) {
+    size_t i = 0;
+    while (i < f.size() && f.w(i).line < line) ++i;
+    return i < f.size() && f.w(i).line == line ? i : f.size();
+}
+
+// A name signed: one to three words, each with a capital, and nothing else on the line.
+bool signature_line(std::string_view l) {
+    l = trimmed(l);
+    int words = 0;
+    bool in_word = false;
+    for (char c : l) {
+        if (ascii_is_letter(c)) {
+            if (!in_word && !ascii_is_upper(c)) return false;
+            words += !in_word;
+            in_word = true;
+        } else {
+            in_word = c == '\'' && in_word;
+            if (c != ' ' && c != '.' && c != '\'' && c != '-') return false;
         }
     }
-    if (f.greeting < 0) return;
-    int last = int(lines.size()) - 1;
-    while (last > f.greeting && trimmed_front(lines[size_t(last)]).empty()) --last;
-    int before = last - 1;
-    if (before > f.greeting && !lines[size_t(before)].empty() &&
-        lines[size_t(before)].back() == ',')
-        f.closing = before;
+    return words >= 1 && words <= 3;
+}
+
+// A closing: a line of at most four words that starts with a capital and ends with a comma,
+// after a line that ends a sentence; the name signed follows on the same line or the next.
+// Returns the word index where the signature starts, or 0 when line `line` is none.
+size_t closing_at(const Facts& f, int line, size_t& signature_end) {
+    const std::vector<std::string>& lines = f.t.lines;
+    std::string_view l = trimmed(lines[size_t(line)]);
+    if (l.empty() || !ascii_is_upper(l[0]) || l.find_first_of(".!?\"") != std::string_view::npos)
+        return 0;
+    std::string_view before = trimmed(lines[size_t(line) - 1]);
+    if (!before.empty() && before.find_last_of(".!?\"") != before.size() - 1 &&
+        line - 1 != f.greeting)
+        return 0;
+    size_t comma = l.find(',');
+    if (comma == std::string_view::npos) return 0;
+    size_t from = first_word_of_line(f, line), end = line_end_word(f, from);
+    size_t words = size_t(std::count(l.begin(), l.begin() + long(comma), ' ')) + 1;
+    if (words > 4) return 0;
+    if (comma + 1 < l.size()) {
+        // "Love, Mia" on one line
+        if (!signature_line(l.substr(comma + 1))) return 0;
+        size_t sign = from + words;
+        signature_end = end;
+        return sign < end ? sign : 0;
+    }
+    size_t next = size_t(line) + 1;
+    if (next >= lines.size() || !signature_line(lines[next])) return 0;
+    size_t sign = end;
+    signature_end = line_end_word(f, sign);
+    return sign < f.size() ? sign : 0;
+}
+
+// A letter: a greeting "Dear ...," and after it a closing with the name signed.
+void find_letter(Facts& f) {
+    const auto& lines = f.t.lines;
+    int greeting = -1;
+    for (size_t i = 0; i < lines.size() && greeting < 0; ++i) {
+        std::string_view l = trimmed(lines[i]);
+        size_t comma = l.find(',');
+        if (l.substr(0, 5) == "Dear " && comma != std::string_view::npos &&
+            std::count(l.begin(), l.begin() + long(comma), ' ') <= 4)
+            greeting = int(i);
+    }
+    if (greeting < 0) return;
+    f.greeting = greeting;
+    size_t from = first_word_of_line(f, greeting);
+    for (size_t k = from; k < f.size() && f.w(k).line == greeting; ++k) {
+        f.cue[k].letter = LetterPart::greeting;
+        if (f.t.s[size_t(f.w(k).end)] == ',') break;
+    }
+    for (int line = greeting + 1; line < int(lines.size()); ++line) {
+        size_t signature_end = 0;
+        size_t sign = closing_at(f, line, signature_end);
+        if (sign == 0) continue;
+        f.cue[first_word_of_line(f, line)].letter = LetterPart::closing;
+        for (size_t k = sign; k < signature_end; ++k) f.cue[k].letter = LetterPart::signature;
+        f.after_signature = f.w(sign).line + 1;
+        return;
+    }
 }
 
 bool starts_capital(const std::string& line) {
-    std::string_view l = trimmed_front(line);
+    std::string_view l = trimmed(line);
     while (!l.empty() && l[0] == '"') l.remove_prefix(1);
     return !l.empty() && ascii_is_upper(l[0]);
 }
@@ -408,7 +545,7 @@ void find_poem(Facts& f) {
     if (f.kind != TextKind::article) return;
     int lines = 0;
     for (size_t i = 1; i < f.t.lines.size(); ++i) {
-        if (trimmed_front(f.t.lines[i]).empty()) continue;
+        if (trimmed(f.t.lines[i]).empty()) continue;
         if (!starts_capital(f.t.lines[i])) return;
         ++lines;
     }
@@ -418,6 +555,44 @@ void find_poem(Facts& f) {
     f.poem = lines >= 4 && mid_sentence;
 }
 
+// The sentence around word i mentions a word of `list`.
+bool sentence_mentions(const Facts& f, size_t i, std::string_view word) {
+    size_t a = i;
+    while (a > 0 && !sentence_start(f, a)) --a;
+    for (size_t k = a; k < f.size() && (k == a || !sentence_start(f, k)); ++k)
+        if (f.w(k).base == word || f.w(k).low == std::string(word) + "s") return true;
+    return false;
+}
+
+// Whether word i is the next word after i - 1 with only blanks between.
+bool next_to(const Facts& f, size_t i) {
+    return i < f.size() && i > 0 && only_blanks(f.gap_before(i));
+}
+
+// A language, or what a people or a thing from a place is called: "speaks Greek", but "Greek
+// salad" and "she is Greek".
+CapitalRule language_or_people(const Facts& f, size_t i) {
+    const Word& w = f.w(i);
+    if (in(only_languages, w.low)) return CapitalRule::language;
+    bool also_language = in(languages, w.low);
+    if (!also_language) return CapitalRule::nationality;
+    if (in({"speak", "speaks", "spoke", "speaking", "learn", "learns", "learning", "study",
+            "studies", "know", "knows", "teach", "teaches", "say", "in"},
+           f.low_before(i)))
+        return CapitalRule::language;
+    if (next_to(f, i + 1) && !f.w(i + 1).cap && !in(not_things, f.w(i + 1).low) &&
+        !in(language_things, f.w(i + 1).low) && !in(languages, f.w(i + 1).low))
+        return CapitalRule::nationality;
+    // "she is Greek." but "Her first language is Greek."
+    bool ends = i + 1 >= f.size() || !only_blanks(f.gap_before(i + 1)) ||
+                in({"and", "too", "now"}, f.w(i + 1).low);
+    if (in({"is", "are", "was", "were", "am"}, f.low_before(i)) && ends &&
+        !in({"language", "subject", "class", "lesson"}, f.low_before(i, 2)) &&
+        !in({"language", "subject", "class", "lesson"}, f.low_before(i, 3)))
+        return CapitalRule::nationality;
+    return CapitalRule::language;
+}
+
 CapitalRule single_word_kind(const Facts& f, size_t i) {
     const Word& w = f.w(i);
     const std::string& b = w.base;
@@ -425,24 +600,30 @@ CapitalRule single_word_kind(const Facts& f, size_t i) {
     if (in(days, b)) return CapitalRule::day;
     if (in(months, b) || (period && in(month_short, b))) return CapitalRule::month;
     if (b == "may") {
-        bool date_before = i > 0 && in(date_words, f.w(i - 1).low);
+        bool date_before =
+            i > 0 && (in(date_words, f.w(i - 1).low) ||
+                      (f.w(i).begin >= 2 && ascii_is_digit(f.t.s[size_t(w.begin) - 2])));
         size_t next = size_t(w.end);
         while (next < f.t.s.size() && f.t.s[next] == ' ') ++next;
-        bool number_after = next < f.t.s.size() && f.t.s[next] >= '0' && f.t.s[next] <= '9';
+        bool number_after = next < f.t.s.size() && ascii_is_digit(f.t.s[next]);
         if (date_before || number_after) return CapitalRule::month;
     }
     if (in(holidays, b)) return CapitalRule::holiday;
-    if (in(person_titles, b) || in(family_words, b)) return CapitalRule::person_title;
+    if (in(person_titles, b) || in(family_words, b)) {
+        bool name_after = i + 1 < f.size() && f.w(i + 1).cap && joined(f, i + 1) &&
+                          !in(family_words, f.w(i + 1).base);
+        return !name_after && in(family_words, b) ? CapitalRule::family_name
+                                                  : CapitalRule::person_title;
+    }
     if (in(sacred, b)) return CapitalRule::sacred;
-    if (in(languages, b)) return CapitalRule::language;
+    if (in(languages, b) || in(nationals, b)) return language_or_people(f, i);
+    if (b == "australia" && sentence_mentions(f, i, "continent")) return CapitalRule::continent;
     if (in(countries, b)) return CapitalRule::country;
-    if (in(states, b) || in(regions, b)) return CapitalRule::city_state;
-    return CapitalRule::none;
-}
-
-CapitalRule suffix_kind(const std::string& base) {
-    for (const Suffix& s : suffixes)
-        if (std::string_view(s.word) == base) return s.rule;
+    if (in(continents, b)) return CapitalRule::continent;
+    if (in(states, b)) return CapitalRule::city_state;
+    // "the South", "out West"; at the start of a sentence, a direction
+    if (in(regions, b) && (f.low_before(i) == "the" || !sentence_start(f, i)))
+        return CapitalRule::region;
     return CapitalRule::none;
 }
 
@@ -473,26 +654,146 @@ bool followed_by_place(const Facts& f, size_t last) {
     return f.w(last + 1).cap && (next == CapitalRule::city_state || next == CapitalRule::country);
 }
 
+// The kind a noun phrase after word `from` names: "a big island", "the longest river": the
+// small words after a determiner, up to the next punctuation or small word that is not part
+// of it, the last one its noun.
+CapitalRule phrase_kind(const Facts& f, size_t from) {
+    if (from >= f.size() || !in(determiners, f.w(from).low)) return CapitalRule::none;
+    CapitalRule kind = CapitalRule::none;
+    for (size_t k = from + 1; k < f.size() && k <= from + 4 && next_to(f, k); ++k) {
+        if (f.w(k).cap || in(not_things, f.w(k).low)) break;
+        kind = kind_noun(f.w(k).low);
+    }
+    return kind;
+}
+
+// The kind that the words after a name give it: "Rex, my dog", "the Nile is the longest
+// river".
+CapitalRule kind_after(const Facts& f, size_t last) {
+    size_t i = last + 1;
+    if (i >= f.size()) return CapitalRule::none;
+    std::string_view gap = f.gap_before(i);
+    if (gap[0] == ',' && only_blanks(gap.substr(1))) return phrase_kind(f, i);
+    if (only_blanks(gap) && in({"is", "was"}, f.w(i).low)) return phrase_kind(f, i + 1);
+    return CapitalRule::none;
+}
+
+// Whether the gap before word i is blanks or a comma and blanks; `comma` says which.
+bool blank_or_comma(const Facts& f, size_t i, bool& comma) {
+    std::string_view gap = f.gap_before(i);
+    comma = !gap.empty() && gap[0] == ',' && only_blanks(gap.substr(1));
+    return comma || only_blanks(gap);
+}
+
+// The kind the words before "called" or "named" give the name after it: "a shelter called
+// Happy Tails", "a dog named Max"; a person's name when none does.
+CapitalRule kind_before_called(const Facts& f, size_t k) {
+    for (size_t back = 1; back <= 4 && back <= k; ++back) {
+        const Word& w = f.w(k - back);
+        if (w.cap || in(work_words, w.low)) return CapitalRule::none; // a title's cue
+        CapitalRule kind = kind_noun(w.low);
+        if (kind != CapitalRule::none) return kind;
+    }
+    return CapitalRule::person;
+}
+
+// The kind that the words before the name of words a to b give it: "a team called the Owls",
+// "our soccer team, the Owls", "plays for the Owls", "our cat Pepper"; a place after "in":
+// "the zoo in Dallas".
+CapitalRule kind_before(const Facts& f, size_t a, size_t b) {
+    bool comma = false;
+    if (a == 0 || !blank_or_comma(f, a, comma)) return CapitalRule::none;
+    size_t k = a - 1;
+    bool after_the = f.w(k).low == "the" && k > 0;
+    if (after_the) {
+        if (!blank_or_comma(f, k, comma)) return CapitalRule::none;
+        bool joins = in({"joined", "join", "joins"}, f.low_before(k));
+        bool plays =
+            in({"for", "of"}, f.low_before(k)) &&
+            in({"play", "plays", "played", "playing", "member", "members"}, f.low_before(k, 2));
+        if (!comma && (joins || plays)) return CapitalRule::organization;
+        --k;
+    }
+    if (in({"called", "named"}, f.w(k).low) && !comma) return kind_before_called(f, k);
+    CapitalRule kind = kind_noun(f.w(k).low);
+    if (kind == CapitalRule::pet || kind == CapitalRule::person) return kind; // our cat Pepper
+    if (comma) return kind;
+    if (after_the || possessive(f.w(b))) return CapitalRule::none; // in Sam's room
+    size_t next = size_t(f.w(b).end);
+    while (next < f.t.s.size() && f.t.s[next] == ' ') ++next;
+    if (next < f.t.s.size() && ascii_is_digit(f.t.s[next])) return CapitalRule::none; // in Room 4
+    if (f.w(k).low == "in" || f.w(k).low == "near" ||
+        (in({"to", "from"}, f.w(k).low) && in(travel_verbs, f.low_before(k))))
+        return CapitalRule::city_state;
+    return CapitalRule::none;
+}
+
+// A capitalised name before a kind of thing a shop sells, not at a sentence's start, is its
+// brand: "Zingo lemonade", "Polarino ice cream".
+bool brand_before_product(const Facts& f, size_t a, size_t b) {
+    if (sentence_start(f, a) || b + 1 >= f.size() || !next_to(f, b + 1)) return false;
+    if (possessive(f.w(b))) return false; // Sam's bike
+    return !f.w(b + 1).cap && in(products, f.w(b + 1).low);
+}
+
+// Marks the words a to b as names of a person or a pet.
+void mark_names(Facts& f, size_t a, size_t b, CapitalRule kind) {
+    for (size_t k = a; k <= b; ++k)
+        if (f.kind_of[k] == CapitalRule::none) f.cue[k].name = kind;
+}
+
+// A run of capitalised words, words a to b, that nothing in it names: its kind from the words
+// around it.
+void mark_run_by_context(Facts& f, size_t a, size_t b) {
+    CapitalRule kind = kind_after(f, b);
+    if (kind == CapitalRule::none) kind = kind_before(f, a, b);
+    if (kind == CapitalRule::none && brand_before_product(f, a, b)) kind = CapitalRule::brand;
+    bool and_i =
+        b + 2 < f.size() && next_to(f, b + 1) && f.w(b + 1).low == "and" && f.w(b + 2).low == "i";
+    if (kind == CapitalRule::none &&
+        (and_i || (b + 1 < f.size() && next_to(f, b + 1) && in(person_verbs, f.w(b + 1).low))))
+        kind = CapitalRule::person;
+    // "named Bubbles and Flash": the name after "and" is of the same kind
+    if (kind == CapitalRule::none && a >= 2 && f.w(a - 1).low == "and" && next_to(f, a) &&
+        f.cue[a - 2].name != CapitalRule::none)
+        kind = f.cue[a - 2].name;
+    if (kind == CapitalRule::none) return;
+    if (kind == CapitalRule::person || kind == CapitalRule::pet) {
+        mark_names(f, a, b, kind);
+        return;
+    }
+    for (size_t k = a; k <= b; ++k)
+        if (f.kind_of[k] == CapitalRule::none) f.kind_of[k] = kind;
+}
+
 // A run of capitalised words, words a to b: the kind of its last word of kind, else Mount or
-// Lake in front; a person's name after a title; a city before ", Ohio".
+// Lake in front; a person's name after a title; a city before ", Ohio"; else its context.
 void mark_run(Facts& f, size_t a, size_t b) {
-    // A phrase at the end is its own name.
-    CapitalRule kind =
-        f.kind_of[b] == CapitalRule::none ? suffix_kind(f.w(b).base) : CapitalRule::none;
+    // A word that starts sentences leads a name without being part of it (Then Ms. Park).
+    size_t first = a + (a != b && in(function_words, f.w(a).low));
+    // A phrase at the end is its own name; after a title a person's (Ms. Park).
+    CapitalRule kind = f.kind_of[b] == CapitalRule::none && !in(person_titles, f.w(first).base)
+                           ? name_end_kind(f.w(b).base)
+                           : CapitalRule::none;
     bool one_word = a == b;
-    if (kind == CapitalRule::none && !one_word && in({"mount", "mt", "lake"}, f.w(a).base))
-        kind = CapitalRule::landform;
+    if (kind == CapitalRule::none && !one_word && in({"mount", "mt"}, f.w(a).base))
+        kind = CapitalRule::mountain;
+    if (kind == CapitalRule::none && !one_word && f.w(a).base == "lake") kind = CapitalRule::lake;
     if (kind == CapitalRule::none && followed_by_place(f, b) &&
         single_word_kind(f, b) == CapitalRule::none)
         kind = CapitalRule::city_state;
     // A word of kind alone (Lake, School) is only a name when it is more than a start.
     if (one_word && kind != CapitalRule::city_state) kind = CapitalRule::none;
-    bool after_title = false;
+    bool after_title = false, unexplained = true;
     for (size_t i = a; i <= b; ++i) {
-        bool lead = i == a && in(function_words, f.w(i).low) && a != b;
-        if (f.kind_of[i] != CapitalRule::none) continue;
+        bool lead = i < first;
+        if (f.kind_of[i] != CapitalRule::none) {
+            unexplained = false;
+            continue;
+        }
         if (kind != CapitalRule::none && !lead) {
             f.kind_of[i] = kind;
+            unexplained = false;
             continue;
         }
         CapitalRule single = single_word_kind(f, i);
@@ -500,11 +801,16 @@ void mark_run(Facts& f, size_t a, size_t b) {
             f.kind_of[i] = single;
             after_title = true;
         } else if (after_title && single == CapitalRule::none) {
-            f.cue[i].person = true;
+            f.cue[i].name = CapitalRule::person;
         } else {
             f.kind_of[i] = single;
         }
+        if (single != CapitalRule::none) unexplained = false;
     }
+    // "That is our team": a word that starts sentences names nothing by what follows it
+    bool only_a_start = first == b && in(function_words, f.w(b).low);
+    if (unexplained && !after_title && first <= b && !only_a_start)
+        mark_run_by_context(f, first, b);
 }
 
 void mark_runs(Facts& f) {
@@ -538,15 +844,35 @@ void mark_title_run(Facts& f, size_t a) {
     }
 }
 
+// A quotation from word i that is written as a title: two capitals or more, every other word
+// one of the small words of a title, and no one saying it ("Happy Birthday!" we shouted).
+bool quotes_a_title(const Facts& f, size_t i) {
+    int capitals = 0;
+    size_t k = i;
+    for (; k < f.size(); ++k) {
+        if (k > i && f.gap_before(k).find('"') != std::string_view::npos) break;
+        if (!f.w(k).cap && !in(title_small, f.w(k).low)) return false;
+        capitals += f.w(k).cap;
+    }
+    if (capitals < 2) return false;
+    for (size_t after = k; after < f.size() && after < k + 2; ++after)
+        if (in(person_verbs, f.w(after).low)) return false;
+    return true;
+}
+
+// A title after its cue: "the book Socks", "a song called", "we sang "Rain"", or a quotation
+// written as a title that no comma or colon brings in.
 bool opens_title(const Facts& f, size_t i) {
-    if (i == 0) return false;
     std::string_view gap = f.gap_before(i);
     if (gap.find_first_not_of(" \n\"") != std::string_view::npos) return false;
+    bool quoted = gap.find('"') != std::string_view::npos && quotation_start(f, i);
+    if (i == 0) return quoted && quotes_a_title(f, i);
     const std::string& before = f.w(i - 1).low;
+    if (quoted && (in(title_verbs, before) || in(work_words, before))) return true;
     // "the book Socks", not "we play" at the end of a line
     if (in(work_words, before))
         return i >= 2 && in({"a", "an", "the", "my", "our", "your", "his", "her", "their",
-                             "favorite", "new", "this", "that", "old"},
+                             "favorite", "favourite", "new", "this", "that", "old"},
                             f.w(i - 2).low);
     auto work_within = [&](size_t from, size_t n) {
         for (size_t k = 1; k <= n && k <= from; ++k)
@@ -555,25 +881,21 @@ bool opens_title(const Facts& f, size_t i) {
     };
     if (in({"called", "named", "titled"}, before)) return work_within(i - 1, 3);
     if (in({"is", "was"}, before)) return work_within(i - 1, 1);
-    return false;
+    return quoted && quotes_a_title(f, i);
 }
 
 bool opens_name(const Facts& f, size_t i) {
     if (i == 0 || !f.w(i).cap) return false;
     std::string_view gap = f.gap_before(i);
     if (!only_blanks(gap) && !(gap[0] == ',' && only_blanks(gap.substr(1)))) return false;
-    return in(person_cues, f.w(i - 1).low);
+    CapitalRule kind = kind_noun(f.w(i - 1).low);
+    return kind == CapitalRule::person || kind == CapitalRule::pet || f.w(i - 1).low == "named";
 }
 
 void mark_cues(Facts& f) {
     for (size_t i = 0; i < f.size(); ++i) {
-        if (!f.w(i).cap) continue;
-        if (opens_title(f, i)) {
-            mark_title_run(f, i);
-        } else if (opens_name(f, i)) {
-            for (size_t k = i; k < f.size() && f.w(k).cap && (k == i || joined(f, k)); ++k)
-                f.cue[k].person = true;
-        }
+        if (!f.w(i).cap || f.cue[i].title) continue;
+        if (opens_title(f, i)) mark_title_run(f, i);
     }
     // The title line of an article, and in the lesson on titles the small words between the
     // capitals of a name (the Bill of Rights).
@@ -588,6 +910,17 @@ void mark_cues(Facts& f) {
     }
 }
 
+// A name after "my friend", "our cat", "named", before the runs are given their kinds.
+void mark_name_cues(Facts& f) {
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (!opens_name(f, i)) continue;
+        CapitalRule kind = kind_before(f, i, i);
+        if (kind != CapitalRule::pet) kind = CapitalRule::person;
+        for (size_t k = i; k < f.size() && f.w(k).cap && (k == i || joined(f, k)); ++k)
+            f.cue[k].name = kind;
+    }
+}
+
 bool pronoun_i(const Word& w) {
     return in({"i", "i'm", "i'll", "i've", "i'd"}, w.low) && w.cap;
 }
@@ -598,16 +931,20 @@ std::vector<CapitalRule> candidates(const Facts& f, size_t i) {
     const Word& w = f.w(i);
     if (pronoun_i(w)) c.push_back(CapitalRule::pronoun_i);
     if (f.cue[i].title) c.push_back(CapitalRule::title);
+    // A name the words around it show (Rex, my dog) is not the sentence's kind of name.
     if (f.kind_of[i] != CapitalRule::none) c.push_back(f.kind_of[i]);
-    bool letter_part = w.line == f.greeting || (f.closing >= 0 && w.line > f.closing) ||
-                       (w.line == f.closing && f.first_on_line(i));
-    if (letter_part) c.push_back(CapitalRule::letter);
+    switch (f.cue[i].letter) {
+    case LetterPart::greeting: c.push_back(CapitalRule::letter); break;
+    case LetterPart::closing: c.push_back(CapitalRule::closing); break;
+    case LetterPart::signature: c.push_back(CapitalRule::signature); break;
+    case LetterPart::none: break;
+    }
     if (quotation_start(f, i)) c.push_back(CapitalRule::quotation);
     bool title_line = f.kind == TextKind::article && w.line == 0;
     if (f.poem && f.first_on_line(i) && !title_line) c.push_back(CapitalRule::poem_line);
     if (title_line) c.push_back(CapitalRule::title);
     if (sentence_start(f, i)) c.push_back(CapitalRule::sentence_start);
-    if (f.cue[i].person) c.push_back(CapitalRule::person);
+    if (f.cue[i].name != CapitalRule::none) c.push_back(f.cue[i].name);
     return c;
 }
 
@@ -618,10 +955,10 @@ bool name_lesson(int lesson) {
 
 CapitalRule choose(const Facts& f, size_t i) {
     std::vector<CapitalRule> c = candidates(f, i);
-    CapitalRule own = f.lesson >= 1 && f.lesson <= 20 ? CapitalRule(f.lesson) : CapitalRule::none;
-    if (std::find(c.begin(), c.end(), own) != c.end()) return own;
+    for (CapitalRule rule : c)
+        if (f.lesson != 0 && capital_rule_lesson(rule) == f.lesson) return rule;
     if (!c.empty()) return c.front();
-    return name_lesson(f.lesson) ? own : CapitalRule::name;
+    return name_lesson(f.lesson) ? CapitalRule(f.lesson) : CapitalRule::name;
 }
 
 SmallReason small_word_reason(const Facts& f, size_t i) {
@@ -632,59 +969,6 @@ SmallReason small_word_reason(const Facts& f, size_t i) {
     if (in(directions, w.low)) return SmallReason::direction;
     if (in(family_words, w.base) || in(person_titles, w.base)) return SmallReason::family_word;
     return SmallReason::not_a_name;
-}
-
-struct RuleText {
-    const char* key;
-    const char* one;
-    const char* many;
-    const char* reason;
-};
-// By CapitalRule, none first.
-constexpr RuleText rule_texts[capital_rule_count] = {
-    {"", "", "", ""},
-    {"sentence-start", "sentence start", "sentence starts", "Sentences start with capitals."},
-    {"i", "word I", "words I", "The word I is always capital."},
-    {"person", "name of a person", "names of people", "Names of people get capitals."},
-    {"day", "day", "days", "Days of the week get capitals."},
-    {"month", "month", "months", "Months get capital letters."},
-    {"holiday", "holiday", "holidays", "Holidays get capital letters."},
-    {"street", "street", "streets", "Street names get capitals."},
-    {"city-state", "city or state", "cities or states", "Cities and states are names."},
-    {"country", "country or ocean", "countries or oceans", "Countries get capital letters."},
-    {"building", "building", "buildings", "Building names get capitals."},
-    {"letter", "greeting or closing", "greetings or closings", "Greetings and closings: caps."},
-    {"title", "title word", "title words", "Title words get capitals."},
-    {"quotation", "quotation start", "quotation starts", "Quotes start with a capital."},
-    {"poem-line", "poem line", "poem lines", "Each line of a poem: capital."},
-    {"person-title", "title like Dr.", "titles like Dr.", "Titles like Dr. get capitals."},
-    {"organization", "club or team", "clubs or teams", "Clubs and teams get capitals."},
-    {"landform", "mountain or river", "mountains or rivers", "Mountains, rivers: capitals."},
-    {"brand", "brand name", "brand names", "Brand names get capitals."},
-    {"sacred", "sacred name", "sacred names", "Sacred names get capitals."},
-    {"language", "language", "languages", "Languages get capitals."},
-    {"name", "name", "names", "A name starts with a capital letter."},
-};
-
-struct ReasonText {
-    const char* key;
-    const char* label;
-    const char* reason;
-    int lesson;
-};
-constexpr ReasonText reason_texts[capital_reason_count] = {
-    {"", "", "", 0},
-    {"season", "season", "Seasons stay small.", 5},
-    {"family-word", "my mom, the mayor", "my mom, the mayor: small.", 15},
-    {"direction", "direction", "Directions stay small.", 8},
-    {"title-small-word", "small word in a title", "a, of, the stay small here.", 12},
-    {"day-word", "today, weekend", "today, week, weekend: small.", 4},
-    {"not-a-name", "not a name", "This word is not a name here.", 3},
-};
-
-std::string with_lesson(int lesson, const char* text) {
-    if (lesson == 0) return text;
-    return "Lesson " + std::to_string(lesson) + ": " + text;
 }
 
 } // namespace
@@ -702,6 +986,7 @@ void capital_rules_classify(const TextBlock& text, int lesson_number, TextKind k
     find_letter(f);
     find_poem(f);
     mark_phrases(f);
+    mark_name_cues(f);
     mark_runs(f);
     mark_cues(f);
     for (size_t i = 0; i < n; ++i) {
@@ -718,128 +1003,4 @@ void capital_rules_classify(const TextBlock& text, int lesson_number, TextKind k
                 out.small[line][col] = k == w.begin ? first_small : SmallReason::not_a_name;
         }
     }
-}
-
-int capital_rule_lesson(CapitalRule rule) {
-    int n = int(rule);
-    return n >= 1 && n <= 20 ? n : 0;
-}
-
-int capital_reason_lesson(SmallReason reason) {
-    return reason_texts[int(reason)].lesson;
-}
-
-const char* capital_rule_key(CapitalRule rule) {
-    return rule_texts[int(rule)].key;
-}
-
-const char* capital_reason_key(SmallReason reason) {
-    return reason_texts[int(reason)].key;
-}
-
-bool capital_rule_from_key(const std::string& key, CapitalRule& rule) {
-    for (int r = 1; r < capital_rule_count; ++r) {
-        if (key == rule_texts[r].key) {
-            rule = CapitalRule(r);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool capital_reason_from_key(const std::string& key, SmallReason& reason) {
-    for (int r = 1; r < capital_reason_count; ++r) {
-        if (key == reason_texts[r].key) {
-            reason = SmallReason(r);
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* capital_rule_label(CapitalRule rule, int count) {
-    return count == 1 ? rule_texts[int(rule)].one : rule_texts[int(rule)].many;
-}
-
-const char* capital_reason_label(SmallReason reason) {
-    return reason_texts[int(reason)].label;
-}
-
-std::string capital_rule_reason(CapitalRule rule) {
-    return with_lesson(capital_rule_lesson(rule), rule_texts[int(rule)].reason);
-}
-
-std::string capital_reason_text(SmallReason reason) {
-    return with_lesson(capital_reason_lesson(reason), reason_texts[int(reason)].reason);
-}
-
-RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int lesson_number,
-                        TextKind kind) {
-    RuleTally tally{};
-    static CapitalMap map; // large; the program runs one activity at a time
-    capital_rules_classify(answer, lesson_number, kind, map);
-    for (int i = 0; i < edited.line_count && i < answer.line_count; ++i) {
-        for (int c = 0; c < line_capacity; ++c) {
-            char a = answer.lines[i][c], e = edited.lines[i][c];
-            if (a == '\0' || e == '\0') break;
-            if (ascii_is_upper(a) && ascii_is_lower(e) && ascii_to_lower(a) == e &&
-                map.rule[i][c] != CapitalRule::none)
-                ++tally.missed[int(map.rule[i][c])];
-            if (ascii_is_lower(a) && ascii_is_upper(e) && map.small[i][c] != SmallReason::none)
-                ++tally.wrong[int(map.small[i][c])];
-        }
-    }
-    return tally;
-}
-
-bool capital_tally_empty(const RuleTally& tally) {
-    return std::all_of(std::begin(tally.missed), std::end(tally.missed),
-                       [](int16_t n) { return n == 0; }) &&
-           std::all_of(std::begin(tally.wrong), std::end(tally.wrong),
-                       [](int16_t n) { return n == 0; });
-}
-
-std::string capital_tally_message(const RuleTally& tally, int width) {
-    std::vector<std::pair<int, int>> missed; // minus the count, the rule
-    int wrong = 0;
-    for (int r = 1; r < capital_rule_count; ++r)
-        if (tally.missed[r]) missed.push_back({-tally.missed[r], r});
-    for (int r = 1; r < capital_reason_count; ++r) wrong += tally.wrong[r];
-    // An insertion sort: at most one entry for each rule, and far less code than std::sort.
-    for (size_t i = 1; i < missed.size(); ++i)
-        for (size_t j = i; j > 0 && missed[j] < missed[j - 1]; --j)
-            std::swap(missed[j], missed[j - 1]);
-    std::string out = missed.empty() ? "Missed: none" : "Missed:";
-    int left = 0; // capitals not yet told
-    for (const auto& [count, rule] : missed) left -= count;
-    // The rules that fit, the most missed first; the others counted at the end.
-    for (const auto& [count, rule] : missed) {
-        int n = -count;
-        std::string item = std::string(out.size() > 7 ? ", " : " ") + std::to_string(n) + " " +
-                           capital_rule_label(CapitalRule(rule), n);
-        size_t rest = left > n ? (", " + std::to_string(left - n) + " more").size() : 0;
-        if (out.size() + item.size() + rest > size_t(width)) continue;
-        out += item;
-        left -= n;
-    }
-    if (left) out += (out.size() > 7 ? ", " : " ") + std::to_string(left) + " more";
-    if (wrong) {
-        std::string extra = "; " + std::to_string(wrong) + " to make small";
-        if (out.size() + extra.size() <= size_t(width)) out += extra;
-    }
-    return out;
-}
-
-std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer, int lesson_number,
-                                TextKind kind, int16_t line, int16_t column) {
-    if (line < 0 || line >= answer.line_count || column < 0 || column >= line_capacity) return "";
-    char a = answer.lines[line][column], e = edited.lines[line][column];
-    if (a == e) return "";
-    static CapitalMap map;
-    capital_rules_classify(answer, lesson_number, kind, map);
-    if (ascii_is_upper(a) && map.rule[line][column] != CapitalRule::none)
-        return capital_rule_reason(map.rule[line][column]);
-    if (ascii_is_lower(a) && map.small[line][column] != SmallReason::none)
-        return capital_reason_text(map.small[line][column]);
-    return "";
 }

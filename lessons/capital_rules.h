@@ -4,25 +4,28 @@
 //
 // A capital gets its rule from what the text shows:
 // - tables of words: the word I and its short forms, days, months (May only beside a date
-//   word or a number), holidays, titles and family words (Dr., Mom), sacred names, languages
-//   and nationalities, countries and continents, states and parts of the country;
+//   word or a number), holidays, titles (Dr., Aunt) and family words used as names (Mom,
+//   Gran), sacred names, languages and the words made from a place's name (Kenyan), countries,
+//   continents, states and parts of the country (the South);
 // - the words of a name together: the last word of a run of capitalised words names its kind
 //   for the words before it (Main Street, Carver Library, Garden Club, Hudson River, Earth
-//   Day); a first word Mount or Lake makes the run a place in nature; after a title (Mr.,
-//   Aunt) the rest of the run is a person's name; a run followed by ", Ohio" is a city;
-// - cues before a name: "a book called", "a song named" start a title; "named", "my friend",
-//   "my sister", "our cat" a person's or pet's name;
+//   Day); a first word Mount or Lake makes the run a mountain or a lake; after a title (Mr.,
+//   Aunt) the rest of the run is a person's name; a run followed by ", Ohio" is a city, one
+//   followed by ", a soccer team" or "is the longest river" is that kind;
+// - cues around a name: "a book called", "we sang" start a title, as does a quotation whose
+//   words are capitalised as a title's; "named", "my friend", "our cat" a person's or a pet's
+//   name; "plays for the" a team; "in" a place; a kind of thing after it (Zingo lemonade) a
+//   brand;
 // - position: a letter's greeting, closing and signature; the first word of a quotation; the
 //   first word of each line of a poem; an article's title line; the first word of a sentence;
 // - the lesson: in a lesson about a kind of name, a capital nothing else explains is that kind.
 // What is left is "a name".
 //
-// Where two rules apply, the lesson's own rule wins. Otherwise the first in this order: the
-// word I; a title after a cue; a name by its table or its run (holiday, day, month, title of
-// a person, sacred name, language, country, city or state, street, building, club or team,
-// place in nature); a letter's greeting or closing; a quotation's first word; a poem's line
-// start; an article's title line; a sentence start; a person's name after a cue; the lesson's
-// kind of name; a name.
+// Where two rules apply, a rule of the lesson's own wins. Otherwise the first in this order:
+// the word I; a title after a cue; a name by its table or its run; a letter's greeting,
+// closing or signature; a quotation's first word; a poem's line start; an article's title
+// line; a sentence start; a person's or a pet's name after a cue; the lesson's kind of name; a
+// name.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +54,25 @@ enum class CapitalRule : uint8_t {
     landform,
     brand,
     sacred,
-    language,
-    name, // a name of no kind the text shows
+    language, // the rules above are lessons 1 to 20, in order
+    name,     // a name of no kind the text shows
+    // The other kinds the lessons teach, apart so that a reason names the right one. A results
+    // file names rules by key, so new ones go at the end.
+    pet,         // lesson 3
+    region,      // 8: the South
+    continent,   // 9
+    ocean,       // 9: oceans and seas
+    closing,     // 11: the first word of a letter's closing
+    signature,   // 11: the name signed
+    family_name, // 15: Mom, Grandpa used as a name
+    mountain,    // 17
+    river,       // 17
+    lake,        // 17
+    desert,      // 17
+    island,      // 17
+    nationality, // 20: Kenyan, Italian food
 };
-constexpr int capital_rule_count = int(CapitalRule::name) + 1;
+constexpr int capital_rule_count = int(CapitalRule::nationality) + 1;
 
 // Why a small letter stays small.
 enum class SmallReason : uint8_t {
@@ -105,8 +123,9 @@ struct RuleTally {
 RuleTally capital_tally(const TextBlock& edited, const TextBlock& answer, int lesson,
                         TextKind kind);
 bool capital_tally_empty(const RuleTally& tally);
-// "Missed: 2 days of the week, 1 sentence start", cut to fit `width` characters.
-std::string capital_tally_message(const RuleTally& tally, int width);
+// "Missed: 2 days, 1 sentence start", cut to fit `width` characters; the rules of `lesson`
+// first, so that the rule being practised is never the one left out.
+std::string capital_tally_message(const RuleTally& tally, int width, int lesson_number = 0);
 // The reason for the cell at (line, column) of a working copy against its answer: empty when
 // the cell is right.
 std::string capital_cell_reason(const TextBlock& edited, const TextBlock& answer, int lesson,

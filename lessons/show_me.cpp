@@ -13,7 +13,7 @@ std::string show_me_message(const TextBlock& answer, int lesson_number, TextKind
     std::string reason = show_me_reason(answer, lesson_number, kind, cursor);
     if (!reason.empty()) return reason;
     return capital_tally_message(capital_tally(working_copy, answer, lesson_number, kind),
-                                 screen_line);
+                                 screen_line, lesson_number);
 }
 
 void show_me_row(Attr attr, const std::string& text) {

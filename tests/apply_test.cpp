@@ -392,10 +392,11 @@ TEST(CorrectionPass, ShowMeOnAMarkedLetterSaysWhy) {
         const char* script;
         const char* row;
     } cases[] = {
-        // R of the title line, Y of a sentence start, and a small word of the title made big
-        {"C-Right C-Right ?", "  Lesson 12: Title words get capitals.   "},
+        // R of the city in the title line, Y of a sentence start, and a small word of the title
+        // made big
+        {"C-Right C-Right ?", " Lesson 8: Cities and states are names. "},
         // the word on the action row does what its key does
-        {"C-Right C-Right click:12,24", "  Lesson 12: Title words get capitals.   "},
+        {"C-Right C-Right click:12,24", " Lesson 8: Cities and states are names. "},
         {"Down ?", "Lesson 1: Sentences start with capitals."},
         {"?", correction_prompt},
     };
@@ -410,7 +411,7 @@ TEST(CorrectionPass, ShowMeOnAMarkedLetterSaysWhy) {
     Bench made("Enter C-Right Enter Space x Space x C-Right ?");
     short_one();
     EXPECT_FALSE(run());
-    EXPECT_EQ(made.m().row_text(23), padded(" Lesson 12: a, of, the stay small here."));
+    EXPECT_EQ(made.m().row_text(23), padded("  Lesson 12: Words like of stay small."));
 }
 
 namespace {

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +90,98 @@ std::string shipped_listing() {
     return out;
 }
 
+// Each word with a capital, in order, with the rule of its first capital.
+std::vector<std::pair<std::string, CapitalRule>> capital_words(const TextBlock& b, int lesson,
+                                                               TextKind kind) {
+    CapitalMap map = map_of(b, lesson, kind);
+    std::vector<std::pair<std::string, CapitalRule>> out;
+    for (int16_t i = 0; i < b.line_count; ++i) {
+        const std::string l = b.lines[i];
+        for (size_t c = 0; c < l.size();) {
+            if (!std::isalpha(uint8_t(l[c]))) {
+                ++c;
+                continue;
+            }
+            size_t e = c;
+            while (e < l.size() && (std::isalpha(uint8_t(l[e])) || l[e] == '\'')) ++e;
+            for (size_t k = c; k < e; ++k) {
+                if (map.rule[i][k] == CapitalRule::none) continue;
+                out.emplace_back(l.substr(c, e - c), map.rule[i][k]);
+                break;
+            }
+            c = e;
+        }
+    }
+    return out;
+}
+
+// A passage of teacher_sentences.txt: its text and the rule a teacher gives each capital.
+struct TeacherPassage {
+    int lesson = 0;
+    TextKind kind = TextKind::paragraph;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> expected; // word, rule keys "a|b"
+};
+
+std::vector<TeacherPassage> teacher_passages() {
+    std::vector<TeacherPassage> out;
+    std::istringstream in(read_text(fixture_path("capital_rules/teacher_sentences.txt")));
+    std::string line;
+    bool in_text = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0) {
+            TeacherPassage p;
+            std::istringstream head(line.substr(3));
+            std::string kind;
+            head >> p.lesson >> kind;
+            p.kind = kind == "article" ? TextKind::article : TextKind::paragraph;
+            out.push_back(p);
+            in_text = true;
+        } else if (out.empty() || line.rfind("#", 0) == 0) {
+            continue;
+        } else if (line == "--") {
+            in_text = false;
+        } else if (in_text) {
+            out.back().text += (out.back().text.empty() ? "" : "\n") + line;
+        } else if (!line.empty()) {
+            size_t blank = line.find(' ');
+            out.back().expected.emplace_back(line.substr(0, blank), line.substr(blank + 1));
+        }
+    }
+    return out;
+}
+
+bool one_of(const std::string& keys, CapitalRule rule) {
+    std::istringstream in(keys);
+    std::string key;
+    while (std::getline(in, key, '|'))
+        if (key == capital_rule_key(rule)) return true;
+    return false;
+}
+
+// Sentences written for this test and never tuned on: the share of capitals that get the
+// rule a teacher gives, printed, and at least 9 in 10.
+TEST(CapitalRules, TeachersSentencesGetTheTeachersRule) {
+    int right = 0, all = 0;
+    for (const TeacherPassage& p : teacher_passages()) {
+        SCOPED_TRACE(p.text);
+        const auto got = capital_words(block_of(p.text), p.lesson, p.kind);
+        ASSERT_EQ(got.size(), p.expected.size()) << "the fixture lists another set of words";
+        for (size_t k = 0; k < got.size(); ++k) {
+            ASSERT_EQ(got[k].first, p.expected[k].first);
+            ++all;
+            if (one_of(p.expected[k].second, got[k].second))
+                ++right;
+            else
+                std::printf("  %s: %s, a teacher says %s\n", got[k].first.c_str(),
+                            capital_rule_key(got[k].second), p.expected[k].second.c_str());
+        }
+    }
+    std::printf("teacher's sentences: %d of %d capitals get the teacher's rule (%.1f%%)\n", right,
+                all, 100.0 * right / all);
+    EXPECT_GE(10 * right, 9 * all);
+}
+
 TEST(CapitalRules, EveryShippedCapitalHasTheRuleInTheTable) {
     const std::string expected_path = fixture_path("capital_rules/shipped.txt");
     const std::string actual = shipped_listing();
@@ -143,10 +239,9 @@ TEST(CapitalRules, WhereTwoRulesApplyTheDocumentedOneWins) {
         {"It was May 9.", 0, TextKind::paragraph, "May", 1, CapitalRule::month},
         // a run of capitals takes the kind of its last word, or of Mount or Lake in front
         {"We drove down Lake Drive.", 0, TextKind::paragraph, "Lake", 1, CapitalRule::street},
-        {"We swam in Lake Tahoe.", 0, TextKind::paragraph, "Tahoe", 1, CapitalRule::landform},
+        {"We swam in Lake Tahoe.", 0, TextKind::paragraph, "Tahoe", 1, CapitalRule::lake},
         {"We saw Salt Lake City.", 0, TextKind::paragraph, "Lake", 1, CapitalRule::city_state},
-        {"The Colorado River is long.", 0, TextKind::paragraph, "Colorado", 1,
-         CapitalRule::landform},
+        {"The Colorado River is long.", 0, TextKind::paragraph, "Colorado", 1, CapitalRule::river},
         {"The Colorado River is long.", 0, TextKind::paragraph, "The", 1,
          CapitalRule::sentence_start},
         {"We love Mother's Day.", 0, TextKind::paragraph, "Mother's", 1, CapitalRule::holiday},
@@ -161,7 +256,7 @@ TEST(CapitalRules, WhereTwoRulesApplyTheDocumentedOneWins) {
         // after a title a person's name; the period of Dr. ends no sentence
         {"Dr. Shah came.", 0, TextKind::paragraph, "Shah", 1, CapitalRule::person},
         {"Dr. Shah came.", 0, TextKind::paragraph, "Dr", 1, CapitalRule::person_title},
-        {"My dog named Scout runs.", 0, TextKind::paragraph, "Scout", 1, CapitalRule::person},
+        {"My dog named Scout runs.", 0, TextKind::paragraph, "Scout", 1, CapitalRule::pet},
         // a letter: the table before the greeting, the greeting before a name after a title
         {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Aunt", 1,
          CapitalRule::person_title},
@@ -171,8 +266,10 @@ TEST(CapitalRules, WhereTwoRulesApplyTheDocumentedOneWins) {
          CapitalRule::letter},
         {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Hi", 1,
          CapitalRule::sentence_start},
+        {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Love", 1,
+         CapitalRule::closing},
         {"Dear Aunt Lucy,\nHi there.\nLove,\nSam", 0, TextKind::article, "Sam", 1,
-         CapitalRule::letter},
+         CapitalRule::signature},
         // a poem's line starts, in the lesson on poems and in an article where every line has one
         {"In January snow\nCovers the street.", 14, TextKind::paragraph, "Covers", 1,
          CapitalRule::poem_line},
@@ -185,9 +282,9 @@ TEST(CapitalRules, WhereTwoRulesApplyTheDocumentedOneWins) {
         {"Snow\n\nIn the snow\nWe play all day,\nAnd then\nWe go home.", 0, TextKind::article,
          "Snow", 1, CapitalRule::title},
         // a capital nothing explains: the kind of a lesson about names, else "a name"
-        {"We ate Zingo chips.", 18, TextKind::paragraph, "Zingo", 1, CapitalRule::brand},
-        {"We ate Zingo chips.", 4, TextKind::paragraph, "Zingo", 1, CapitalRule::name},
-        {"We ate Zingo chips.", 0, TextKind::paragraph, "Zingo", 1, CapitalRule::name},
+        {"We saw Zingo.", 18, TextKind::paragraph, "Zingo", 1, CapitalRule::brand},
+        {"We saw Zingo.", 4, TextKind::paragraph, "Zingo", 1, CapitalRule::name},
+        {"We saw Zingo.", 0, TextKind::paragraph, "Zingo", 1, CapitalRule::name},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.word + " in lesson " +
@@ -196,6 +293,93 @@ TEST(CapitalRules, WhereTwoRulesApplyTheDocumentedOneWins) {
         int16_t line, col;
         ASSERT_TRUE(find_word(b, c.word, line, col, c.nth));
         EXPECT_EQ(capital_rule_key(map_of(b, c.lesson, c.kind).rule[line][col]),
+                  std::string(capital_rule_key(c.rule)));
+    }
+}
+
+// The words around a name say its kind, and no more than they say: each row with a look-alike
+// where the cue is missing.
+TEST(CapitalRules, TheWordsAroundANameTellItsKind) {
+    const struct {
+        const char* text;
+        const char* word;
+        int nth;
+        CapitalRule rule;
+    } cases[] = {
+        // a family word is a title before a name, else a name of its own
+        {"Then Aunt Jen came.", "Aunt", 1, CapitalRule::person_title},
+        {"Then Aunt came.", "Aunt", 1, CapitalRule::family_name},
+        {"Mom and Dad came.", "Dad", 1, CapitalRule::family_name},
+        {"I saw Grandma Rose.", "Grandma", 1, CapitalRule::person_title},
+        {"I saw Grandma Rose.", "Rose", 1, CapitalRule::person},
+        {"We visit Nan and Gran.", "Gran", 1, CapitalRule::family_name},
+        {"Ms. Park came.", "Park", 1, CapitalRule::person},
+        {"Mr Patel came.", "Patel", 1, CapitalRule::person},
+        // a pet's name or a person's, by the word before it
+        {"Our cat Pepper naps.", "Pepper", 1, CapitalRule::pet},
+        {"My sister Ella naps.", "Ella", 1, CapitalRule::person},
+        {"A girl named Rosa ran.", "Rosa", 1, CapitalRule::person},
+        {"Two fish named Bubbles and Flash swim.", "Flash", 1, CapitalRule::pet},
+        {"I saw Rex, my old dog.", "Rex", 1, CapitalRule::pet},
+        {"Then Jake and I ran.", "Jake", 1, CapitalRule::person},
+        {"Then Ava laughed.", "Ava", 1, CapitalRule::person},
+        // a language, or a word made from a place's name
+        {"She speaks Greek.", "Greek", 1, CapitalRule::language},
+        {"We ate Greek salad.", "Greek", 1, CapitalRule::nationality},
+        {"Yuki is Japanese.", "Japanese", 1, CapitalRule::nationality},
+        {"Japanese is hard.", "Japanese", 1, CapitalRule::language},
+        {"We have Spanish class.", "Spanish", 1, CapitalRule::language},
+        {"Her first language is Greek.", "Greek", 1, CapitalRule::language},
+        {"The Kenyan flag is green.", "Kenyan", 1, CapitalRule::nationality},
+        {"We read Hindi.", "Hindi", 1, CapitalRule::language},
+        // continents, oceans and parts of the country are not countries or states
+        {"Peru is in South America.", "South", 1, CapitalRule::continent},
+        {"Kangaroos live in Australia.", "Australia", 1, CapitalRule::country},
+        {"Of the continents, Australia is small.", "Australia", 1, CapitalRule::continent},
+        {"We swam in the Red Sea.", "Red", 1, CapitalRule::ocean},
+        {"We love the South.", "South", 1, CapitalRule::region},
+        {"South of here is a lake.", "South", 1, CapitalRule::sentence_start},
+        {"We climbed Mount Bell.", "Bell", 1, CapitalRule::mountain},
+        {"The Nile is a long river.", "Nile", 1, CapitalRule::river},
+        // a brand before the kind of thing it is, in the middle of a sentence
+        {"We ate Zingo lemonade.", "Zingo", 1, CapitalRule::brand},
+        {"We saw Zingo at the zoo.", "Zingo", 1, CapitalRule::name},
+        {"Zingo lemonade is good.", "Zingo", 1, CapitalRule::sentence_start},
+        {"In July, We watch it.", "We", 1, CapitalRule::name},
+        // a place after "in", a group by what it does
+        {"The zoo in Dallas is big.", "Dallas", 1, CapitalRule::city_state},
+        {"We sat in Room 4.", "Room", 1, CapitalRule::name},
+        {"We sat in Sam's room.", "Sam's", 1, CapitalRule::name},
+        {"She plays for the Owls.", "Owls", 1, CapitalRule::organization},
+        {"Our team, the Owls, won.", "Owls", 1, CapitalRule::organization},
+        {"Go! That is our team.", "That", 1, CapitalRule::sentence_start},
+        {"It is a shelter called Happy Tails.", "Tails", 1, CapitalRule::organization},
+        // a title in quotation marks, and what someone says
+        {"We sang \"Happy Birthday\" today.", "Birthday", 1, CapitalRule::title},
+        {"We read \"The Big Race.\"", "Big", 1, CapitalRule::title},
+        {"Jo said, \"Happy Birthday!\"", "Happy", 1, CapitalRule::quotation},
+        {"\"Happy Birthday!\" we shouted.", "Birthday", 1, CapitalRule::name},
+        {"Kim said \"That is Bo.\"", "That", 1, CapitalRule::quotation},
+        // a letter's closing and the name signed, and the text after them
+        {"Dear Sam,\nHi.\nWith love,\nMia", "With", 1, CapitalRule::closing},
+        {"Dear Sam,\nHi.\nWith love,\nMia", "Mia", 1, CapitalRule::signature},
+        {"Dear Sam,\nI miss you.\nLove, Mia", "Love", 1, CapitalRule::closing},
+        {"Dear Sam,\nI miss you.\nLove, Mia", "Mia", 1, CapitalRule::signature},
+        {"Dear Sam,\nCome today.\nYour pal,\nKim\n\nKim ran to see Mom, Dad,\nand Ben.", "Kim", 2,
+         CapitalRule::sentence_start},
+        {"Dear Sam,\nCome today.\nYour pal,\nKim\n\nKim ran to see Mom, Dad,\nand Ben.", "Your", 1,
+         CapitalRule::closing},
+        {"Dear Sam,\nWe ran to the park,\nThe zoo, and home.", "The", 1, CapitalRule::name},
+        {"Dear Sam,\nCome today.\nYour pal,\nKim\nWe left.", "We", 1, CapitalRule::sentence_start},
+        // a date written day first
+        {"It was on 5 May.", "May", 1, CapitalRule::month},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.word);
+        TextBlock b = block_of(c.text);
+        int16_t line, col;
+        ASSERT_TRUE(find_word(b, c.word, line, col, c.nth));
+        EXPECT_EQ(capital_rule_key(map_of(b, 0, TextKind::paragraph).rule[line][col]),
                   std::string(capital_rule_key(c.rule)));
     }
 }
@@ -253,19 +437,26 @@ TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
     const TextBlock answer = block_of("On Monday and Friday, I saw Dad in spring.");
     const struct {
         const char* edited;
+        int lesson; // whose rules come first
         int width;
         const char* message;
     } cases[] = {
-        {"on monday and friday, I saw Dad in spring.", 40, "Missed: 2 days, 1 sentence start"},
-        {"on monday and friday, i saw dad in Spring.", 40,
+        {"on monday and friday, I saw Dad in spring.", 0, 40, "Missed: 2 days, 1 sentence start"},
+        {"on monday and friday, i saw dad in Spring.", 0, 40,
          "Missed: 2 days, 1 sentence start, 2 more"},
-        {"On Monday and Friday, I saw Dad in Spring.", 40, "Missed: none; 1 to make small"},
-        {"on Monday and Friday, I saw Dad in spring.", 40, "Missed: 1 sentence start"},
+        {"On Monday and Friday, I saw Dad in Spring.", 0, 40, "Missed: none; 1 to make small"},
+        {"on Monday and Friday, I saw Dad in spring.", 0, 40, "Missed: 1 sentence start"},
+        // the rule being practised is never the one left out
+        {"on monday and friday, i saw dad in spring.", 15, 40,
+         "Missed: 1 name like Mom, 2 days, 2 more"},
+        {"on monday and friday, i saw dad in spring.", 2, 40, "Missed: 1 word I, 2 days, 2 more"},
+        {"on monday and friday, i saw dad in spring.", 2, 24, "Missed: 1 word I, 4 more"},
+        {"on monday and friday, i saw dad in spring.", 2, 23, "Missed: 5 more"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.edited);
+        SCOPED_TRACE(c.edited + std::string(" in lesson ") + std::to_string(c.lesson));
         RuleTally t = capital_tally(block_of(c.edited), answer, 0, TextKind::paragraph);
-        std::string m = capital_tally_message(t, c.width);
+        std::string m = capital_tally_message(t, c.width, c.lesson);
         EXPECT_LE(m.size(), size_t(c.width));
         EXPECT_EQ(m, c.message);
     }
@@ -273,7 +464,7 @@ TEST(CapitalRules, TheTallyCountsMissesByRuleAndTheMessageFits) {
                                 TextKind::paragraph);
     EXPECT_EQ(t.missed[int(CapitalRule::day)], 2);
     EXPECT_EQ(t.missed[int(CapitalRule::pronoun_i)], 1);
-    EXPECT_EQ(t.missed[int(CapitalRule::person_title)], 1);
+    EXPECT_EQ(t.missed[int(CapitalRule::family_name)], 1);
     EXPECT_EQ(t.wrong[int(SmallReason::season)], 1);
     EXPECT_TRUE(capital_tally_empty(capital_tally(answer, answer, 0, TextKind::paragraph)));
 }

@@ -154,9 +154,10 @@ TEST(Check, ACapitalOnlyANameExplainsWarns) {
         const char* paragraph;
         const char* expected; // nullptr: no such warning
     } cases[] = {
-        {4, "We ate Zingo chips on Monday.",
+        {4, "We met Zingo on Monday.",
          "LEARN.4:11: warning: \"Zingo\" is a capital only as a name, not by this lesson's rule"},
-        {18, "We ate Zingo chips on Monday.", nullptr},     // brand names are lesson 18's rule
+        {18, "We met Zingo on Monday.", nullptr},           // brand names are lesson 18's rule
+        {4, "We ate Zingo chips on Monday.", nullptr},      // a brand, by the thing it names
         {4, "My dog named Scout runs on Monday.", nullptr}, // a pet's name, by its cue
         {4, "Dr. Shah comes on Monday.", nullptr},          // a person's name after a title
     };
@@ -183,7 +184,8 @@ TEST(Check, ExplainListsEachCapitalWithItsRule) {
           "LESSONS/LEARN.4: 26 words with capitals: 9 sentence starts, 17 days\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     RunResult article = run_plain({"--check", "--explain", "LESSONS/APPLY.8"});
-    EXPECT_NE(article.out.find(":13:1: Zingo: a name\n"), std::string::npos) << article.out;
+    EXPECT_NE(article.out.find(":13:1: Zingo: brand name (lesson 18)\n"), std::string::npos)
+        << article.out;
     EXPECT_NE(article.out.find(":6:23: Mayor: title like Dr. (lesson 15)\n"), std::string::npos)
         << article.out;
     RunResult bad = run_plain({"--check", "--explain", "README.md"});

@@ -29,7 +29,7 @@ std::string padded(std::string s, size_t width = 40) {
 }
 
 bool run() {
-    return runs_to_end(practice_lesson);
+    return runs_to_end([] { practice_known_lesson(0); });
 }
 
 // A row's text, and its colour on the text's cells but the cursor's.
@@ -417,11 +417,12 @@ TEST(Practice, ShowMeSaysWhyOnThePromptRowUntilTheNextKey) {
         const char* script;
         const char* row;
     } cases[] = {
-        {"Space x Right ?", "Missed: 2 sentence starts, 1 day, 1 more"},
+        // the lesson's own rule first
+        {"Space x Right ?", "Missed: 1 day, 2 sentence starts, 1 more"},
         {"Space x C-Right ?", "Lesson 4: Days of the week get capitals."},
         {"Space x ?", "Lesson 1: Sentences start with capitals."},
         {"Down C-Right Enter Space x ?", "Lesson 5: Seasons stay small."},
-        {"Down Home Enter Right Space x ?", "Missed: 1 sentence start, 1 day, 1 more"},
+        {"Down Home Enter Right Space x ?", "Missed: 1 day, 1 sentence start, 1 more"},
         // the row's own text again with the next key, whichever prompt it was
         {"Space x C-Right ? Right", prompts[9]},
         {"Enter Space x Right ? Left", prompts[10]},

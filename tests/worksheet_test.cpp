@@ -172,7 +172,7 @@ TEST(Worksheet, TheAnswerKeyNamesEachCapitalsRule) {
          " 2. Birds: sentence start (lesson 1)\n"},
         {"article", "\nCapitals by rule\n\n    My: title word (lesson 12); Pet: title word "
                     "(lesson 12);\n    Fish: title word (lesson 12); I: word I (lesson 2);\n"
-                    "    Bubbles: name of a person (lesson 3)\n"},
+                    "    Bubbles: pet's name (lesson 3)\n"},
     };
     for (const auto& c : cases) {
         RunResult r =
