@@ -13,9 +13,8 @@ void practice_run();
 int16_t learn_run_lesson(int16_t n);
 void practice_run_lesson(int16_t n);
 void apply_run_article(int16_t n);
-// Practice on the lesson already in `lesson`, as after the picker.
-void practice_lesson();
-// The same on lesson `number` (from 1), whose own rule the reasons `?` gives prefer.
+// Practice on the lesson already in `lesson`, as after the picker: lesson `number` (from 1),
+// whose own rules the reasons and the results prefer, or 0 for a lesson of no number.
 void practice_known_lesson(int16_t number);
 void apply_run();
 // Apply on the article already in `article_text`, as after the picker.

@@ -148,11 +148,7 @@ void practice_run_lesson(int16_t n) {
     lesson_captions_load();
     if (lesson_load(n) == 0) return;
     results_begin(n, lesson_caption(int16_t(n - 1)));
-    practice_lesson();
-}
-
-void practice_lesson() {
-    practice_known_lesson(0);
+    practice_known_lesson(n);
 }
 
 void practice_known_lesson(int16_t number) {

@@ -71,7 +71,7 @@ TEST(Box, APressMadeOnABoxIsGoneWithIt) {
         int16_t picked = -1;
         const bool returned = runs_to_end([&] {
             if (c.practice)
-                practice_lesson();
+                practice_known_lesson(0);
             else
                 picked = pick_lesson(15, 2);
         });

@@ -270,7 +270,7 @@ std::vector<std::string> voiceless_practice(const std::string& script,
     lesson.rule = block_of({"Names of people begin", "with a capital letter."});
     lesson.practice[0] = block_of({"tom met Ann."});
     lesson.practice_count = 1;
-    runs_to_end(practice_lesson); // to the script's end, or ESC
+    runs_to_end([] { practice_known_lesson(0); }); // to the script's end, or ESC
     const Screen screen = pc_screen();
     std::vector<std::string> rows;
     for (int r = 0; r < screen.rows; ++r)

@@ -34,6 +34,28 @@ TEST(StartLink, EachActivityStartsWhereTheMenuAndThePickerLead) {
     }
 }
 
+// A lesson started from a link is the lesson it names, not a lesson of no number: its poem
+// lines are told as poem lines on the message row and counted so in the results file.
+TEST(StartLink, ALinkedLessonKeepsItsOwnRulesInTheReasonsAndTheResults) {
+    const std::string dir = temp_dir();
+    const char* keys = "Space x ?"; // nothing put right: the cursor on the T of a poem line
+    RunResult linked = run_quillby(
+        keys, {"--start", "practice:14", "--results", dir + "/linked.csv", "--pupil", "ann"});
+    RunResult picked = run_quillby(std::string("p End Up Up Up Up Up Up Up Enter ") + keys,
+                                   {"--results", dir + "/picked.csv", "--pupil", "ann"});
+    ASSERT_TRUE(linked.dump.valid) << linked.err;
+    ASSERT_TRUE(picked.dump.valid) << picked.err;
+    EXPECT_EQ(linked.dump.rows[23], picked.dump.rows[23]);
+    EXPECT_NE(linked.dump.rows[23].find("Lesson 14: Poem lines get capitals."), std::string::npos)
+        << linked.dump.rows[23];
+    for (const std::string& file : {dir + "/linked.csv", dir + "/picked.csv"}) {
+        const std::string rows = read_text(file);
+        SCOPED_TRACE(rows);
+        EXPECT_NE(rows.find(",missed poem-line=4"), std::string::npos);
+        EXPECT_EQ(rows.find("name="), std::string::npos);
+    }
+}
+
 TEST(StartLink, AfterTheActivityTheMenuEndsTheRunAsUsual) {
     RunResult plain = run_quillby("Esc");
     RunResult after = run_quillby("Esc Esc", {"--start", "learn:2"});
