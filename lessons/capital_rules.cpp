@@ -101,9 +101,8 @@ constexpr auto nationals =
               "caribbean", "arctic", "hawaiian", "alaskan");
 // Words after a language that still mean the language: Spanish class, French words.
 constexpr auto language_things =
-    word_list("class", "classes", "lesson", "lessons", "word", "words", "book", "books", "letters",
-              "homework", "test", "alphabet", "dictionary", "speaker", "speakers", "teacher",
-              "name", "names", "song", "songs");
+    word_list("class", "classes", "lesson", "lessons", "word", "words", "letters", "homework",
+              "test", "alphabet", "dictionary", "speaker", "speakers", "teacher");
 constexpr auto countries = word_list(
     "australia", "china", "mexico", "usa", "italy", "spain", "brazil", "egypt", "kenya", "peru",
     "japan", "france", "canada", "india", "nigeria", "germany", "england", "ireland", "korea",

@@ -7,6 +7,7 @@
 #include "window/main_window.h"
 #include "window/window.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char select_bar[5] = "\xDB\xDB\xDB\xDB";
@@ -36,6 +37,14 @@ std::string trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// Whether two captions are the same words, whatever their capitals: a heading written as a
+// title (The Days of the Week) says the built-in caption.
+bool same_words(const std::string& a, const std::string& b) {
+    auto small = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return small(x) == small(y); });
+}
+
 // The caption a heading "Lesson N: caption" gives lesson n, centred in the 40 columns the
 // built-in captions take (the built-in one itself when it says the same, so the screen stays
 // as it was); empty when the heading is not of that form.
@@ -46,7 +55,7 @@ void caption_from_heading(int16_t n, const char* heading, char* caption) {
     if (line.compare(0, prefix.size(), prefix) != 0) return;
     std::string text = trim(line.substr(prefix.size()));
     if (text.empty()) return;
-    if (text == trim(lesson_captions[n - 1])) {
+    if (same_words(text, trim(lesson_captions[n - 1]))) {
         std::strcpy(caption, lesson_captions[n - 1]);
         return;
     }

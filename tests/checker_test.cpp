@@ -184,7 +184,7 @@ TEST(Check, ExplainListsEachCapitalWithItsRule) {
           "LESSONS/LEARN.4: 26 words with capitals: 9 sentence starts, 17 days\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     RunResult article = run_plain({"--check", "--explain", "LESSONS/APPLY.8"});
-    EXPECT_NE(article.out.find(":13:1: Zingo: brand name (lesson 18)\n"), std::string::npos)
+    EXPECT_NE(article.out.find(":13:14: Zingo: brand name (lesson 18)\n"), std::string::npos)
         << article.out;
     EXPECT_NE(article.out.find(":6:23: Mayor: title like Dr. (lesson 15)\n"), std::string::npos)
         << article.out;

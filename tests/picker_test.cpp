@@ -64,6 +64,8 @@ TEST(LessonCaptions, ComeFromAHeadingThatNamesTheLesson) {
         {"Lesson 3: Pets and their names", "Pets and their names"},
         {"Lesson 3:   Pets  ", "Pets"},
         {"Lesson 3: The names of people", ""},
+        {"Lesson 3: The Names of People", ""}, // the same caption written as a title
+        {"Lesson 3: The Names of Pets", "The Names of Pets"},
         {"Lesson 3", ""},
         {"Lesson 3:", ""},
         {"Lesson 4: Pets", ""},

@@ -22,20 +22,22 @@ TEST(Readability, SyllablesAreVowelGroupsLessASilentFinalE) {
 TEST(Readability, KnownTextsMeasureTheirGrade) {
     const struct {
         const char* text;
-        int sentences, words, syllables, longest;
+        int sentences, words, syllables, longest, longest_sentence;
         double grade;
     } cases[] = {
-        {"", 0, 0, 0, 0, 0.0},
-        {"The cat sat. It ran.", 2, 5, 5, 3, -2.815},
-        {"Every sentence starts with a\ncapital letter.", 1, 7, 13, 7, 9.054},
+        {"", 0, 0, 0, 0, 0, 0.0},
+        {"The cat sat. It ran.", 2, 5, 5, 3, 3, -2.815},
+        {"Every sentence starts with a\ncapital letter.", 1, 7, 13, 7, 7, 9.054},
         // Neither an initial nor a title ends a sentence.
-        {"Mrs. Lee met T. J. Ruiz.", 1, 6, 6, 6, -1.45},
+        {"Mrs. Lee met T. J. Ruiz.", 1, 6, 6, 6, 6, -1.45},
         // A quotation's end ends the sentence it closes; one word, as in I'm.
-        {"Ben said, \"Let's go.\" If words split it, it goes on.", 2, 11, 11, 7, -1.645},
+        {"Ben said, \"Let's go.\" If words split it, it goes on.", 2, 11, 11, 7, 7, -1.645},
         // The list after a colon is a part of its own for the longest sentence, not for the
-        // grade; a text with no mark at the end is one sentence all the same.
-        {"A list: one, two, three, four, five, six", 1, 8, 8, 6, -0.67},
-        {"Stop! Is it I? Yes.", 3, 5, 5, 3, -3.14},
+        // grade nor for the whole sentence; a text with no mark at the end is one sentence all
+        // the same.
+        {"A list: one, two, three, four, five, six", 1, 8, 8, 6, 8, -0.67},
+        {"Go: a, b. Then: c, d, e, f.", 2, 8, 8, 4, 5, -2.23},
+        {"Stop! Is it I? Yes.", 3, 5, 5, 3, 3, -3.14},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -44,12 +46,14 @@ TEST(Readability, KnownTextsMeasureTheirGrade) {
         EXPECT_EQ(level.words, c.words);
         EXPECT_EQ(level.syllables, c.syllables);
         EXPECT_EQ(level.longest, c.longest);
+        EXPECT_EQ(level.longest_sentence, c.longest_sentence);
         EXPECT_NEAR(level.grade, c.grade, 0.005);
     }
 }
 
-// The shipped rules are read by children of 7 to 10: lessons 1 to 11 at grade 4.5 at most,
-// the rest at 5.5, and no sentence longer than a child reads in one go.
+// The shipped rules are read by children of 7 to 10, alone: lessons 1 to 11 at grade 3 at
+// most, the rest at 4, no sentence longer than a child reads in one go, nor one read as a
+// single long sentence with its list.
 TEST(Readability, ShippedRulesStayWithinTheirGrade) {
     lessons_set_dir(source_path("LESSONS"));
     for (int n = 1; n <= lesson_count; ++n) {
@@ -59,8 +63,9 @@ TEST(Readability, ShippedRulesStayWithinTheirGrade) {
         for (int l = 0; l < lesson.rule.line_count; ++l)
             rule += std::string(lesson.rule.lines[l]) + "\n";
         ReadingLevel level = readability_measure(rule);
-        EXPECT_LE(level.grade, n <= 11 ? 4.5 : 5.5) << rule;
+        EXPECT_LE(level.grade, n <= 11 ? 3.0 : 4.0) << rule;
         EXPECT_LE(level.longest, 12) << rule;
+        EXPECT_LT(level.longest_sentence, 20) << rule;
     }
     lessons_reset();
 }
@@ -77,7 +82,7 @@ TEST(Readability, TheCheckersSummaryGradesTheRuleOrSaysThereIsNone) {
         const char* summary;
         const char* warning; // nullptr: none about the rule
     } cases[] = {
-        {"the shipped lesson", shipped, "rule at grade 3.4\n", nullptr},
+        {"the shipped lesson", shipped, "rule at grade 2.9\n", nullptr},
         {"an empty line after the heading", heading + "\n" + rest, "no rule to grade\n",
          "LEARN.1:2: warning: the rule has no words"},
         {"a rule of marks alone", heading + "... !!!\n" + rest.substr(rest.find("\n\n") + 1),

@@ -14,8 +14,9 @@ struct ReadingLevel {
     int sentences = 0;
     int words = 0;
     int syllables = 0;
-    int longest = 0;  // words in the longest sentence; a list after a colon counted on its own
-    double grade = 0; // 0.39 x words per sentence + 11.8 x syllables per word - 15.59
+    int longest = 0; // words in the longest sentence; a list after a colon counted on its own
+    int longest_sentence = 0; // the same with its list: what a child reads in one go
+    double grade = 0;         // 0.39 x words per sentence + 11.8 x syllables per word - 15.59
 };
 
 namespace readability_detail {
@@ -53,7 +54,7 @@ inline int readability_syllables(std::string_view word) {
 inline ReadingLevel readability_measure(std::string_view text) {
     using namespace readability_detail;
     ReadingLevel level;
-    int in_sentence = 0, in_part = 0;
+    int in_sentence = 0, in_part = 0; // words so far
     std::string_view last_word;
     size_t last_word_end = std::string_view::npos;
     auto end_part = [&] {
@@ -85,11 +86,13 @@ inline ReadingLevel readability_measure(std::string_view text) {
                 last_word.size() == 1 && ascii_is_upper(last_word[0]) && last_word[0] != 'I';
             if (c == '.' && after_word && (initial || is_title_form(last_word))) continue;
             if (in_sentence > 0) ++level.sentences;
+            level.longest_sentence = std::max(level.longest_sentence, in_sentence);
             in_sentence = 0;
             end_part();
         }
     }
     if (in_sentence > 0) ++level.sentences;
+    level.longest_sentence = std::max(level.longest_sentence, in_sentence);
     end_part();
     if (level.words > 0)
         level.grade =
