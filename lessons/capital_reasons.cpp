@@ -6,6 +6,7 @@
 #include "base/ascii.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -13,12 +14,13 @@ namespace {
 
 // A reason is read by a child of 7 on the message row: at most 40 characters with its lesson,
 // saying what makes the word a capital, never a rule's name alone.
+// The texts in place, not pointers to them, which compress poorly.
 struct RuleText {
-    const char* key; // as a results file keeps it: never renamed, new ones added
-    const char* one;
-    const char* many;
-    const char* reason;
-    int lesson;
+    char key[16]; // as a results file keeps it: never renamed, new ones added
+    char one[20];
+    char many[20];
+    char reason[37];
+    int8_t lesson;
 };
 // By CapitalRule, none first.
 constexpr RuleText rule_texts[capital_rule_count] = {
@@ -60,10 +62,10 @@ constexpr RuleText rule_texts[capital_rule_count] = {
 };
 
 struct ReasonText {
-    const char* key;
-    const char* label;
-    const char* reason;
-    int lesson;
+    char key[17];
+    char label[22];
+    char reason[32];
+    int8_t lesson;
 };
 constexpr ReasonText reason_texts[capital_reason_count] = {
     {"", "", "", 0},

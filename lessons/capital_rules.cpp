@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+
 #include <string_view>
 #include <vector>
 
 namespace {
-
-using Words = std::initializer_list<std::string_view>;
 
 // A table of words (small letters, no blanks) kept as one text, each word followed by a blank,
 // rather than as a table of pointers to the words, which compresses poorly.
@@ -43,9 +41,6 @@ bool in_text(std::string_view text, std::string_view w) {
 
 template <std::size_t Size> bool in(const WordList<Size>& list, std::string_view w) {
     return in_text(view(list), w);
-}
-bool in(Words list, std::string_view w) {
-    return std::find(list.begin(), list.end(), w) != list.end();
 }
 
 // ---- the tables
@@ -99,6 +94,14 @@ constexpr auto nationals =
               "chilean", "pakistani", "israeli", "iranian", "iraqi", "moroccan", "tanzanian",
               "ugandan", "british", "scottish", "texan", "belgian", "austrian", "swiss", "english",
               "caribbean", "arctic", "hawaiian", "alaskan");
+// The words around a language or a people's word: "speaks Greek", "she is Greek", "her first
+// language is Greek", "she is Greek and", "Greek salad".
+constexpr auto language_verbs =
+    word_list("speak", "speaks", "spoke", "speaking", "learn", "learns", "learning", "study",
+              "studies", "know", "knows", "teach", "teaches", "say", "in");
+constexpr auto copulas = word_list("is", "are", "was", "were", "am");
+constexpr auto language_nouns = word_list("language", "subject", "class", "lesson");
+constexpr auto clause_goes_on = word_list("and", "too", "now");
 // Words after a language that still mean the language: Spanish class, French words.
 constexpr auto language_things =
     word_list("class", "classes", "lesson", "lessons", "word", "words", "letters", "homework",
@@ -175,7 +178,7 @@ constexpr auto island_words = word_list("island", "islands", "isle");
 constexpr auto landform_words =
     word_list("hill", "hills", "canyon", "falls", "valley", "forest", "bay", "creek", "cave",
               "caves", "glacier", "reef", "park", "woods", "beach", "coast");
-constexpr auto holiday_words = word_list("day", "eve", "holiday", "festival");
+constexpr auto holiday_words = word_list("day", "eve", "night", "holiday", "festival");
 constexpr auto pet_words = word_list(
     "pet", "dog", "cat", "puppy", "kitten", "fish", "goldfish", "hamster", "pony", "horse", "bird",
     "parrot", "bunny", "rabbit", "turtle", "tortoise", "lizard", "snake", "frog", "mouse", "gerbil",
@@ -184,22 +187,30 @@ constexpr auto person_words =
     word_list("friend", "sister", "brother", "cousin", "pal", "son", "daughter", "baby", "neighbor",
               "neighbour", "classmate", "buddy", "girl", "boy", "teacher", "counselor", "helper",
               "twin", "niece", "nephew", "man", "woman", "kid", "child");
+constexpr auto pronoun_i_forms = word_list("i", "i'm", "i'll", "i've", "i'd");
+// "joined the Owls", "plays for the Owls", "a member of the Owls"
+constexpr auto join_verbs = word_list("joined", "join", "joins");
+constexpr auto play_verbs = word_list("play", "plays", "played", "playing", "member", "members");
+// "the book Socks", "my favourite book Socks"
+constexpr auto before_a_work =
+    word_list("a", "an", "the", "my", "our", "your", "his", "her", "their", "favorite", "favourite",
+              "new", "this", "that", "old");
 constexpr auto work_words = word_list("book", "story", "poem", "song", "movie", "film", "play",
                                       "show", "tale", "album", "magazine", "rhyme");
 constexpr auto brand_words = word_list("brand", "company", "maker");
-// Kinds of things a shop sells: a capital before one is its brand (Zingo lemonade).
+// Kinds of things a shop sells, one or more of them (cracker, crackers): a capital before one
+// is its brand (Zingo lemonade).
 constexpr auto products = word_list(
-    "cereal", "sneakers", "shoes", "boots", "crackers", "cookies", "biscuits", "chips", "crisps",
-    "bars", "bar", "juice", "soda", "lemonade", "milk", "bread", "toothpaste", "floss", "soap",
-    "shampoo", "markers", "crayons", "pencils", "pencil", "pens", "pen", "paint", "paints", "glue",
-    "tape", "blocks", "toys", "toy", "bike", "bikes", "skateboard", "scooter", "kite", "kites",
-    "ball", "balls", "doll", "dolls", "game", "games", "ice", "yogurt", "yoghurt", "cheese",
-    "butter", "jam", "pasta", "noodles", "soup", "pizza", "candy", "sweets", "gum", "snacks",
-    "granola", "corn", "oats", "rice", "tea", "cocoa", "water", "jeans", "socks", "backpack",
-    "lunchbox", "phone", "tablet", "computer", "headphones", "camera", "bandages", "tissues",
-    "sunscreen", "food", "treats", "sauce", "ketchup", "chocolate", "muffins", "waffles", "nuggets",
-    "peanut", "popcorn", "pretzels", "fruit", "raisins", "jelly", "cola", "mints", "trainers",
-    "wellies", "car", "cars", "train", "trains", "puzzle", "puzzles");
+    "cereal", "sneaker", "shoe", "boot", "cracker", "cookie", "biscuit", "chip", "crisp", "bar",
+    "juice", "soda", "lemonade", "milk", "bread", "toothpaste", "floss", "soap", "shampoo",
+    "marker", "crayon", "pencil", "pen", "paint", "glue", "tape", "block", "toy", "bike",
+    "skateboard", "scooter", "kite", "ball", "doll", "game", "ice", "yogurt", "yoghurt", "cheese",
+    "butter", "jam", "pasta", "noodle", "soup", "pizza", "candy", "sweet", "gum", "snack",
+    "granola", "corn", "oat", "rice", "tea", "cocoa", "water", "jean", "sock", "backpack",
+    "lunchbox", "phone", "tablet", "computer", "headphone", "camera", "bandage", "tissue",
+    "sunscreen", "food", "treat", "sauce", "ketchup", "chocolate", "muffin", "waffle", "nugget",
+    "peanut", "popcorn", "pretzel", "fruit", "raisin", "jelly", "cola", "mint", "trainer", "welly",
+    "car", "train", "puzzle", "squash", "brick");
 // Verbs after a person's name, and the words that bring in a title in quotation marks.
 constexpr auto person_verbs =
     word_list("said", "says", "asked", "asks", "told", "laughed", "smiled", "cried", "shouted",
@@ -575,19 +586,15 @@ CapitalRule language_or_people(const Facts& f, size_t i) {
     if (in(only_languages, w.low)) return CapitalRule::language;
     bool also_language = in(languages, w.low);
     if (!also_language) return CapitalRule::nationality;
-    if (in({"speak", "speaks", "spoke", "speaking", "learn", "learns", "learning", "study",
-            "studies", "know", "knows", "teach", "teaches", "say", "in"},
-           f.low_before(i)))
-        return CapitalRule::language;
+    if (in(language_verbs, f.low_before(i))) return CapitalRule::language;
     if (next_to(f, i + 1) && !f.w(i + 1).cap && !in(not_things, f.w(i + 1).low) &&
         !in(language_things, f.w(i + 1).low) && !in(languages, f.w(i + 1).low))
         return CapitalRule::nationality;
     // "she is Greek." but "Her first language is Greek."
     bool ends = i + 1 >= f.size() || !only_blanks(f.gap_before(i + 1)) ||
-                in({"and", "too", "now"}, f.w(i + 1).low);
-    if (in({"is", "are", "was", "were", "am"}, f.low_before(i)) && ends &&
-        !in({"language", "subject", "class", "lesson"}, f.low_before(i, 2)) &&
-        !in({"language", "subject", "class", "lesson"}, f.low_before(i, 3)))
+                in(clause_goes_on, f.w(i + 1).low);
+    if (in(copulas, f.low_before(i)) && ends && !in(language_nouns, f.low_before(i, 2)) &&
+        !in(language_nouns, f.low_before(i, 3)))
         return CapitalRule::nationality;
     return CapitalRule::language;
 }
@@ -673,7 +680,7 @@ CapitalRule kind_after(const Facts& f, size_t last) {
     if (i >= f.size()) return CapitalRule::none;
     std::string_view gap = f.gap_before(i);
     if (gap[0] == ',' && only_blanks(gap.substr(1))) return phrase_kind(f, i);
-    if (only_blanks(gap) && in({"is", "was"}, f.w(i).low)) return phrase_kind(f, i + 1);
+    if (only_blanks(gap) && in(copulas, f.w(i).low)) return phrase_kind(f, i + 1);
     return CapitalRule::none;
 }
 
@@ -706,14 +713,14 @@ CapitalRule kind_before(const Facts& f, size_t a, size_t b) {
     bool after_the = f.w(k).low == "the" && k > 0;
     if (after_the) {
         if (!blank_or_comma(f, k, comma)) return CapitalRule::none;
-        bool joins = in({"joined", "join", "joins"}, f.low_before(k));
-        bool plays =
-            in({"for", "of"}, f.low_before(k)) &&
-            in({"play", "plays", "played", "playing", "member", "members"}, f.low_before(k, 2));
+        bool joins = in(join_verbs, f.low_before(k));
+        bool plays = (f.low_before(k) == "for" || f.low_before(k) == "of") &&
+                     in(play_verbs, f.low_before(k, 2));
         if (!comma && (joins || plays)) return CapitalRule::organization;
         --k;
     }
-    if (in({"called", "named"}, f.w(k).low) && !comma) return kind_before_called(f, k);
+    if ((f.w(k).low == "called" || f.w(k).low == "named") && !comma)
+        return kind_before_called(f, k);
     CapitalRule kind = kind_noun(f.w(k).low);
     if (kind == CapitalRule::pet || kind == CapitalRule::person) return kind; // our cat Pepper
     if (comma) return kind;
@@ -722,7 +729,7 @@ CapitalRule kind_before(const Facts& f, size_t a, size_t b) {
     while (next < f.t.s.size() && f.t.s[next] == ' ') ++next;
     if (next < f.t.s.size() && ascii_is_digit(f.t.s[next])) return CapitalRule::none; // in Room 4
     if (f.w(k).low == "in" || f.w(k).low == "near" ||
-        (in({"to", "from"}, f.w(k).low) && in(travel_verbs, f.low_before(k))))
+        ((f.w(k).low == "to" || f.w(k).low == "from") && in(travel_verbs, f.low_before(k))))
         return CapitalRule::city_state;
     return CapitalRule::none;
 }
@@ -732,7 +739,9 @@ CapitalRule kind_before(const Facts& f, size_t a, size_t b) {
 bool brand_before_product(const Facts& f, size_t a, size_t b) {
     if (sentence_start(f, a) || b + 1 >= f.size() || !next_to(f, b + 1)) return false;
     if (possessive(f.w(b))) return false; // Sam's bike
-    return !f.w(b + 1).cap && in(products, f.w(b + 1).low);
+    std::string_view kind = f.w(b + 1).low;
+    if (kind.size() > 3 && kind.back() == 's') kind.remove_suffix(1);
+    return !f.w(b + 1).cap && (in(products, kind) || in(products, f.w(b + 1).low));
 }
 
 // Marks the words a to b as names of a person or a pet.
@@ -775,9 +784,13 @@ void mark_run(Facts& f, size_t a, size_t b) {
                            ? name_end_kind(f.w(b).base)
                            : CapitalRule::none;
     bool one_word = a == b;
-    if (kind == CapitalRule::none && !one_word && in({"mount", "mt"}, f.w(a).base))
-        kind = CapitalRule::mountain;
-    if (kind == CapitalRule::none && !one_word && f.w(a).base == "lake") kind = CapitalRule::lake;
+    // A word of kind in front: Mount Hood, Lake Tahoe, Loch Ness, the River Thames.
+    if (kind == CapitalRule::none && !one_word) {
+        const std::string& front = f.w(first).base;
+        if (front == "mount" || front == "mt") kind = CapitalRule::mountain;
+        if (front == "lake" || front == "loch") kind = CapitalRule::lake;
+        if (front == "river") kind = CapitalRule::river;
+    }
     if (kind == CapitalRule::none && followed_by_place(f, b) &&
         single_word_kind(f, b) == CapitalRule::none)
         kind = CapitalRule::city_state;
@@ -869,17 +882,14 @@ bool opens_title(const Facts& f, size_t i) {
     const std::string& before = f.w(i - 1).low;
     if (quoted && (in(title_verbs, before) || in(work_words, before))) return true;
     // "the book Socks", not "we play" at the end of a line
-    if (in(work_words, before))
-        return i >= 2 && in({"a", "an", "the", "my", "our", "your", "his", "her", "their",
-                             "favorite", "favourite", "new", "this", "that", "old"},
-                            f.w(i - 2).low);
+    if (in(work_words, before)) return i >= 2 && in(before_a_work, f.w(i - 2).low);
     auto work_within = [&](size_t from, size_t n) {
         for (size_t k = 1; k <= n && k <= from; ++k)
             if (in(work_words, f.w(from - k).low)) return true;
         return false;
     };
-    if (in({"called", "named", "titled"}, before)) return work_within(i - 1, 3);
-    if (in({"is", "was"}, before)) return work_within(i - 1, 1);
+    if (before == "called" || before == "named" || before == "titled") return work_within(i - 1, 3);
+    if (before == "is" || before == "was") return work_within(i - 1, 1);
     return quoted && quotes_a_title(f, i);
 }
 
@@ -921,12 +931,19 @@ void mark_name_cues(Facts& f) {
 }
 
 bool pronoun_i(const Word& w) {
-    return in({"i", "i'm", "i'll", "i've", "i'd"}, w.low) && w.cap;
+    return in(pronoun_i_forms, w.low) && w.cap;
 }
 
 // The rules that apply to capital word i, in the order of precedence.
-std::vector<CapitalRule> candidates(const Facts& f, size_t i) {
-    std::vector<CapitalRule> c;
+// At most one of each kind of reason.
+struct Candidates {
+    CapitalRule rule[9];
+    int count = 0;
+    void push_back(CapitalRule r) { rule[count++] = r; }
+};
+
+Candidates candidates(const Facts& f, size_t i) {
+    Candidates c;
     const Word& w = f.w(i);
     if (pronoun_i(w)) c.push_back(CapitalRule::pronoun_i);
     if (f.cue[i].title) c.push_back(CapitalRule::title);
@@ -953,10 +970,10 @@ bool name_lesson(int lesson) {
 }
 
 CapitalRule choose(const Facts& f, size_t i) {
-    std::vector<CapitalRule> c = candidates(f, i);
-    for (CapitalRule rule : c)
-        if (f.lesson != 0 && capital_rule_lesson(rule) == f.lesson) return rule;
-    if (!c.empty()) return c.front();
+    const Candidates c = candidates(f, i);
+    for (int k = 0; k < c.count; ++k)
+        if (f.lesson != 0 && capital_rule_lesson(c.rule[k]) == f.lesson) return c.rule[k];
+    if (c.count) return c.rule[0];
     return name_lesson(f.lesson) ? CapitalRule(f.lesson) : CapitalRule::name;
 }
 
