@@ -31,7 +31,8 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 # Unpack into a scratch root and run the installed program from somewhere else.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/quillby usr/share/quillby/LESSONS/LEARN.1 usr/share/man/man6/quillby.6.gz \
+for f in usr/bin/quillby usr/share/quillby/LESSONS/LEARN.1 usr/share/quillby/LESSONS-UK/LEARN.1 \
+    usr/share/man/man6/quillby.6.gz \
     usr/share/applications/quillby.desktop usr/share/icons/hicolor/scalable/apps/quillby.svg \
     usr/share/metainfo/io.github.quillby.Quillby.metainfo.xml \
     usr/share/doc/quillby/lessons.md.gz usr/share/doc/quillby/examples/LEARN.4; do
@@ -40,4 +41,5 @@ done
 # What a software centre reads: the metainfo, with the desktop entry it launches, as installed.
 appstreamcli validate-tree --no-net --explain "$root"
 (cd "$work" && "$root/usr/bin/quillby" --check) | tail -1
+(cd "$work" && "$root/usr/bin/quillby" --check LESSONS-UK) | tail -1
 echo "package: $(basename "$deb") passes lintian and appstreamcli, and checks its installed lessons"

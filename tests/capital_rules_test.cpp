@@ -72,8 +72,8 @@ std::string listing(const TextBlock& b, int lesson, TextKind kind) {
     return out;
 }
 
-std::string shipped_listing() {
-    lessons_set_dir(source_path("LESSONS"));
+std::string shipped_listing(const std::string& folder) {
+    lessons_set_dir(source_path(folder));
     std::string out;
     for (int16_t n = 1; n <= lesson_count; ++n) {
         EXPECT_EQ(lesson_read(n), n);
@@ -183,36 +183,45 @@ TEST(CapitalRules, TeachersSentencesGetTheTeachersRule) {
 }
 
 TEST(CapitalRules, EveryShippedCapitalHasTheRuleInTheTable) {
-    const std::string expected_path = fixture_path("capital_rules/shipped.txt");
-    const std::string actual = shipped_listing();
-    if (read_text(expected_path) != actual) {
-        const std::string actual_path = fixture_path("capital_rules/shipped.actual.txt");
-        write_text(actual_path, actual);
-        ADD_FAILURE() << "the rules differ from the table; see them: diff " << expected_path << " "
-                      << actual_path << "\naccept them: mv " << actual_path << " " << expected_path;
+    for (const std::string folder : shipped_lesson_folders) {
+        // shipped.txt for LESSONS, shipped-uk.txt for LESSONS-UK
+        std::string table = "capital_rules/shipped";
+        for (char c : folder.substr(std::string("LESSONS").size())) table += char(std::tolower(c));
+        const std::string expected_path = fixture_path(table + ".txt");
+        const std::string actual = shipped_listing(folder);
+        if (read_text(expected_path) != actual) {
+            const std::string actual_path = fixture_path(table + ".actual.txt");
+            write_text(actual_path, actual);
+            ADD_FAILURE() << folder << ": the rules differ from the table; see them: diff "
+                          << expected_path << " " << actual_path << "\naccept them: mv "
+                          << actual_path << " " << expected_path;
+        }
     }
 }
 
 // What the table does not show at a glance: no capital of a shipped lesson is left to "a
 // name", and every paragraph exercises its lesson's own rule.
 TEST(CapitalRules, ShippedParagraphsUseTheirLessonsRule) {
-    lessons_set_dir(source_path("LESSONS"));
-    for (int16_t n = 1; n <= lesson_count; ++n) {
-        ASSERT_EQ(lesson_read(n), n);
-        for (int16_t j = 0; j < lesson.practice_count; ++j) {
-            SCOPED_TRACE("lesson " + std::to_string(n) + " paragraph " + std::to_string(j + 1));
-            const TextBlock& p = lesson.practice[j];
-            CapitalMap map = map_of(p, n, TextKind::paragraph);
-            int own = 0;
-            for (int16_t i = 0; i < p.line_count; ++i) {
-                for (int16_t c = 0; p.lines[i][c]; ++c) {
-                    bool capital = std::isupper(uint8_t(p.lines[i][c]));
-                    EXPECT_EQ(capital, map.rule[i][c] != CapitalRule::none) << i << ":" << c;
-                    EXPECT_NE(map.rule[i][c], CapitalRule::name) << p.lines[i];
-                    own += capital_rule_lesson(map.rule[i][c]) == n;
+    for (const char* folder : shipped_lesson_folders) {
+        lessons_set_dir(source_path(folder));
+        for (int16_t n = 1; n <= lesson_count; ++n) {
+            ASSERT_EQ(lesson_read(n), n);
+            for (int16_t j = 0; j < lesson.practice_count; ++j) {
+                SCOPED_TRACE(std::string(folder) + " lesson " + std::to_string(n) + " paragraph " +
+                             std::to_string(j + 1));
+                const TextBlock& p = lesson.practice[j];
+                CapitalMap map = map_of(p, n, TextKind::paragraph);
+                int own = 0;
+                for (int16_t i = 0; i < p.line_count; ++i) {
+                    for (int16_t c = 0; p.lines[i][c]; ++c) {
+                        bool capital = std::isupper(uint8_t(p.lines[i][c]));
+                        EXPECT_EQ(capital, map.rule[i][c] != CapitalRule::none) << i << ":" << c;
+                        EXPECT_NE(map.rule[i][c], CapitalRule::name) << p.lines[i];
+                        own += capital_rule_lesson(map.rule[i][c]) == n;
+                    }
                 }
+                EXPECT_GT(own, 0);
             }
-            EXPECT_GT(own, 0);
         }
     }
     lessons_reset();

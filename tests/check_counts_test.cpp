@@ -142,7 +142,8 @@ TEST(CheckCounts, TheSummaryCountsWhatTheProgramLoads) {
 TEST(CheckCounts, TheSummaryCountsWhatTheProgramLoadsInEveryKnownFile) {
     namespace fs = std::filesystem;
     int files = 0;
-    for (const std::string& root : {source_path("LESSONS"), fixture_path("")})
+    for (const std::string& root :
+         {source_path("LESSONS"), source_path("LESSONS-UK"), fixture_path("")})
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             std::string name = entry.path().filename().string();
             if (!entry.is_regular_file() || (name.rfind("LEARN.", 0) && name.rfind("APPLY.", 0)))

@@ -333,14 +333,16 @@ TEST(Check, MissingArticleNumberStopsTheList) {
 }
 
 TEST(Check, ShippedLessonsHaveNoErrorsAndNoWarnings) {
-    int status = 0;
-    std::string text =
-        written_by([&](std::FILE* out) { status = check_lessons(source_path("LESSONS"), out); });
-    EXPECT_EQ(status, 0) << text;
-    EXPECT_EQ(text.find("error:"), std::string::npos) << text;
-    EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
-    EXPECT_NE(text.find("20 lessons, 10 articles, 0 errors, 0 warnings\n"), std::string::npos)
-        << text;
+    for (const char* folder : shipped_lesson_folders) {
+        int status = 0;
+        std::string text =
+            written_by([&](std::FILE* out) { status = check_lessons(source_path(folder), out); });
+        EXPECT_EQ(status, 0) << text;
+        EXPECT_EQ(text.find("error:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
+        EXPECT_NE(text.find("20 lessons, 10 articles, 0 errors, 0 warnings\n"), std::string::npos)
+            << text;
+    }
 }
 
 // Files that are not what a lesson should be: each is reported as what it is, the check ends

@@ -13,6 +13,13 @@ mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 out=$("$work/prefix/bin/quillby" --check) || fail "installed --check exited $?: $out"
 grep -qx '20 lessons, 10 articles, 0 errors, 0 warnings' <<<"$out" || fail "installed --check: $out"
+# The lessons in British usage, by their name alone, wherever the program went.
+out=$("$work/prefix/bin/quillby" --check LESSONS-UK) || fail "installed --check LESSONS-UK: $out"
+grep -q "^$work/prefix/share/quillby/LESSONS-UK/LEARN.15: " <<<"$out" ||
+    fail "--check LESSONS-UK did not check the installed folder: $out"
+grep -qx '20 lessons, 10 articles, 0 errors, 0 warnings' <<<"$out" ||
+    fail "installed --check LESSONS-UK: $out"
+[ "$(cat "$work/prefix/share/quillby/LESSONS-UK/LANGUAGE")" = en-GB ] || fail "no LANGUAGE en-GB"
 [ -f "$work/prefix/share/man/man6/quillby.6" ] || fail "no manual page"
 [ -f "$work/prefix/share/applications/quillby.desktop" ] || fail "no desktop entry"
 [ -f "$work/prefix/share/doc/quillby/lessons.md" ] || fail "no guide to writing lessons"

@@ -55,18 +55,19 @@ TEST(Readability, KnownTextsMeasureTheirGrade) {
 // most, the rest at 4, no sentence longer than a child reads in one go, nor one read as a
 // single long sentence with its list.
 TEST(Readability, ShippedRulesStayWithinTheirGrade) {
-    lessons_set_dir(source_path("LESSONS"));
-    for (int n = 1; n <= lesson_count; ++n) {
-        SCOPED_TRACE("LEARN." + std::to_string(n));
-        ASSERT_EQ(lesson_read(int16_t(n)), n);
-        std::string rule;
-        for (int l = 0; l < lesson.rule.line_count; ++l)
-            rule += std::string(lesson.rule.lines[l]) + "\n";
-        ReadingLevel level = readability_measure(rule);
-        EXPECT_LE(level.grade, n <= 11 ? 3.0 : 4.0) << rule;
-        EXPECT_LE(level.longest, 12) << rule;
-        EXPECT_LT(level.longest_sentence, 20) << rule;
-    }
+    for (const char* folder : shipped_lesson_folders)
+        for (int n = 1; n <= lesson_count; ++n) {
+            lessons_set_dir(source_path(folder));
+            SCOPED_TRACE(std::string(folder) + "/LEARN." + std::to_string(n));
+            ASSERT_EQ(lesson_read(int16_t(n)), n);
+            std::string rule;
+            for (int l = 0; l < lesson.rule.line_count; ++l)
+                rule += std::string(lesson.rule.lines[l]) + "\n";
+            ReadingLevel level = readability_measure(rule);
+            EXPECT_LE(level.grade, n <= 11 ? 3.0 : 4.0) << rule;
+            EXPECT_LE(level.longest, 12) << rule;
+            EXPECT_LT(level.longest_sentence, 20) << rule;
+        }
     lessons_reset();
 }
 

@@ -72,3 +72,5 @@ std::string written_by(const std::function<void(std::FILE*)>& write);
 void write_text(const std::string& path, const std::string& text);
 std::string source_path(const std::string& relative);
 std::string fixture_path(const std::string& relative);
+// The lesson folders Quillby ships, below the source tree: American usage, and British.
+inline const char* const shipped_lesson_folders[] = {"LESSONS", "LESSONS-UK"};
