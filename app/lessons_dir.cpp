@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #ifndef QUILLBY_DATADIR
@@ -45,16 +46,17 @@ bool holds_lessons(const std::string& dir, std::string& unreadable) {
 
 } // namespace
 
-std::vector<std::string> lessons_candidates(const std::string& executable) {
-    std::vector<std::string> dirs = {"LESSONS"};
+std::vector<std::string> lessons_candidates(const std::string& executable,
+                                            const std::string& name) {
+    std::vector<std::string> dirs = {name};
     if (!executable.empty()) {
         // An installed program finds its lessons relative to itself, whatever prefix it was
         // installed to: PREFIX/bin/quillby and PREFIX/share/quillby/LESSONS.
         fs::path bin = fs::path(executable).parent_path();
-        dirs.push_back((bin / "LESSONS").string());
-        dirs.push_back((bin.parent_path() / "share" / "quillby" / "LESSONS").string());
+        dirs.push_back((bin / name).string());
+        dirs.push_back((bin.parent_path() / "share" / "quillby" / name).string());
     }
-    dirs.push_back(std::string(QUILLBY_DATADIR) + "/LESSONS");
+    dirs.push_back(std::string(QUILLBY_DATADIR) + "/" + name);
     // The same folder reached by two names is looked at once, under the first.
     std::vector<std::string> unique;
     std::vector<fs::path> seen;
@@ -70,7 +72,14 @@ std::vector<std::string> lessons_candidates(const std::string& executable) {
 
 LessonsLookup find_lessons(const std::optional<std::string>& named) {
     LessonsLookup lookup;
-    lookup.tried = named ? std::vector<std::string>{*named} : lessons_candidates(executable_path());
+    bool plain = named && !named->empty() && named->find('/') == std::string::npos &&
+                 *named != "." && *named != ".." && !is_directory(*named);
+    if (!named)
+        lookup.tried = lessons_candidates(executable_path());
+    else if (plain)
+        lookup.tried = lessons_candidates(executable_path(), *named);
+    else
+        lookup.tried = {*named};
     for (const std::string& dir : lookup.tried) {
         if (is_directory(dir)) {
             lookup.dir = dir;
@@ -81,6 +90,21 @@ LessonsLookup find_lessons(const std::optional<std::string>& named) {
     }
     lookup.dir = named ? *named : "LESSONS";
     return lookup;
+}
+
+std::string lessons_language(const std::string& dir) {
+    std::ifstream in(fs::path(dir) / "LANGUAGE");
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    size_t first = line.find_first_not_of(' ');
+    line = first == std::string::npos ? "" : line.substr(first);
+    // A tag of letters and hyphens, as espeak-ng and the browsers take it: en-GB, en-US.
+    bool tag =
+        line.size() >= 2 && line.size() <= 16 && std::all_of(line.begin(), line.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+        });
+    return tag ? line : "en-US";
 }
 
 std::string lessons_missing_message(const LessonsLookup& lookup) {

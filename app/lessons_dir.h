@@ -14,11 +14,20 @@ struct LessonsLookup {
     std::string unreadable; // found, but its files cannot be looked at: why ("Permission denied")
 };
 
-// `named` is --lessons DIR, which is the only folder tried when given.
+// `named` is --lessons DIR, which is the only folder tried when given; a plain name that is no
+// folder here (LESSONS-UK, the lessons in British usage that come with the program) is looked
+// for where LESSONS is.
 LessonsLookup find_lessons(const std::optional<std::string>& named);
 
-// The folders the program looks in when no --lessons is given, in order, without repeats.
-std::vector<std::string> lessons_candidates(const std::string& executable);
+// The folders the program looks in for the folder `name` (LESSONS when no --lessons is given),
+// in order, without repeats.
+std::vector<std::string> lessons_candidates(const std::string& executable,
+                                            const std::string& name = "LESSONS");
+
+// The English a folder's lessons are written in, as its file LANGUAGE says on its first line
+// ("en-GB" for LESSONS-UK): the voice that reads them aloud. "en-US" when it says nothing
+// usable.
+std::string lessons_language(const std::string& dir);
 
 // "no lessons folder found (looked for A, B or C)", for the terminal before the screen starts.
 std::string lessons_missing_message(const LessonsLookup& lookup);

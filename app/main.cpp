@@ -72,8 +72,12 @@ int finish_stdout(int status) {
 }
 
 // The headless host for scripted options, else the terminal on a terminal, else a window
-// where there is a display; or the host asked for.
-std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
+// where there is a display; or the host asked for. `language`: the English of the lessons in
+// use, which the voice reads them in.
+std::unique_ptr<Host> make_host(const Options& o, const std::string& language,
+                                std::string& error) {
+    HostSettings settings = host_settings(o);
+    settings.speech_language = language;
     HostKind kind = o.host;
     if (kind == HostKind::automatic && scripted_option(o)) kind = HostKind::headless;
     if (kind == HostKind::automatic) {
@@ -96,8 +100,8 @@ std::unique_ptr<Host> make_host(const Options& o, std::string& error) {
             error = "--terminal reads the keys from the terminal, and standard input is not one";
             return nullptr;
         }
-        return make_terminal_host(host_settings(o), error);
-    case HostKind::window: return make_window_host(host_settings(o), error);
+        return make_terminal_host(settings, error);
+    case HostKind::window: return make_window_host(settings, error);
     case HostKind::automatic: break;
     }
     error = "no terminal or display to run on; use --headless for a scripted run";
@@ -254,7 +258,7 @@ int run_lessons(const Options& o) {
         std::fprintf(stderr, "quillby: %s; each lesson will show a notice\n", why.c_str());
     }
     lessons_set_dir(lookup.dir);
-    std::unique_ptr<Host> host = make_host(o, error);
+    std::unique_ptr<Host> host = make_host(o, lessons_language(lookup.dir), error);
     if (!host) {
         results_file_close(stderr);
         return fail(error);

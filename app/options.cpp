@@ -79,7 +79,8 @@ const OptionSpec options[] = {
     {"--volume", "N", G::display, U::run,
      HELP("the sound's volume, 0 (silent) to 100 (the default is 60)"),
      number(&Options::volume, 0, 100, "a number"), in_page("volume")},
-    {"--lessons", "DIR", G::display, U::any, HELP("read the lessons and articles from DIR"),
+    {"--lessons", "DIR", G::display, U::any, HELP("read the lessons and articles from DIR; LESSONS-UK: those in\n"
+          "British usage that come with Quillby, read in a British voice"),
      text(&Options::lessons)},
     {"--start", "learn:N | practice:N | apply:N", G::display, U::run,
      HELP("after the title, start in that activity on lesson or article N"), text(&Options::start)},

@@ -104,4 +104,28 @@ TEST(Espeak, ASlowerRateTakesLongerAndAStopEndsIt) {
     EXPECT_EQ(chunks, 2u);
 }
 
+// The lessons' English chooses the voice: the same words take another time in another voice
+// (espeak-ng's own timing varies by a few samples from one saying to the next), and a
+// language it has no voice for is said in its English all the same.
+TEST(Espeak, TheLanguageChoosesTheVoice) {
+    std::string why;
+    ASSERT_TRUE(espeak_open(why)) << why;
+    const std::vector<std::string> words = words_of("Put the tomato in the water.");
+    auto apart = [](const Spoken& a, const Spoken& b) {
+        return std::abs(double(a.samples.size()) - double(b.samples.size())) /
+               double(a.samples.size());
+    };
+    const Spoken american = speak(words, 150);
+    espeak_set_language("en-GB");
+    const Spoken british = speak(words, 150);
+    espeak_set_language("xx-YY");
+    const Spoken fallback = speak(words, 150);
+    espeak_set_language("en-US");
+    const Spoken again = speak(words, 150);
+    EXPECT_LT(apart(again, american), 0.01);
+    EXPECT_GT(apart(british, american), 0.03);
+    EXPECT_GT(fallback.samples.size(), american.samples.size() / 2);
+    EXPECT_GE(fallback.words.size(), words.size() - 2);
+}
+
 } // namespace

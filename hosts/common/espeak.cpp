@@ -19,10 +19,22 @@ struct EspeakLibrary {
     int sample_rate = 0;
     bool tried = false;
     std::string why;
+    std::string language = "en-US"; // wanted
+    std::string voice;              // the language of the voice set, empty before one is
 };
 
 EspeakLibrary library;
 std::mutex library_mutex;
+
+// The voice for the wanted language, else espeak-ng's English; false when it has neither.
+bool set_voice(EspeakLibrary& lib) {
+    if (lib.voice == lib.language) return true;
+    std::string name;
+    for (char c : lib.language) name += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    if (lib.set_voice(name.c_str()) != EE_OK && lib.set_voice("en") != EE_OK) return false;
+    lib.voice = lib.language;
+    return true;
+}
 
 template <typename F> bool look_up(void* handle, const char* name, F& out) {
     out = reinterpret_cast<F>(dlsym(handle, name));
@@ -52,7 +64,7 @@ bool open_library(EspeakLibrary& lib) {
         lib.why = "espeak-ng has no voice data";
         return false;
     }
-    if (lib.set_voice("en") != EE_OK) {
+    if (!set_voice(lib)) {
         lib.why = "espeak-ng has no English voice";
         return false;
     }
@@ -121,6 +133,11 @@ bool espeak_open(std::string& why) {
     return library.synth != nullptr;
 }
 
+void espeak_set_language(const std::string& language) {
+    const std::lock_guard lock(library_mutex);
+    library.language = language;
+}
+
 int espeak_sample_rate() {
     return library.sample_rate;
 }
@@ -134,6 +151,7 @@ bool espeak_speak(std::span<const std::string> words, int words_per_minute,
     const std::lock_guard lock(library_mutex);
     const SpeechText text = speech_text(words);
     SynthJob job{&text, &sink, 0, {}};
+    set_voice(library);
     library.set_parameter(espeakRATE, std::clamp(words_per_minute, 80, 450), 0);
     library.set_callback(on_samples);
     return library.synth(text.text.c_str(), text.text.size() + 1, 0, POS_CHARACTER, 0,

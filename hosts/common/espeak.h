@@ -25,6 +25,9 @@ struct SpeechChunk {
 // Opens the library and its English voice once; false (with the reason in `why`) when either is
 // missing. Later calls answer at once.
 bool espeak_open(std::string& why);
+// The English the words are said in from now on, as a language tag: "en-US" (the default),
+// "en-GB". A language espeak-ng has no voice for is said in its English voice.
+void espeak_set_language(const std::string& language);
 int espeak_sample_rate();
 
 // Speaks the words at `words_per_minute`, handing each chunk to `sink` as it is made; `sink`

@@ -4,6 +4,8 @@
 
 #include "hosts/common/look.h"
 
+#include <string>
+
 // Reading aloud, in words a minute: slow enough for a child who listens word by word, and no
 // faster than a voice stays clear.
 constexpr int speech_rate_min = 80, speech_rate_max = 450, speech_rate_default = 175;
@@ -15,4 +17,5 @@ struct HostSettings {
     bool speech = true; // false: R reads nothing aloud
     int speech_rate = speech_rate_default;
     bool narrow = false; // in a terminal, one column per cell
+    std::string speech_language = "en-US"; // the English the voice reads in: en-US, en-GB
 };

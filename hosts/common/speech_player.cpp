@@ -180,6 +180,10 @@ HostSpeech speech_player_say(const std::vector<std::string>& words, uint32_t utt
     return HostSpeech::speaking;
 }
 
+void speech_player_set_language(const std::string& language) {
+    espeak_set_language(language);
+}
+
 void speech_player_stop() {
     player.cancel = true;
     if (synthesizer.joinable()) synthesizer.join();

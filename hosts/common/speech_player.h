@@ -15,6 +15,8 @@
 HostSpeech speech_player_say(const std::vector<std::string>& words, uint32_t utterance,
                              int words_per_minute);
 void speech_player_stop();
+// The English the next words are said in: "en-US", "en-GB" (espeak_set_language).
+void speech_player_set_language(const std::string& language);
 // Stops as speech_player_stop does, and hands the program the end of the words that were being
 // said, as if the last had been spoken: for a host that must fall silent at once (suspended).
 void speech_player_end();

@@ -293,6 +293,7 @@ HostSpeech WindowHost::speak(const std::vector<std::string>& words, uint32_t utt
     if (speech_event == Uint32(-1)) return HostSpeech::no_voice;
     speech_player_set_waker(wake_for_speech);
     QuietStderr quiet;
+    speech_player_set_language(options_.speech_language);
     return speech_player_say(words, utterance, options_.speech_rate);
 }
 

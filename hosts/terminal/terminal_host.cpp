@@ -217,6 +217,7 @@ void TerminalHost::tone(uint32_t hz) {
 HostSpeech TerminalHost::speak(const std::vector<std::string>& words, uint32_t utterance) {
     if (!options_.speech) return HostSpeech::off;
     if (!audio_) return HostSpeech::no_voice;
+    speech_player_set_language(options_.speech_language);
     return speech_player_say(words, utterance, options_.speech_rate);
 }
 
