@@ -74,8 +74,7 @@ int finish_stdout(int status) {
 // The headless host for scripted options, else the terminal on a terminal, else a window
 // where there is a display; or the host asked for. `language`: the English of the lessons in
 // use, which the voice reads them in.
-std::unique_ptr<Host> make_host(const Options& o, const std::string& language,
-                                std::string& error) {
+std::unique_ptr<Host> make_host(const Options& o, const std::string& language, std::string& error) {
     HostSettings settings = host_settings(o);
     settings.speech_language = language;
     HostKind kind = o.host;

@@ -79,7 +79,8 @@ const OptionSpec options[] = {
     {"--volume", "N", G::display, U::run,
      HELP("the sound's volume, 0 (silent) to 100 (the default is 60)"),
      number(&Options::volume, 0, 100, "a number"), in_page("volume")},
-    {"--lessons", "DIR", G::display, U::any, HELP("read the lessons and articles from DIR; LESSONS-UK: those in\n"
+    {"--lessons", "DIR", G::display, U::any,
+     HELP("read the lessons and articles from DIR; LESSONS-UK: those in\n"
           "British usage that come with Quillby, read in a British voice"),
      text(&Options::lessons)},
     {"--start", "learn:N | practice:N | apply:N", G::display, U::run,
@@ -459,6 +460,22 @@ bool take_page_option(const OptionSpec& spec, const std::string& name, const std
     return true;
 }
 
+// ?lessons=uk: the lessons in British usage, which the page puts in /LESSONS-UK before the
+// program starts; --lessons names the folder.
+bool page_lessons(const std::string& name, const std::string& value, Options& o,
+                  std::string& error) {
+    if (o.lessons) {
+        error = "the address names ?lessons twice";
+        return false;
+    }
+    if (value != "uk") {
+        error = refusal(name, value) + "takes uk, for the lessons in British English";
+        return false;
+    }
+    o.lessons = "/LESSONS-UK";
+    return true;
+}
+
 // One parameter of the address; one that no option has is left for the page.
 bool take_page_parameter(const std::string& name, const std::string& value, Options& o,
                          std::string& error) {
@@ -470,6 +487,7 @@ bool take_page_parameter(const std::string& name, const std::string& value, Opti
         o.start = name + ":" + value;
         return true;
     }
+    if (name == "lessons") return page_lessons(name, value, o, error);
     if (const OptionSpec* spec = page_parameter(name))
         return take_page_option(*spec, name, value, o, error);
     bool on = false;

@@ -147,7 +147,8 @@ bool start_link(const Options& options, const std::string& dir, StartIn& start,
     return true;
 }
 
-// The page puts the built-in lessons here and a teacher's kept files in /teacher.
+// The page puts the built-in lessons here (and those its address asks for, /LESSONS-UK, where
+// --lessons names them) and a teacher's kept files in /teacher.
 const std::string built_in = "/LESSONS";
 const std::string teacher = "/teacher";
 const std::string in_use = "/in-use";
@@ -157,9 +158,9 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string lessons_in_use() {
-    if (!is_directory(teacher)) return built_in;
-    lessons_overlay(built_in, teacher, in_use);
+std::string lessons_in_use(const std::string& base) {
+    if (!is_directory(teacher)) return base;
+    lessons_overlay(base, teacher, in_use);
     return in_use;
 }
 
@@ -183,7 +184,7 @@ int main() {
     std::string error;
     if (!parse_page_options(taken(js_page_query()), options, error)) return stop(2, error);
     js_sound_setting(options.volume.value_or(default_volume), options.quiet);
-    std::string dir = lessons_in_use();
+    std::string dir = lessons_in_use(options.lessons.value_or(built_in));
     lessons_set_dir(dir);
     StartIn link;
     if (!start_link(options, dir, link, error) || !start_results(link, error))

@@ -34,6 +34,12 @@ TEST(PageOptions, EachParameterIsTaken) {
         EXPECT_EQ(o.start.value_or(""), c.start);
         EXPECT_EQ(o.program_args, std::vector<std::string>{"quillby"});
     }
+    // The British lessons, which the page puts where --lessons names them.
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse_page_options("?lessons=uk&practice=15", o, error)) << error;
+    EXPECT_EQ(o.lessons.value_or(""), "/LESSONS-UK");
+    EXPECT_EQ(o.start.value_or(""), "practice:15");
 }
 
 TEST(PageOptions, EachBadValueIsRefusedWithItsReason) {
@@ -62,6 +68,10 @@ TEST(PageOptions, EachBadValueIsRefusedWithItsReason) {
          "0 to leave it off"},
         {"two links", "?learn=1&apply=1",
          "the address may name only one of ?learn, ?practice and ?apply"},
+        {"lessons the page has not", "?lessons=fr",
+         "the address's ?lessons=fr is refused: ?lessons takes uk, for the lessons in British "
+         "English"},
+        {"lessons named twice", "?lessons=uk&lessons=uk", "the address names ?lessons twice"},
         {"a value that would upset a terminal, cut short",
          "?volume=%1B[2J%07aaaaaaaaaaaaaaaaaaaaaaaa",
          "the address's ?volume=?[2J?aaaaaaaaaaaaaaaaaaa... is refused: ?volume takes a number "

@@ -16,6 +16,6 @@ struct HostSettings {
     Look look;          // the colours and the blink of the cells
     bool speech = true; // false: R reads nothing aloud
     int speech_rate = speech_rate_default;
-    bool narrow = false; // in a terminal, one column per cell
+    bool narrow = false;                   // in a terminal, one column per cell
     std::string speech_language = "en-US"; // the English the voice reads in: en-US, en-GB
 };

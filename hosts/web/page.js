@@ -118,9 +118,12 @@ const speech = {
     };
     synth.cancel();
     const u = new SpeechSynthesisUtterance(text);
-    u.lang = 'en';
+    // The voice of the lessons' English (en-GB for ?lessons=uk), else any English one.
+    u.lang = lessons.lang;
     u.rate = Math.min(10, Math.max(0.1, rate / 175));
-    const english = voices.find((v) => /^en/i.test(v.lang || ''));
+    const lang = (v) => (v.lang || '').replace('_', '-').toLowerCase();
+    const english = voices.find((v) => lang(v) === lessons.lang.toLowerCase()) ||
+        voices.find((v) => /^en/.test(lang(v)));
     if (english) u.voice = english;
     let spoke = false;
     u.onboundary = (e) => {
@@ -810,10 +813,42 @@ const instantiate = (name, failed) => (imports, receive) => {
 
 // ---- the program ----
 
+// The lessons: the built-in ones, or with ?lessons=uk those in British usage and spelling, read
+// aloud in a British voice, which the program reads from /LESSONS-UK. They come from the server
+// (or from inside the one-file page) only when asked for, before the program starts, so that a
+// first visit sends none of them; the program judges any other value.
+const lessons = {
+  asked: params.get('lessons') === 'uk',
+  lang: params.get('lessons') === 'uk' ? 'en-GB' : 'en-US',
+  files: null,
+  // In a preRun: the program waits for the files.
+  fetch() {
+    if (!this.asked) return;
+    const inside = document.getElementById('lessons-uk');
+    if (inside) {
+      this.files = JSON.parse(inside.textContent);
+      return;
+    }
+    addRunDependency('lessons');
+    fetch('lessons-uk.json').then((r) => {
+      if (!r.ok) throw new Error('status ' + r.status);
+      return r.json();
+    }).then((files) => {
+      this.files = files;
+      removeRunDependency('lessons');
+    }, (e) => host.ended(3, `it could not load the lessons in British English (${e.message})`));
+  },
+  put() {
+    if (this.files) putFiles('/LESSONS-UK', this.files);
+  },
+};
+
 Module.host = host;
 Module.onRuntimeInitialized = () => {
+  lessons.put();
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
-  let state = 'Quillby uses its built-in lessons.';
+  let state = lessons.asked ? 'Quillby uses its built-in lessons in British English.'
+      : 'Quillby uses its built-in lessons.';
   if (files) {
     putFiles('/teacher', files);
     state = 'Quillby uses your own lessons (' + Object.keys(files).sort().join(', ') +
@@ -822,7 +857,7 @@ Module.onRuntimeInitialized = () => {
   if (ignored) state += ` ${ignored} kept entr${ignored === 1 ? 'y that is' : 'ies that are'} not a lesson this page wrote ${ignored === 1 ? 'was' : 'were'} left out: choose the files again.`;
   $('lessons-state').textContent = state;
 };
-Module.preRun = (Module.preRun || []).concat([() => results.beforeStart()]);
+Module.preRun = (Module.preRun || []).concat([() => results.beforeStart(), () => lessons.fetch()]);
 if (pageBuild !== build) {
   host.ended(3, twoBuilds('index.html is not of the build of quillby.js'));
   Module.instantiateWasm = () => ({}); // nothing starts

@@ -23,11 +23,11 @@ import subprocess
 import sys
 
 # The files a start needs, then those fetched when the page first asks for them (the app's
-# manifest and icon, the teachers' checker, a learning platform's side); the worker keeps both
-# kinds.
+# manifest and icon, the teachers' checker, a learning platform's side, the British lessons);
+# the worker keeps both kinds.
 START = ['index.html', 'quillby.js', 'quillby.wasm']
 LATER = ['manifest.webmanifest', 'quillby.svg', 'quillby-check.js', 'quillby-check.wasm',
-         'quillby-platform.js']
+         'quillby-platform.js', 'lessons-uk.json']
 WORKER = 'sw.js'
 # The files whose text names the build; the worker's also holds the list, in a string that
 # the list replaces, quotes and all.

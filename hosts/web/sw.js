@@ -14,7 +14,7 @@
 const version = 'quillby-@QUILLBY_BUILD@';
 const files = '@QUILLBY_FILES@'; // name: [size, the first 32 hex digits of its SHA-256, 1 when a start needs it]
 const types = {html: 'text/html; charset=utf-8', js: 'text/javascript', wasm: 'application/wasm',
-  webmanifest: 'application/manifest+json', svg: 'image/svg+xml'};
+  webmanifest: 'application/manifest+json', svg: 'image/svg+xml', json: 'application/json'};
 
 const ourCopies = (key) => key.startsWith('quillby-');
 

@@ -48,6 +48,18 @@ add_custom_command(OUTPUT ${QUILLBY_WAIT_CALLERS}
   VERBATIM)
 add_custom_target(quillby_wait_callers DEPENDS ${QUILLBY_WAIT_CALLERS})
 
+# The lessons in British usage beside the program, which the page fetches only when its address
+# asks for them (?lessons=uk), and which the one-file page holds inside.
+file(GLOB QUILLBY_WEB_LESSONS_UK CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS-UK/*)
+set(QUILLBY_LESSONS_UK ${CMAKE_CURRENT_BINARY_DIR}/linked/lessons-uk.json)
+add_custom_command(OUTPUT ${QUILLBY_LESSONS_UK}
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/bundle_lessons.py
+    ${CMAKE_CURRENT_SOURCE_DIR}/LESSONS-UK ${QUILLBY_LESSONS_UK}
+  DEPENDS ${QUILLBY_WEB_LESSONS_UK} ${QUILLBY_WEB_DIR}/bundle_lessons.py
+  COMMENT "Putting the British lessons into lessons-uk.json"
+  VERBATIM)
+add_custom_target(quillby_lessons_uk ALL DEPENDS ${QUILLBY_LESSONS_UK})
+
 # The memory: 2.2 MiB of the program's own records, the stack, and a heap that peaks under
 # 100 KiB with the built-in lessons; it grows when a teacher's lessons need more. The run-time
 # reads from Module only what the page sets, and formats with a vsnprintf of its own for the
@@ -155,7 +167,7 @@ endif()
 add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/sw.js
   COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_WEB_LINKED}
     ${QUILLBY_WEB_OUT} ${QUILLBY_WEB_GZIP}
-  DEPENDS quillby_web quillby_web_check ${QUILLBY_WEB_DIR}/served_build.py
+  DEPENDS quillby_web quillby_web_check ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_LESSONS_UK}
   COMMENT "Making the served folder web/"
   VERBATIM)
 add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
@@ -163,7 +175,8 @@ add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
-add_dependencies(quillby_single quillby_wait_callers quillby_single_check quillby_web)
+add_dependencies(quillby_single quillby_wait_callers quillby_single_check quillby_web
+  quillby_lessons_uk)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1)
@@ -171,7 +184,8 @@ quillby_web_minify(quillby_single $<TARGET_FILE:quillby_single> ${QUILLBY_WEB_EN
 add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
     -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check>
-    -DPLATFORM=${QUILLBY_WEB_LINKED}/quillby-platform.js -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -DPLATFORM=${QUILLBY_WEB_LINKED}/quillby-platform.js -DLESSONS_UK=${QUILLBY_LESSONS_UK}
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
     -P ${QUILLBY_WEB_DIR}/single_page.cmake
   VERBATIM)
 

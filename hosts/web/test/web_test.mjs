@@ -54,6 +54,9 @@ const cases = [
   {name: 'link: ?learn=2', keys: '', query: '?learn=2', flags: ['--start', 'learn:2']},
   {name: 'link: ?practice=3, a score', keys: 'Enter Space', query: '?practice=3', flags: ['--start', 'practice:3'], file: true},
   {name: 'link: ?apply=10, back to the menu', keys: 'Esc', query: '?apply=10', flags: ['--start', 'apply:10']},
+  // The lessons in British usage, fetched (or taken from inside the one-file page) when asked for.
+  {name: 'British lessons: the picker on lesson 8', keys: 'l Down Down Down Down Down Down Down', query: '?lessons=uk', lessons: 'LESSONS-UK', file: true},
+  {name: 'British lessons: a link to lesson 15, a score', keys: 'Enter Space', query: '?lessons=uk&practice=15', lessons: 'LESSONS-UK', flags: ['--start', 'practice:15'], file: true},
 ];
 
 let failures = 0, passes = 0;
@@ -128,7 +131,7 @@ async function samePicture(page, expectedPng) {
 
 async function scriptCase(browser, base, c, errors) {
   const label = `${c.name} [${base.startsWith('file:') ? 'file' : 'served'}] (keys: ${c.keys || 'none'})`;
-  const expected = headless(c.keys.replace(/\btap:/g, 'click:'), c.flags);
+  const expected = headless(c.keys.replace(/\btap:/g, 'click:'), c.flags, join(source, c.lessons || 'LESSONS'));
   const page = await open(browser, base + (c.query || ''), errors, c.touch);
   await run(page, c.keys);
   await page.evaluate(() => new Promise(requestAnimationFrame)); // the last picture is on the screen
@@ -358,6 +361,7 @@ async function badLinks(browser, base) {
     ['?mono=yes', 'the address\'s ?mono=yes is refused: ?mono takes no value, or 1 to turn it on, 0 to leave it off'],
     ['?results=on', 'the address\'s ?results=on is refused: ?results takes no value, or 1 to turn it on, 0 to leave it off'],
     ['?volume=5&volume=6', 'the address names ?volume twice'],
+    ['?lessons=fr', 'the address\'s ?lessons=fr is refused: ?lessons takes uk, for the lessons in British English'],
   ];
   for (const [query, message] of links) {
     const page = await open(browser, base + query, []);
@@ -736,7 +740,7 @@ function stubSpeech() {
   window.cancels = 0;
   let timers = [], current = null;
   const synth = {
-    getVoices: () => [{name: 'test voice', lang: 'en-GB'}],
+    getVoices: () => [{name: 'a voice of France', lang: 'fr-FR'}, {name: 'an American voice', lang: 'en-US'}, {name: 'a British voice', lang: 'en_GB'}],
     cancel() {
       ++window.cancels;
       for (const t of timers) clearTimeout(t);
@@ -746,7 +750,7 @@ function stubSpeech() {
       if (u) u.onerror({error: 'interrupted'});
     },
     speak(u) {
-      window.spoken.push({text: u.text, rate: u.rate});
+      window.spoken.push({text: u.text, rate: u.rate, lang: u.lang, voice: u.voice && u.voice.name});
       current = u;
       let at = 0;
       for (const m of u.text.matchAll(/\S+/g)) {
@@ -777,10 +781,10 @@ function throwingSpeech() {
 }
 
 // The words the headless host reads for a script, from its speech log.
-function spokenNatively(keys, flags = []) {
+function spokenNatively(keys, flags = [], lessons = 'LESSONS') {
   const dir = mkdtempSync(join(scratch, 'speech-'));
   const log = join(dir, 'speech.txt');
-  execFileSync(native, ['--headless', '--lessons', join(source, 'LESSONS'), '--keys', keys,
+  execFileSync(native, ['--headless', '--lessons', join(source, lessons), '--keys', keys,
                         '--speech-log', log, ...flags]);
   return readFileSync(log, 'utf8').split('\n').filter(Boolean).map((line) => line.split(' ').slice(2).join(' '));
 }
@@ -807,6 +811,7 @@ async function speechCalls(browser, base, errors) {
   const want = spokenNatively('l Enter r wait:60000').join(' ');
   check('speech: the rule and examples are asked for in one utterance, as natively',
         spoken.length === 1 && spoken[0].text === want && spoken[0].rate === 1, JSON.stringify(spoken) + '\n  expected ' + want);
+  check('speech: the built-in lessons in an American voice', spoken[0].lang === 'en-US' && spoken[0].voice === 'an American voice', JSON.stringify(spoken[0]));
   await page.keyboard.press('r');
   await page.waitForFunction((b) => quillby.screenText().replace(/ticks: \d+\n$/, '') !== b, {timeout: 10000}, before);
   await page.keyboard.press('r');
@@ -814,6 +819,19 @@ async function speechCalls(browser, base, errors) {
   const stopped = await page.evaluate(() => ({spoken: window.spoken.length, cancels: window.cancels}));
   check('speech: R again stops the voice and puts the screen back', stopped.spoken === 2 && stopped.cancels >= 2, JSON.stringify(stopped));
   await page.close();
+
+  // The British lessons in a British voice.
+  const uk = await browser.newPage();
+  watch(uk, errors);
+  await uk.evaluateOnNewDocument(stubSpeech);
+  await uk.goto(base + '?lessons=uk');
+  await run(uk, 'l Down Down Down Down Enter r');
+  await uk.waitForFunction(() => window.spoken.length > 0, {timeout: 10000});
+  const british = await uk.evaluate(() => window.spoken[0]);
+  const wantUk = spokenNatively('l Down Down Down Down Enter r wait:60000', [], 'LESSONS-UK').join(' ');
+  check('speech: the British lessons in a British voice, their words as natively',
+        british.lang === 'en-GB' && british.voice === 'a British voice' && british.text === wantUk, JSON.stringify(british) + '\n  expected ' + wantUk);
+  await uk.close();
 
   // Headless chromium has the speech API and no voice at all: its own speech is used there.
   const chromiums = () => {};
