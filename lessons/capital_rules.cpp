@@ -836,6 +836,15 @@ void mark_runs(Facts& f) {
         mark_run(f, i, j);
         i = j + 1;
     }
+    // A name the text showed to be a person's or a pet's is one wherever it comes again ("Ben
+    // and I", then "I read Ben a book").
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (!f.w(i).cap || f.kind_of[i] != CapitalRule::none || f.cue[i].name != CapitalRule::none)
+            continue;
+        for (size_t k = 0; k < f.size(); ++k)
+            if (f.cue[k].name != CapitalRule::none && f.w(k).base == f.w(i).base)
+                f.cue[i].name = f.cue[k].name;
+    }
 }
 
 // The words a title runs over, from its first capital: capitals and small words, up to the

@@ -332,6 +332,9 @@ TEST(CapitalRules, TheWordsAroundANameTellItsKind) {
         {"I saw Rex, my old dog.", "Rex", 1, CapitalRule::pet},
         {"Then Jake and I ran.", "Jake", 1, CapitalRule::person},
         {"Then Ava laughed.", "Ava", 1, CapitalRule::person},
+        // a name the text showed to be a person's, wherever it comes again
+        {"Ben and I ran. I read Ben a book.", "Ben", 2, CapitalRule::person},
+        {"I read Ben a book.", "Ben", 1, CapitalRule::name},
         // a language, or a word made from a place's name
         {"She speaks Greek.", "Greek", 1, CapitalRule::language},
         {"We ate Greek salad.", "Greek", 1, CapitalRule::nationality},
