@@ -88,10 +88,10 @@ bool move_and_redraw(ParagraphCursor& cursor, KeyCode k, bool marked) {
 }
 
 // The next key; a click that moved the cursor has the line it left drawn again, as a move
-// with the keys would.
-KeyCode wait_for_edit(ParagraphCursor& cursor, bool marked) {
+// with the keys would. With `seen`, the pointer resting on another cell is key::point too.
+KeyCode wait_for_edit(ParagraphCursor& cursor, bool marked, PointerCell* seen = nullptr) {
     const ParagraphCursor before = cursor;
-    KeyCode k = paragraph_wait(cursor, top);
+    KeyCode k = seen ? paragraph_wait_or_point(cursor, top, *seen) : paragraph_wait(cursor, top);
     if (cursor.line != before.line || cursor.column != before.column)
         redraw_line(before.line, marked);
     return k;
@@ -137,9 +137,17 @@ void edit_article(PageScope& page) {
     }
 }
 
-// `?` on a marked letter: its reason on the prompt row. False on a right letter.
-bool tell_why(const ParagraphCursor& cursor) {
-    std::string reason = show_me_reason(article_text, 0, TextKind::article, cursor);
+// `?`: on the prompt row why the marked letter under the cursor is wrong, or on a right one
+// what is still to correct, by rule.
+void tell_why(const ParagraphCursor& cursor) {
+    show_me_row(prompt_attr, show_me_message(article_text, 0, TextKind::article, cursor));
+}
+
+// The pointer resting on a marked letter (a touch held on it): its reason on the prompt row.
+// False anywhere else.
+bool tell_why_at(int16_t col, int16_t row) {
+    const ParagraphCursor cell{col, int16_t(row - top)};
+    std::string reason = show_me_reason(article_text, 0, TextKind::article, cell);
     if (reason.empty()) return false;
     show_me_row(prompt_attr, reason);
     return true;
@@ -159,15 +167,20 @@ void corrections_run() {
     for (int16_t i = 0; i < working_copy.line_count; ++i) draw_marked_line(i);
     show_prompt(correction_prompt);
     ParagraphCursor cursor{0, 0};
-    bool told = false; // the prompt row says why a letter is wrong, until the next key
+    // The pointer resting where it is as the page shows points at nothing yet.
+    PointerCell seen = mouse_pointer_cell();
+    bool told = false; // the prompt row says why a letter is wrong, until the next input
     while (remaining > 0) {
         draw_cursor_cell(cursor, top, correction_cursor_attr);
         main_window.text_attr = line_attr();
-        KeyCode k = wait_for_edit(cursor, true);
+        KeyCode k = wait_for_edit(cursor, true, &seen);
         if (told) show_prompt((std::string(correction_prompt) + ' ').c_str());
         told = false;
-        if (k == '?') {
-            told = tell_why(cursor);
+        if (k == key::point) {
+            told = tell_why_at(input_event.ev_col, input_event.ev_row);
+        } else if (k == '?') {
+            tell_why(cursor);
+            told = true;
         } else if (k != key::enter) {
             move_and_redraw(cursor, k, true);
         } else if (!cell_differs(cursor.line, cursor.column)) {

@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "lessons/action_row.h"
+#include "platform/pc.h"
 #include "sound/effects.h"
 #include "window/main_window.h"
 #include "window/window.h"
@@ -90,9 +91,25 @@ bool cursor_move(ParagraphCursor& cursor, KeyCode key) {
     return true;
 }
 
-KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
+namespace {
+
+// Half a second: a press held longer is a touch held on the letter, not a tap on it.
+constexpr uint16_t hold_ticks = 9;
+
+// Whether the left button, just pressed, is still down half a second after it went down.
+bool left_button_held() {
     for (;;) {
-        KeyCode code = wait_key_or_click();
+        MouseButtonInfo now{};
+        mouse_get_state(now);
+        if ((now.status & 1) == 0) return false;
+        if (uint16_t(bios_tick_count() - input_press_tick) >= hold_ticks) return true;
+        wait_ticks(1);
+    }
+}
+
+KeyCode wait_for_paragraph(ParagraphCursor& cursor, int16_t top, PointerCell* seen) {
+    for (;;) {
+        KeyCode code = seen ? wait_key_click_or_point(*seen) : wait_key_or_click();
         if (code != key::click) return code;
         if (input_event.ev_button != 0) continue; // only the left button (or a tap) acts
         const int16_t row = input_event.ev_row;
@@ -112,9 +129,20 @@ KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
         // A slow double click changes a letter once, and the second press of one that chose
         // this page in a list, or closed a box over it, changes none.
         if (input_click_repeats()) continue;
+        if (seen && left_button_held()) return key::point; // the cell is in input_event
         cursor = {column, line};
         return key::enter; // a double click is one click: its presses came as one
     }
+}
+
+} // namespace
+
+KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top) {
+    return wait_for_paragraph(cursor, top, nullptr);
+}
+
+KeyCode paragraph_wait_or_point(ParagraphCursor& cursor, int16_t top, PointerCell& seen) {
+    return wait_for_paragraph(cursor, top, &seen);
 }
 
 void toggle_case(const ParagraphCursor& cursor) {

@@ -23,6 +23,11 @@ bool cursor_move(ParagraphCursor& cursor, KeyCode key);
 // ENTER); on an action of the action row it is that action's key, Help showing the help at
 // once. Clicks anywhere else are taken and do nothing.
 KeyCode paragraph_wait(ParagraphCursor& cursor, int16_t top);
+// The same, where the page says what lies under the pointer (the correction pass, why a letter
+// is wrong): also key::point, with the cell in input_event's ev_col and ev_row, when the pointer
+// comes to rest on another cell than `seen`, or when the left button is held down on a letter
+// (a touch held on it) instead of clicking it, which changes nothing.
+KeyCode paragraph_wait_or_point(ParagraphCursor& cursor, int16_t top, PointerCell& seen);
 void toggle_case(const ParagraphCursor& cursor);
 
 // The rows of the working copy from row top: what the read key reads of a paragraph.

@@ -344,7 +344,9 @@ KeyCode wait_key_click_or_point(PointerCell& seen) {
             input_event.ev_row = now.row;
             return key::point;
         }
-        if (input_poll() && !took_help()) {
+        const bool taken = input_poll();
+        if (taken && took_read()) continue; // the reading's own: look for the next input
+        if (taken && !took_help()) {
             if (input_event.ev_source == 0) return input_event.ev_key;
             seen = {input_event.ev_col, input_event.ev_row};
             return key::click;

@@ -148,6 +148,7 @@ constexpr HelpLine corrections_lines[] = {
     {"Ctrl+Arrow", "jump a word"},
     {"ENTER", "fix the letter"},
     {"?", "why is it wrong?"},
+    {"Point", "at a letter: why"},
     {"Click", "fix that letter"},
     read_aloud,
     bottom_row,

@@ -398,7 +398,8 @@ TEST(CorrectionPass, ShowMeOnAMarkedLetterSaysWhy) {
         // the word on the action row does what its key does
         {"C-Right C-Right click:12,24", " Lesson 8: Cities and states are names. "},
         {"Down ?", "Lesson 1: Sentences start with capitals."},
-        {"?", correction_prompt},
+        // on a right letter, what is still to correct
+        {"?", "    Missed: 1 sentence start, 1 more    "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -412,6 +413,40 @@ TEST(CorrectionPass, ShowMeOnAMarkedLetterSaysWhy) {
     short_one();
     EXPECT_FALSE(run());
     EXPECT_EQ(made.m().row_text(23), padded("  Lesson 12: Words like of stay small."));
+}
+
+// A pupil with a mouse or a touch screen is told why as well, without changing the letter: the
+// pointer resting on a marked letter, or a touch held on it, puts its reason on the prompt row
+// until the pointer goes elsewhere; a click or a tap still corrects the letter.
+TEST(CorrectionPass, ThePointerOnAMarkedLetterSaysWhyAndChangesNothing) {
+    const std::string prompt = padded(correction_prompt);
+    const struct {
+        const char* label;
+        const char* script;
+        std::string row;
+        const char* first_line; // the working copy's, after the script
+        int marked;
+    } cases[] = {
+        {"resting on the R", "move:6,1", " Lesson 8: Cities and states are names. ", "Go to rome.",
+         2},
+        {"resting on the Y", "move:0,2", "Lesson 1: Sentences start with capitals.", "Go to rome.",
+         2},
+        {"on the R, then on a right letter", "move:6,1 move:1,1", prompt, "Go to rome.", 2},
+        {"on the R, then on the action row", "move:6,1 move:20,24", prompt, "Go to rome.", 2},
+        {"resting on a right letter", "move:1,1", prompt, "Go to rome.", 2},
+        {"a touch held on the R", "down:6,1 wait:700 up:6,1",
+         " Lesson 8: Cities and states are names. ", "Go to rome.", 2},
+        {"a tap on the R", "click:6,1", prompt, "Go to Rome.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bench b(std::string(to_corrections) + " " + c.script);
+        short_one();
+        EXPECT_FALSE(run());
+        EXPECT_EQ(b.m().row_text(23), c.row);
+        EXPECT_EQ(std::string(working_copy.lines[0], 11), c.first_line);
+        EXPECT_EQ(cells_in(b.m(), 0xCE), c.marked);
+    }
 }
 
 namespace {

@@ -90,6 +90,8 @@ const struct {
     {"guided practice: the paragraph", "l Enter Enter", "tom met ann."},
     {"Practice: the paragraph as it stands", "p Enter Enter", "Tom met ann."},
     {"Apply: the article as it stands", "a Enter Right Right Enter", "The trip we went to rome."},
+    {"the correction pass, which also follows the pointer", "a Enter Space x Space x",
+     "the trip we went to rome."},
     {"the score box", "p Enter Space",
      "Your score is 0% You have 1 more to capitalize. Press any key to continue"},
     {"the notice of a missing lesson", "l Down Enter",
