@@ -306,15 +306,16 @@ constexpr int name_lessons[] = {3, 6, 7, 8, 9, 10, 12, 16, 17, 18, 19, 20};
 // ---- the text as one string
 
 struct Word {
-    int begin, end;   // in the flat text
-    std::string low;  // in small letters
-    std::string base; // without a closing 's
-    bool cap;         // its first letter is a capital
+    int begin, end;        // in the flat text
+    std::string_view low;  // in small letters, in the text's small copy
+    std::string_view base; // without a closing 's
+    bool cap;              // its first letter is a capital
     int line;
 };
 
 struct Text {
     std::string s;
+    std::string low;                // s in small letters, which the words' views point into
     std::vector<int16_t> line, col; // of each character of s; col -1 for a line end
     std::vector<std::string> lines; // without their closing blanks
     std::vector<Word> words;
@@ -338,6 +339,8 @@ void flatten(const TextBlock& block, Text& t) {
 
 void find_words(Text& t) {
     const std::string& s = t.s;
+    t.low = s;
+    for (char& c : t.low) c = ascii_to_lower(c);
     for (size_t i = 0; i < s.size();) {
         if (!ascii_is_letter(s[i])) {
             ++i;
@@ -347,11 +350,10 @@ void find_words(Text& t) {
         while (j < s.size() && (ascii_is_letter(s[j]) || (s[j] == '\'' && j + 1 < s.size() &&
                                                           ascii_is_letter(s[j + 1]) && j > i)))
             ++j;
-        Word w{int(i), int(j), "", "", ascii_is_upper(s[i]), t.line[i]};
-        for (size_t k = i; k < j; ++k) w.low += ascii_to_lower(s[k]);
+        Word w{int(i), int(j), {}, {}, ascii_is_upper(s[i]), t.line[i]};
+        w.low = std::string_view(t.low).substr(i, j - i);
         w.base = w.low;
-        if (w.base.size() > 2 && w.base.compare(w.base.size() - 2, 2, "'s") == 0)
-            w.base.resize(w.base.size() - 2);
+        if (w.base.size() > 2 && w.base.substr(w.base.size() - 2) == "'s") w.base.remove_suffix(2);
         t.words.push_back(w);
         i = j;
     }
@@ -570,7 +572,10 @@ bool sentence_mentions(const Facts& f, size_t i, std::string_view word) {
     size_t a = i;
     while (a > 0 && !sentence_start(f, a)) --a;
     for (size_t k = a; k < f.size() && (k == a || !sentence_start(f, k)); ++k)
-        if (f.w(k).base == word || f.w(k).low == std::string(word) + "s") return true;
+        if (f.w(k).base == word ||
+            (f.w(k).low.size() == word.size() + 1 && f.w(k).low.substr(0, word.size()) == word &&
+             f.w(k).low.back() == 's'))
+            return true;
     return false;
 }
 
@@ -601,7 +606,7 @@ CapitalRule language_or_people(const Facts& f, size_t i) {
 
 CapitalRule single_word_kind(const Facts& f, size_t i) {
     const Word& w = f.w(i);
-    const std::string& b = w.base;
+    const std::string_view b = w.base;
     bool period = w.end < int(f.t.s.size()) && f.t.s[size_t(w.end)] == '.';
     if (in(days, b)) return CapitalRule::day;
     if (in(months, b) || (period && in(month_short, b))) return CapitalRule::month;
@@ -786,7 +791,7 @@ void mark_run(Facts& f, size_t a, size_t b) {
     bool one_word = a == b;
     // A word of kind in front: Mount Hood, Lake Tahoe, Loch Ness, the River Thames.
     if (kind == CapitalRule::none && !one_word) {
-        const std::string& front = f.w(first).base;
+        const std::string_view front = f.w(first).base;
         if (front == "mount" || front == "mt") kind = CapitalRule::mountain;
         if (front == "lake" || front == "loch") kind = CapitalRule::lake;
         if (front == "river") kind = CapitalRule::river;
@@ -888,7 +893,7 @@ bool opens_title(const Facts& f, size_t i) {
     if (gap.find_first_not_of(" \n\"") != std::string_view::npos) return false;
     bool quoted = gap.find('"') != std::string_view::npos && quotation_start(f, i);
     if (i == 0) return quoted && quotes_a_title(f, i);
-    const std::string& before = f.w(i - 1).low;
+    const std::string_view before = f.w(i - 1).low;
     if (quoted && (in(title_verbs, before) || in(work_words, before))) return true;
     // "the book Socks", not "we play" at the end of a line
     if (in(work_words, before)) return i >= 2 && in(before_a_work, f.w(i - 2).low);
