@@ -441,6 +441,19 @@ TEST(CapitalRules, ReasonsFitTheMessageRowAndKeysReadBack) {
     }
     CapitalRule unknown;
     EXPECT_FALSE(capital_rule_from_key("weekday", unknown));
+    // A results file written before the rules were told apart holds these: each reads back as
+    // the rule of that name, lessons 1 to 20 in order, then "name".
+    const char* const kept[] = {
+        "sentence-start", "i",          "person",       "day",          "month",    "holiday",
+        "street",         "city-state", "country",      "building",     "letter",   "title",
+        "quotation",      "poem-line",  "person-title", "organization", "landform", "brand",
+        "sacred",         "language",   "name"};
+    for (int r = 0; r < int(std::size(kept)); ++r) {
+        CapitalRule rule = CapitalRule::none;
+        EXPECT_TRUE(capital_rule_from_key(kept[r], rule)) << kept[r];
+        EXPECT_EQ(int(rule), r + 1) << kept[r];
+        EXPECT_EQ(capital_rule_lesson(rule), r < 20 ? r + 1 : 0) << kept[r];
+    }
     EXPECT_EQ(capital_rule_reason(CapitalRule::day), "Lesson 4: Days of the week get capitals.");
     EXPECT_EQ(capital_reason_text(SmallReason::season), "Lesson 5: Seasons stay small.");
 }
