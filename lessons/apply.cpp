@@ -104,8 +104,9 @@ void show_prompt(const char* text) {
 // The score box for one try; true when the article is perfect.
 bool score_try(int16_t attempt, const char* message) {
     const RuleTally by_rule = capital_tally(working_copy, article_text, 0, TextKind::article);
+    const RuleCounts in_text = rule_counts_of(article_text, 0, TextKind::article);
     results_note_score(Activity::apply, 0, 0, attempt, score_count(working_copy, article_text),
-                       &by_rule);
+                       &by_rule, &in_text);
     return score_show(working_copy, article_text, 2, message, 1) == 1;
 }
 

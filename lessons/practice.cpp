@@ -120,8 +120,10 @@ bool edit_paragraph(int16_t j, int16_t top, PageScope& page) {
         } else if (k == key::space) {
             const RuleTally by_rule =
                 capital_tally(working_copy, lesson.practice[j], lesson_number, TextKind::paragraph);
+            const RuleCounts in_text =
+                rule_counts_of(lesson.practice[j], lesson_number, TextKind::paragraph);
             results_note_score(Activity::practice, j + 1, lesson.practice_count, ++attempt,
-                               score_count(working_copy, lesson.practice[j]), &by_rule);
+                               score_count(working_copy, lesson.practice[j]), &by_rule, &in_text);
             if (score_show(working_copy, lesson.practice[j], 4, "Press any key to continue", 0))
                 return true;
             if (!scored) page.change(paragraph_page(top, true));

@@ -56,9 +56,10 @@ void results_begin(int16_t number, const char* title) {
 }
 
 void results_note_score(Activity activity, int16_t paragraph, int16_t paragraphs, int16_t attempt,
-                        const ScoreCounts& counts, const RuleTally* by_rule) {
+                        const ScoreCounts& counts, const RuleTally* by_rule,
+                        const RuleCounts* in_text) {
     note({activity, current_number, current_title, paragraph, paragraphs, attempt,
-          score_percent(counts), counts.right, counts.wrong, counts.missed, by_rule});
+          score_percent(counts), counts.right, counts.wrong, counts.missed, by_rule, in_text});
 }
 
 void results_note_finished(Activity activity, int16_t right, int16_t wrong) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lessons/capital_rules.h"
+#include "lessons/rule_counts.h"
 #include "lessons/score.h"
 
 enum class Activity : uint8_t { learn, practice, apply, corrections };
@@ -26,6 +27,8 @@ struct ResultRecord {
     int16_t missed;     // capitals still to put in
     // Practice and Apply: the capitals missed and the small letters made capital, by rule
     const RuleTally* by_rule = nullptr;
+    // Practice and Apply: what the text asked for by rule, so that what was right is known too
+    const RuleCounts* in_text = nullptr;
 };
 
 using ResultKeeper = void (*)(const ResultRecord& record);
@@ -38,7 +41,8 @@ bool results_kept();
 void results_begin(int16_t number, const char* title);
 // A score box about to be shown for these counts.
 void results_note_score(Activity activity, int16_t paragraph, int16_t paragraphs, int16_t attempt,
-                        const ScoreCounts& counts, const RuleTally* by_rule = nullptr);
+                        const ScoreCounts& counts, const RuleTally* by_rule = nullptr,
+                        const RuleCounts* in_text = nullptr);
 // Learn or the correction pass finished.
 void results_note_finished(Activity activity, int16_t right, int16_t wrong);
 

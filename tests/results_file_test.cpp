@@ -120,20 +120,26 @@ TEST(ResultsFile, ARowHoldsEveryColumn) {
     ResultRecord corrections = {Activity::corrections, 3, "A \x82t\xE9", 0, 0, 0, -1, 5, 1, 0};
     EXPECT_EQ(
         results_row("2026-03-09T14:05:00+01:00", "ann", practice),
-        "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1,\n");
+        "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1,,\n");
     // The title's characters as the screen shows them.
     EXPECT_EQ(
         results_row("2026-03-09T14:05:00+01:00", "ann", corrections),
-        "2026-03-09T14:05:00+01:00,\"ann\",Corrections,3,\"A \xc3\xa9t\xce\x98\",,,,5,1,0,\n");
-    // The capitals missed and made by rule, at the end.
+        "2026-03-09T14:05:00+01:00,\"ann\",Corrections,3,\"A \xc3\xa9t\xce\x98\",,,,5,1,0,,\n");
+    // The capitals missed and made by rule, then what the text asked for, at the end.
     RuleTally tally{};
     tally.missed[int(CapitalRule::day)] = 2;
     tally.missed[int(CapitalRule::sentence_start)] = 1;
     tally.wrong[int(SmallReason::season)] = 1;
     practice.by_rule = &tally;
+    RuleCounts in_text{};
+    in_text.capitals[int(CapitalRule::day)] = 3;
+    in_text.capitals[int(CapitalRule::sentence_start)] = 2;
+    in_text.tempting[int(SmallReason::season)] = 1;
+    practice.in_text = &in_text;
     EXPECT_EQ(results_row("2026-03-09T14:05:00+01:00", "ann", practice),
               "2026-03-09T14:05:00+01:00,\"ann\",Practice,2,\"The pronoun I\",1 of 3,4,50,2,1,1,"
-              "missed sentence-start=1 day=2 made season=1\n");
+              "missed sentence-start=1 day=2 made season=1,"
+              "capitals sentence-start=2 day=3 small season=1\n");
 }
 
 // The last field read back; rows written before it (eleven fields) still read, with nothing
@@ -163,6 +169,8 @@ TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
         {"a count past any row's", start + ",missed day=10000", RowKind::result, false, 0, 0, 0},
         {"the header", results_header, RowKind::header, true, 0, 0, 0},
         {"the header of before", results_header_before_rules, RowKind::header, true, 0, 0, 0},
+        {"the header before in_text", results_header_before_in_text, RowKind::header, true, 0, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -179,7 +187,44 @@ TEST(ResultsFile, TheByRuleFieldReadsBackAndOldRowsStillRead) {
     }
 }
 
-// A file begun before the by_rule column is appended to as it is.
+// What the text asked for read back: its capitals and its tempting small letters by rule, for
+// what the pupil got right; rows written before the field (twelve fields or eleven) still read,
+// with nothing in it, and a field of another form counts nothing and loses nothing else.
+TEST(ResultsFile, TheInTextFieldReadsBackAndOldRowsStillRead) {
+    const std::string start =
+        "2026-03-09T14:05:00+01:00,\"ann\",Practice,4,\"Days\",1 of 3,1,50,2,1,1,missed day=1";
+    const struct {
+        const char* label;
+        std::string line;
+        bool read; // the in_text field
+        int days, sentence_starts, seasons;
+    } cases[] = {
+        {"a row of today", start + ",capitals sentence-start=2 day=3 small season=1", true, 3, 2,
+         1},
+        {"only small letters", start + ",small season=2", true, 0, 0, 2},
+        {"an empty field", start + ",", true, 0, 0, 0},
+        {"a row written before the field", start, true, 0, 0, 0},
+        {"a part of by_rule's", start + ",missed day=3", false, 0, 0, 0},
+        {"a reason among the capitals", start + ",capitals season=1", false, 0, 0, 0},
+        {"a rule named twice", start + ",capitals day=1 day=2", false, 0, 0, 0},
+        {"a count of nothing", start + ",capitals day=0", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResultRow row;
+        RowReader reader;
+        ASSERT_EQ(read_result_row(c.line, row, reader), RowKind::result) << reader.why;
+        EXPECT_EQ(row.in_text_read, c.read);
+        EXPECT_EQ(row.in_text.capitals[int(CapitalRule::day)], c.days);
+        EXPECT_EQ(row.in_text.capitals[int(CapitalRule::sentence_start)], c.sentence_starts);
+        EXPECT_EQ(row.in_text.tempting[int(SmallReason::season)], c.seasons);
+        EXPECT_TRUE(row.by_rule_read);
+        EXPECT_EQ(row.by_rule.missed[int(CapitalRule::day)], 1);
+        EXPECT_EQ(row.score, 50);
+    }
+}
+
+// A file begun before the by_rule column, or before the in_text one, is appended to as it is.
 TEST(ResultsFile, AFileWithTheOldHeaderIsAppendedTo) {
     std::string path = temp_dir() + "/old.csv";
     const std::string old = std::string(results_header_before_rules) +
@@ -192,7 +237,16 @@ TEST(ResultsFile, AFileWithTheOldHeaderIsAppendedTo) {
     std::string text = read_text(path);
     EXPECT_EQ(text.substr(0, old.size()), old);
     EXPECT_EQ(without_time(lines_of(text).back()),
-              "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1,");
+              "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1,,");
+    const std::string before = std::string(results_header_before_in_text) +
+                               "\n2026-03-09T14:05:00+01:00,\"ann\",Learn,1,\"x\",,,,3,0,0,\n";
+    write_text(path, before);
+    ASSERT_TRUE(results_file_open(path, "bob", error)) << error;
+    EXPECT_TRUE(results_file_append(practice_record(1, 2)));
+    EXPECT_EQ(results_file_close(stderr), 0);
+    text = read_text(path);
+    EXPECT_EQ(text.substr(0, before.size()), before);
+    EXPECT_EQ(lines_of(text).size(), 3u);
 }
 
 TEST(ResultsFile, TimesCarryTheirOffset) {
@@ -275,7 +329,7 @@ TEST(ResultsFile, ANewFileGetsTheHeaderAndAnOldOneIsOnlyAppendedTo) {
     EXPECT_EQ(second.substr(0, first.size()), first);
     lines = lines_of(second);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1,");
+    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,1,\"The pronoun I\",1 of 3,2,50,2,1,1,,");
 }
 
 TEST(ResultsFile, ATornLastLineDoesNotJoinTheNextRow) {
@@ -290,7 +344,7 @@ TEST(ResultsFile, ATornLastLineDoesNotJoinTheNextRow) {
     EXPECT_EQ(text.substr(0, torn.size() + 1), torn + "\n");
     std::vector<std::string> lines = lines_of(text);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,4,\"The pronoun I\",1 of 3,1,50,2,1,1,");
+    EXPECT_EQ(without_time(lines[2]), "\"bob\",Practice,4,\"The pronoun I\",1 of 3,1,50,2,1,1,,");
 }
 
 // Eight writers at once, a thousand rows each: every row arrives whole, exactly once.
@@ -478,13 +532,15 @@ TEST(ResultsFile, AScriptedSessionWritesARowForEachScoreAndEachFinish) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = lines_of(read_text(path));
     const std::vector<std::string> expected = {
-        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,1,0,0,0,1,missed name=1",
-        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,2,100,1,0,0,",
-        "\"tess\",Practice,1,\"The first word of a sentence\",2 of 2,1,100,1,0,0,",
-        "\"tess\",Apply,1,\"Go Home\",,1,0,0,0,3,missed title=2 name=1",
-        "\"tess\",Apply,1,\"Go Home\",,2,33,1,0,2,missed title=1 name=1",
-        "\"tess\",Corrections,1,\"Go Home\",,,,2,1,0,",
-        "\"tess\",Learn,1,\"The first word of a sentence\",,,,2,1,0,",
+        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,1,0,0,0,1,missed name=1,"
+        "capitals name=1",
+        "\"tess\",Practice,1,\"The first word of a sentence\",1 of 2,2,100,1,0,0,,capitals name=1",
+        "\"tess\",Practice,1,\"The first word of a sentence\",2 of 2,1,100,1,0,0,,"
+        "capitals sentence-start=1",
+        "\"tess\",Apply,1,\"Go Home\",,1,0,0,0,3,missed title=2 name=1,capitals title=2 name=1",
+        "\"tess\",Apply,1,\"Go Home\",,2,33,1,0,2,missed title=1 name=1,capitals title=2 name=1",
+        "\"tess\",Corrections,1,\"Go Home\",,,,2,1,0,,",
+        "\"tess\",Learn,1,\"The first word of a sentence\",,,,2,1,0,,",
     };
     ASSERT_EQ(lines.size(), expected.size() + 1) << read_text(path);
     EXPECT_EQ(lines[0], results_header);
@@ -540,14 +596,17 @@ TEST(ResultsFile, AHandEditedByRuleFieldKeepsTheRowsScoreAndMark) {
     std::string path = temp_dir() + "/class.csv";
     const std::string t = "2026-03-09T14:05:00+01:00";
     write_text(path, header + t + ",\"tess\",Apply,3,\"x\",,1,100,3,0,0,missed day=2 day=3\n" + t +
-                         ",\"tess\",Practice,4,\"x\",1 of 1,1,100,2,0,0,missed Day=1\n");
+                         ",\"tess\",Practice,4,\"x\",1 of 1,1,100,2,0,0,missed Day=1\n" + t +
+                         ",\"tess\",Practice,5,\"x\",1 of 1,1,100,2,0,0,,capitals day=a\n");
     using Marks = std::set<std::pair<Activity, int16_t>>;
     auto marks = results_file_marks(path, "tess");
-    const Marks expected = {{Activity::apply, int16_t(3)}, {Activity::practice, int16_t(4)}};
+    const Marks expected = {{Activity::apply, int16_t(3)},
+                            {Activity::practice, int16_t(4)},
+                            {Activity::practice, int16_t(5)}};
     EXPECT_EQ(Marks(marks.begin(), marks.end()), expected);
     RunResult r = run_plain({"--report", path});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(": 2 rows of 1 pupil\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 3 rows of 1 pupil\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  Apply          3  x             1   100   100"), std::string::npos)
         << r.out;
     for (int line : {2, 3})
@@ -555,6 +614,9 @@ TEST(ResultsFile, AHandEditedByRuleFieldKeepsTheRowsScoreAndMark) {
                              ": warning: the by_rule field is not of the form"),
                   std::string::npos)
             << r.err;
+    EXPECT_NE(r.err.find(path + ":4: warning: the in_text field is not of the form"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(ResultsFile, ThePupilIsTheLoginNameUnlessNamed) {

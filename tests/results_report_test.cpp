@@ -35,7 +35,7 @@ TEST(ResultsReport, RowsAreReadBackOrRefusedWithTheReason) {
         {"a row with a UTC time", with_field(0, "2026-03-09T08:05:00Z"), RowKind::result, ""},
         {"a row cut short", std::string(good).substr(0, 40), RowKind::unreadable, "fields"},
         {"a row cut inside a quote", std::string(good).substr(0, 29), RowKind::unreadable, "quote"},
-        {"a field too many", std::string(good) + ",,7", RowKind::unreadable, "more than 12"},
+        {"a field too many", std::string(good) + ",,,7", RowKind::unreadable, "more than 13"},
         {"no offset in the time", with_field(0, "2026-03-09T09:05:00"), RowKind::unreadable,
          "time"},
         {"an empty pupil", with_field(1, "\"\""), RowKind::unreadable, "pupil"},
@@ -100,10 +100,10 @@ TEST(ResultsReport, ATablePerPupilAndAWarningForEachRowSkipped) {
                   "  <b>Bob</b> & \"co\"                60*\n"
                   "  =cmd|' /C calc'!A0          26\n"
                   "  ann                 100*\n");
-    EXPECT_EQ(r.err, "quillby: " + fixture + ":6: warning: row skipped: only 1 of the 12 fields\n" +
+    EXPECT_EQ(r.err, "quillby: " + fixture + ":6: warning: row skipped: only 1 of the 13 fields\n" +
                          "quillby: " + fixture +
                          ":10: warning: row skipped: a score that is not 0 to 100\n" + "quillby: " +
-                         fixture + ":14: warning: row skipped: only 3 of the 12 fields\n");
+                         fixture + ":14: warning: row skipped: only 3 of the 13 fields\n");
 }
 
 TEST(ResultsReport, WhatCannotBeReadOrWrittenIsOneLineAndAStatus) {
@@ -221,7 +221,7 @@ TEST(ResultsReport, AFileOfAnotherKindGivesAFewWarningsAndItsRows) {
     std::string expected = at + ":2: warning: row skipped: longer than 4096 bytes\n";
     for (int line = 3; line <= 11; ++line)
         expected +=
-            at + ":" + std::to_string(line) + ": warning: row skipped: only 2 of the 12 fields\n";
+            at + ":" + std::to_string(line) + ": warning: row skipped: only 2 of the 13 fields\n";
     expected += at + ": warning: 3 more rows skipped\n";
     EXPECT_EQ(r.err, expected);
 }

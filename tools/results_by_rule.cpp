@@ -21,25 +21,23 @@ const char* reason_key(int r) {
     return capital_reason_key(SmallReason(r));
 }
 
-} // namespace
+// A field of two parts, each a word and then key=count items: counts of rules in the first,
+// of reasons in the second.
+struct Parts {
+    const char* rules_word;
+    int16_t* rules;
+    const char* reasons_word;
+    int16_t* reasons;
+};
 
-std::string by_rule_field(const RuleTally* tally) {
-    std::string out;
-    if (!tally) return out;
-    add_counts(out, "missed", tally->missed, capital_rule_count, rule_key);
-    add_counts(out, "made", tally->wrong, capital_reason_count, reason_key);
-    return out;
-}
-
-bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
-    tally = RuleTally{};
-    enum { none, missed, made } part = none;
+bool parse_parts(std::string_view field, const Parts& parts) {
+    enum { none, rules, reasons } part = none;
     while (!field.empty()) {
         size_t end = field.find(' ');
         std::string_view word = field.substr(0, end);
         field = end == std::string_view::npos ? std::string_view() : field.substr(end + 1);
-        if (word == "missed" || word == "made") {
-            part = word == "missed" ? missed : made;
+        if (word == parts.rules_word || word == parts.reasons_word) {
+            part = word == parts.rules_word ? rules : reasons;
             continue;
         }
         size_t eq = word.find('=');
@@ -52,12 +50,40 @@ bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
         SmallReason reason;
         // A rule named twice (a hand edit) would have one count or the other taken silently.
         int16_t* count = nullptr;
-        if (part == missed && capital_rule_from_key(key, rule))
-            count = &tally.missed[int(rule)];
-        else if (part == made && capital_reason_from_key(key, reason))
-            count = &tally.wrong[int(reason)];
+        if (part == rules && capital_rule_from_key(key, rule))
+            count = &parts.rules[int(rule)];
+        else if (part == reasons && capital_reason_from_key(key, reason))
+            count = &parts.reasons[int(reason)];
         if (!count || *count != 0) return false;
         *count = int16_t(n);
     }
     return true;
+}
+
+} // namespace
+
+std::string by_rule_field(const RuleTally* tally) {
+    std::string out;
+    if (!tally) return out;
+    add_counts(out, "missed", tally->missed, capital_rule_count, rule_key);
+    add_counts(out, "made", tally->wrong, capital_reason_count, reason_key);
+    return out;
+}
+
+bool parse_by_rule_field(std::string_view field, RuleTally& tally) {
+    tally = RuleTally{};
+    return parse_parts(field, {"missed", tally.missed, "made", tally.wrong});
+}
+
+std::string in_text_field(const RuleCounts* counts) {
+    std::string out;
+    if (!counts) return out;
+    add_counts(out, "capitals", counts->capitals, capital_rule_count, rule_key);
+    add_counts(out, "small", counts->tempting, capital_reason_count, reason_key);
+    return out;
+}
+
+bool parse_in_text_field(std::string_view field, RuleCounts& counts) {
+    counts = RuleCounts{};
+    return parse_parts(field, {"capitals", counts.capitals, "small", counts.tempting});
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 const char results_header[] =
+    "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed,by_rule,in_text";
+const char results_header_before_in_text[] =
     "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed,by_rule";
 const char results_header_before_rules[] =
     "time,pupil,activity,number,title,paragraph,try,score,right,wrong,missed";
@@ -91,6 +93,8 @@ std::string results_row(const std::string& time, const std::string& pupil, const
     append_number(out, r.missed);
     out += ',';
     out += by_rule_field(r.by_rule);
+    out += ',';
+    out += in_text_field(r.in_text);
     out += '\n';
     return out;
 }

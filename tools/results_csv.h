@@ -9,7 +9,9 @@
 #include <string_view>
 
 extern const char results_header[];
-// The header of files written before the by_rule column; such files are read and appended to.
+// The headers of files written before the in_text column and before the by_rule one; such
+// files are read and appended to.
+extern const char results_header_before_in_text[];
 extern const char results_header_before_rules[];
 
 const char* activity_name(Activity activity);

@@ -105,7 +105,9 @@ bool starts_with_header(int fd) {
     if (n <= 0) return n == 0;
     std::string_view start(buffer, size_t(n));
     if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
-    return starts_with(start, results_header) || starts_with(start, results_header_before_rules);
+    return starts_with(start, results_header) ||
+           starts_with(start, results_header_before_in_text) ||
+           starts_with(start, results_header_before_rules);
 }
 
 // Which permission the teacher must give, where a pupil may not append to the class's file.

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int field_count = 12;
+constexpr int field_count = 13;
+constexpr int field_count_before_in_text = 12;
 constexpr int field_count_before_rules = 11;
 
 // An empty field gives -1.
@@ -108,7 +109,8 @@ bool split_fields(std::string_view line, std::string_view* fields, RowReader& r)
             i = end;
         }
         if (i >= line.size()) {
-            if (f + 1 != field_count && f + 1 != field_count_before_rules) {
+            if (f + 1 != field_count && f + 1 != field_count_before_in_text &&
+                f + 1 != field_count_before_rules) {
                 r.why = "only " + std::to_string(f + 1) + " of the " + std::to_string(field_count) +
                         " fields";
                 return false;
@@ -127,7 +129,9 @@ std::string_view without_neutral_prefix(std::string_view s) {
 } // namespace
 
 RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader) {
-    if (line == results_header || line == results_header_before_rules) return RowKind::header;
+    if (line == results_header || line == results_header_before_in_text ||
+        line == results_header_before_rules)
+        return RowKind::header;
     if (line.size() > results_line_limit) {
         reader.why = "longer than " + std::to_string(results_line_limit) + " bytes";
         return RowKind::unreadable;
@@ -153,6 +157,8 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
         return bad("a count that is not a number");
     row.by_rule_read = parse_by_rule_field(f[11], row.by_rule);
     if (!row.by_rule_read) row.by_rule = RuleTally{};
+    row.in_text_read = parse_in_text_field(f[12], row.in_text);
+    if (!row.in_text_read) row.in_text = RuleCounts{};
     bool scored = row.activity == Activity::practice || row.activity == Activity::apply;
     if (scored && (row.score < 0 || row.attempt < 0)) return bad("a score box without its score");
     if (row.activity == Activity::practice && row.paragraph < 0)

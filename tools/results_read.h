@@ -3,6 +3,7 @@
 
 #include "lessons/capital_rules.h"
 #include "lessons/results.h"
+#include "lessons/rule_counts.h"
 
 #include <atomic>
 #include <functional>
@@ -19,6 +20,8 @@ struct ResultRow {
     // False when the by_rule field is not of its form (a hand edit): it counts nothing, and
     // the rest of the row, its score and the mark it gives, is read all the same.
     bool by_rule_read = true;
+    RuleCounts in_text;       // empty in rows written before it
+    bool in_text_read = true; // as by_rule_read, for the in_text field
 };
 enum class RowKind { result, header, unreadable };
 struct RowReader {

@@ -34,6 +34,11 @@ bool read_file(const std::string& file, const std::string& owner_file, const Row
                                  "quillby: %s:%ld: warning: the by_rule field is not of the form "
                                  "\"missed day=2 made season=1\"; the rest of the row is read\n",
                                  file.c_str(), number);
+                if (!row.in_text_read && ++read.in_text_unread <= warnings_shown)
+                    std::fprintf(warn,
+                                 "quillby: %s:%ld: warning: the in_text field is not of the form "
+                                 "\"capitals day=3 small season=1\"; the rest of the row is read\n",
+                                 file.c_str(), number);
                 break;
             case RowKind::header: break;
             case RowKind::unreadable:
@@ -81,6 +86,10 @@ bool for_each_result(const std::string& path, const RowSeen& seen, RowsRead& rea
         std::fprintf(warn, "quillby: %s: warning: %ld more by_rule field%s not read\n",
                      path.c_str(), read.by_rule_unread - warnings_shown,
                      read.by_rule_unread - warnings_shown == 1 ? "" : "s");
+    if (read.in_text_unread > warnings_shown)
+        std::fprintf(warn, "quillby: %s: warning: %ld more in_text field%s not read\n",
+                     path.c_str(), read.in_text_unread - warnings_shown,
+                     read.in_text_unread - warnings_shown == 1 ? "" : "s");
     if (read.skipped > warnings_shown)
         std::fprintf(warn, "quillby: %s: warning: %ld more rows skipped\n", path.c_str(),
                      read.skipped - warnings_shown);

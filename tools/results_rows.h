@@ -12,6 +12,7 @@
 struct RowsRead {
     long skipped = 0;        // lines that are no row
     long by_rule_unread = 0; // rows read without their by_rule field
+    long in_text_unread = 0; // and without their in_text field
     long unread_files = 0;   // files of a class folder that could not be read
 };
 using RowSeen = std::function<void(const std::string& file, long line, const ResultRow& row)>;
