@@ -1,12 +1,23 @@
 #include "app/run.h"
 
+#include "lessons/mastery.h"
 #include "shell/program.h"
 #include "sound/effects.h"
 
+#include <ctime>
 #include <exception>
 #include <vector>
 
 namespace {
+
+// Today in the pupil's own time zone, as the rows' dates are written: review spaces what it
+// brings back over these days.
+int32_t local_day() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return mastery_day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
 
 // Runs the program with its own arguments, argv[0] first.
 int run_program(const std::vector<std::string>& program_args, std::string& fault) {
@@ -14,6 +25,7 @@ int run_program(const std::vector<std::string>& program_args, std::string& fault
     argv.reserve(program_args.size() + 1);
     for (const std::string& a : program_args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    mastery_set_today(local_day());
     int status = 0;
 #if __cpp_exceptions
     try {

@@ -15,6 +15,7 @@
 #include "tools/progress.h"
 #include "tools/pupil_name.h"
 #include "tools/results_csv.h"
+#include "tools/results_mastery.h"
 #include "tools/results_read.h"
 
 #include <emscripten.h>
@@ -79,9 +80,10 @@ std::string taken(char* text) {
 std::string results_pupil;
 Progress progress;
 
-// What a platform keeps between visits: the marks and the best scores.
+// What a platform keeps between visits: the marks, the best scores and the mastery of each
+// rule.
 std::string kept_for_platform() {
-    return marks_text() + ";" + progress_text(progress);
+    return marks_text() + ";" + progress_text(progress) + ";" + mastery_text(mastery_now());
 }
 
 void keep_result(const ResultRecord& record) {
@@ -104,16 +106,21 @@ void start_progress(const StartIn& link, const std::string& kept) {
     progress_read(progress, kept);
 }
 
-// The marks of this pupil's rows, read as --results reads its file.
+// The marks and the mastery of this pupil's rows, read as --results reads its file.
 void marks_from_rows(std::string_view rows, const std::string& pupil) {
+    Mastery mastery{};
     RowReader reader;
+    ResultRow row;
     std::pair<Activity, int16_t> mark;
     while (!rows.empty()) {
         size_t end = rows.find('\n');
-        if (result_row_mark(rows.substr(0, end), pupil, reader, mark))
-            results_mark(mark.first, mark.second);
+        if (pupil_result_row(rows.substr(0, end), pupil, reader, row)) {
+            if (result_mark(row, mark)) results_mark(mark.first, mark.second);
+            mastery_fold_row(mastery, row);
+        }
         rows = end == std::string_view::npos ? std::string_view() : rows.substr(end + 1);
     }
+    mastery_set(mastery);
 }
 
 // False with the reason when the pupil's name cannot be used. A platform's name for its
@@ -127,6 +134,7 @@ bool start_results(const StartIn& link, std::string& error) {
     marks_from_rows(taken(js_results_kept(0)), results_pupil);
     std::string kept = taken(js_results_kept(1));
     marks_from_text(kept);
+    if (kept.find(";M") != std::string::npos) mastery_set(mastery_from_text(kept));
     start_progress(link, kept);
     results_install(keep_result);
     return true;

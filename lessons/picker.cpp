@@ -1,6 +1,7 @@
 #include "lessons/picker.h"
 
 #include "lessons/help_topics.h"
+#include "lessons/mastery.h"
 #include "lessons/page.h"
 #include "lessons/store.h"
 #include "screen/input.h"
@@ -125,6 +126,19 @@ void draw_mark(int16_t bar_col, int16_t row, bool finished, int16_t bg) {
     win_put_char(finished_mark, main_window);
 }
 
+// In Practice's picker, after the label, in a column the page leaves empty: the lesson's rule
+// is mastered.
+constexpr uint8_t mastered_mark = '*';
+constexpr int16_t mastered_mark_offset = 10; // from the label's first column
+
+void draw_mastered(const EntryPlace& place, int16_t number, int16_t bg) {
+    if (mastery_state(mastery_now().rules[number]) != RuleState::mastered) return;
+    win_set_colour(colour(bg, yellow), main_window);
+    main_window.cur_col = int16_t(place.label_col + mastered_mark_offset);
+    main_window.cur_row = place.row;
+    win_put_char(mastered_mark, main_window);
+}
+
 void draw_bar(int16_t col, int16_t row, bool current, int16_t bg) {
     win_set_colour(colour(bg, current ? bright_white : light_grey), main_window);
     win_text_at(col, row, select_bar, main_window);
@@ -136,6 +150,8 @@ void draw_lesson_labels(int16_t fg, int16_t bg, Activity marks) {
         if (entry < lesson_menu_entry)
             draw_mark(place.bar_col, place.row,
                       results_kept() && results_marked(marks, int16_t(entry + 1)), bg);
+        if (entry < lesson_menu_entry && marks == Activity::practice && results_kept())
+            draw_mastered(place, int16_t(entry + 1), bg);
         win_set_colour(colour(bg, uint16_t(fg)), main_window);
         main_window.cur_col = place.label_col;
         main_window.cur_row = place.row;

@@ -1,5 +1,6 @@
 #include "lessons/results.h"
 
+#include "lessons/mastery.h"
 #include "lessons/store.h"
 
 #include <array>
@@ -34,6 +35,7 @@ bool* mark_of(Activity activity, int16_t number) {
 }
 
 void note(const ResultRecord& r) {
+    mastery_note(r); // kept for the run whether or not results are
     if (!keeper) return;
     if (results_finishes(r.activity, r.score, r.paragraph, r.paragraphs))
         results_mark(r.activity, r.number);
@@ -82,11 +84,15 @@ void results_mark(Activity activity, int16_t number) {
     if (bool* mark = mark_of(activity, number)) *mark = true;
 }
 
-bool results_marked(Activity activity, int16_t number) {
+void results_arrive() {
     if (MarksPending fetch = pending) {
         pending = nullptr;
         fetch();
     }
+}
+
+bool results_marked(Activity activity, int16_t number) {
+    results_arrive();
     const bool* mark = mark_of(activity, number);
     return mark && *mark;
 }

@@ -55,9 +55,11 @@ bool results_marked(Activity activity, int16_t number);
 constexpr uint8_t finished_mark = 0xFB; // a check mark in the screen's character set
 
 // Marks still being read (from a results file, say) arrive through `fetch`, called once when
-// a mark is first looked at.
+// a mark or the pupil's mastery (lessons/mastery.h) is first looked at, or before the first
+// result of the run is noted.
 using MarksPending = void (*)();
 void results_marks_pending(MarksPending fetch);
+void results_arrive();
 
 // A class's names for the pupil to take theirs from as the program starts, and who takes the
 // choice (the keeper of that pupil's results): it answers empty, or why the results cannot be

@@ -58,6 +58,7 @@ constexpr HelpLine lesson_picker_lines[] = {
     {nullptr, "The bright bar shows your lesson."},
     {nullptr, "The top line tells its subject."},
     {nullptr, "\xFB in front: you have finished it."},
+    {nullptr, "* after it: you know its rule."},
     blank,
     leave,
 };

@@ -4,6 +4,7 @@
 
 #include "lessons/action_row.h"
 #include "lessons/activities.h"
+#include "lessons/mastery.h"
 #include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/pupil_picker.h"
@@ -164,6 +165,7 @@ void program_reset() {
     timer_reset();
     snd_reset();
     results_reset();
+    mastery_reset();
     action_row_reset();
 }
 

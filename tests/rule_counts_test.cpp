@@ -65,8 +65,8 @@ TEST(RuleCounts, EachCapitalByItsRuleAndEachTemptingSmallWordByItsReason) {
         EXPECT_EQ(counts.tempting[int(SmallReason::not_a_name)], 0);
         EXPECT_FALSE(rule_counts_empty(counts));
     }
-    EXPECT_TRUE(rule_counts_empty(rule_counts_of(block_of("no capital here."), 1,
-                                                 TextKind::paragraph)));
+    EXPECT_TRUE(
+        rule_counts_empty(rule_counts_of(block_of("no capital here."), 1, TextKind::paragraph)));
 }
 
 // Over the classifier's own map, the tally and the reasons are the classifier's: for every

@@ -3,6 +3,7 @@
 #include "platform/pc.h"
 #include "tools/results_csv.h"
 #include "tools/results_folder.h"
+#include "tools/results_mastery.h"
 #include "tools/results_read.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ void keep_result(const ResultRecord& record) {
 struct MarksRead {
     std::thread thread;
     std::atomic<bool> stop = false;
-    std::vector<std::pair<Activity, int16_t>> found;
+    PupilRows found;
     // However the program ends, the reading is not left running.
     ~MarksRead() {
         stop = true;
@@ -216,13 +217,14 @@ MarksRead marks_read;
 
 // The thread keeps its own copies of both.
 void read_marks(const std::string& path, const std::string& pupil) {
-    marks_read.found = results_file_marks(path, pupil, &marks_read.stop);
+    marks_read.found = results_file_pupil(path, pupil, &marks_read.stop);
 }
 
 void marks_arrive() {
     if (marks_read.thread.joinable()) marks_read.thread.join();
-    for (const auto& [activity, number] : marks_read.found) results_mark(activity, number);
-    marks_read.found.clear();
+    for (const auto& [activity, number] : marks_read.found.marks) results_mark(activity, number);
+    mastery_set(marks_read.found.mastery);
+    marks_read.found = {};
 }
 
 // A run that ends before a picker showed leaves the reading, at once.
@@ -265,7 +267,7 @@ bool results_file_open(const std::string& path, const std::string& pupil, std::s
 
 void results_file_load_marks() {
     marks_read.stop = false;
-    marks_read.found.clear();
+    marks_read.found = {};
     marks_read.thread = std::thread(read_marks, file.path, file.pupil);
     results_marks_pending(marks_arrive);
 }
@@ -273,7 +275,13 @@ void results_file_load_marks() {
 std::vector<std::pair<Activity, int16_t>> results_file_marks(const std::string& path,
                                                              const std::string& pupil,
                                                              const std::atomic<bool>* stop) {
-    std::vector<std::pair<Activity, int16_t>> found;
+    return results_file_pupil(path, pupil, stop).marks;
+}
+
+PupilRows results_file_pupil(const std::string& path, const std::string& pupil,
+                             const std::atomic<bool>* stop) {
+    PupilRows found;
+    ResultRow row;
     RowReader reader;
     std::string error;
     // Only lines that hold the name can be this pupil's rows. However it is written (quoted,
@@ -290,7 +298,9 @@ std::vector<std::pair<Activity, int16_t>> results_file_marks(const std::string& 
         path, needle,
         [&](std::string_view line) {
             std::pair<Activity, int16_t> mark;
-            if (result_row_mark(line, pupil, reader, mark)) found.push_back(mark);
+            if (!pupil_result_row(line, pupil, reader, row)) return;
+            if (result_mark(row, mark)) found.marks.push_back(mark);
+            mastery_fold_row(found.mastery, row);
         },
         error, stop);
     return found;

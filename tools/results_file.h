@@ -2,6 +2,7 @@
 // once, each under a lock that is waited for a few seconds at most.
 #pragma once
 
+#include "lessons/mastery.h"
 #include "lessons/results.h"
 
 #include <atomic>
@@ -16,13 +17,21 @@
 // file there (tools/results_folder.h). False, with a one-line message, when it cannot be
 // opened or is not a regular file that holds results.
 bool results_file_open(const std::string& path, const std::string& pupil, std::string& error);
-// Sets the pickers' marks from the rows this pupil already has in the file opened.
+// Sets the pickers' marks and the pupil's mastery from the rows this pupil already has in the
+// file opened.
 void results_file_load_marks();
 // The marks the rows of this pupil give, as the start-up reads them: only the lines that hold
 // the name are looked at. With `stop`, the reading ends early once it is set.
 std::vector<std::pair<Activity, int16_t>>
 results_file_marks(const std::string& path, const std::string& pupil,
                    const std::atomic<bool>* stop = nullptr);
+// The same, and the pupil's mastery of each rule as the rows give it.
+struct PupilRows {
+    std::vector<std::pair<Activity, int16_t>> marks;
+    Mastery mastery;
+};
+PupilRows results_file_pupil(const std::string& path, const std::string& pupil,
+                             const std::atomic<bool>* stop = nullptr);
 // Appends one row as the keeper does; false when it could not be written whole.
 bool results_file_append(const ResultRecord& record);
 // Closes the file; reports rows that could not be written to `err`, and returns 1 then.

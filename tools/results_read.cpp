@@ -166,15 +166,23 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
     return RowKind::result;
 }
 
-bool result_row_mark(std::string_view line, std::string_view pupil, RowReader& reader,
-                     std::pair<Activity, int16_t>& mark) {
-    ResultRow row;
-    if (read_result_row(line, row, reader) != RowKind::result || row.pupil != pupil) return false;
+bool pupil_result_row(std::string_view line, std::string_view pupil, RowReader& reader,
+                      ResultRow& row) {
+    return read_result_row(line, row, reader) == RowKind::result && row.pupil == pupil;
+}
+
+bool result_mark(const ResultRow& row, std::pair<Activity, int16_t>& mark) {
     if (!results_finishes(row.activity, int16_t(row.score), int16_t(row.paragraph),
                           int16_t(row.paragraphs)))
         return false;
     mark = {row.activity, int16_t(row.number)};
     return true;
+}
+
+bool result_row_mark(std::string_view line, std::string_view pupil, RowReader& reader,
+                     std::pair<Activity, int16_t>& mark) {
+    ResultRow row;
+    return pupil_result_row(line, pupil, reader, row) && result_mark(row, mark);
 }
 
 bool for_each_line(const std::string& path,

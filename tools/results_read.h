@@ -29,8 +29,14 @@ struct RowReader {
     std::string why; // what was wrong with an unreadable row
 };
 RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader);
-// The lesson or article that `line`, a row of `pupil`'s, marks as finished in the pickers;
-// false for any other line (another pupil's, a header, a row that finishes nothing).
+// The row of `line` when it is one of `pupil`'s; false for any other line (another pupil's, a
+// header, a line that is no row).
+bool pupil_result_row(std::string_view line, std::string_view pupil, RowReader& reader,
+                      ResultRow& row);
+// The lesson or article a row marks as finished in the pickers; false for one that finishes
+// nothing.
+bool result_mark(const ResultRow& row, std::pair<Activity, int16_t>& mark);
+// Both: what `line`, a row of `pupil`'s, marks as finished.
 bool result_row_mark(std::string_view line, std::string_view pupil, RowReader& reader,
                      std::pair<Activity, int16_t>& mark);
 // The longest line read back whole; no row the program writes comes near it.
