@@ -83,8 +83,10 @@ const OptionSpec options[] = {
      HELP("read the lessons and articles from DIR; LESSONS-UK: those in\n"
           "British usage that come with Quillby, read in a British voice"),
      text(&Options::lessons)},
-    {"--start", "learn:N | practice:N | apply:N", G::display, U::run,
-     HELP("after the title, start in that activity on lesson or article N"), text(&Options::start)},
+    {"--start", "learn:N | practice:N | apply:N | review | placement", G::display, U::run,
+     HELP("after the title, start in that activity on lesson or article N, in\n"
+          "review, or in the check of every rule (for a new pupil)"),
+     text(&Options::start)},
 
     {"--narrow", nullptr, G::accessibility, U::run,
      HELP("in a terminal, one column per cell: the view for screen readers and\n"
@@ -481,10 +483,12 @@ bool take_page_parameter(const std::string& name, const std::string& value, Opti
                          std::string& error) {
     if (start_activity_named(name)) {
         if (o.start) {
-            error = "the address may name only one of ?learn, ?practice and ?apply";
+            error = "the address may name only one of ?learn, ?practice, ?apply, ?review and "
+                    "?placement";
             return false;
         }
-        o.start = name + ":" + value;
+        // ?review and ?placement alone; a number after them is said to be wrong.
+        o.start = start_takes_no_number(name) && value.empty() ? name : name + ":" + value;
         return true;
     }
     if (name == "lessons") return page_lessons(name, value, o, error);

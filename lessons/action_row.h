@@ -8,7 +8,7 @@
 
 // Every action a screen may offer; the words and keys are in one table, so every screen names
 // an action the same way.
-enum class Action : uint8_t { help, show_me, score, back, read };
+enum class Action : uint8_t { help, show_me, score, back, read, review, next, check };
 
 struct ActionWord {
     Action action;
@@ -36,6 +36,8 @@ struct ActionRow {
     const char* note;
     int16_t bg;
     uint8_t later = 0;
+    const char* lead = nullptr;      // words before the actions: what was just finished
+    const char* next_word = nullptr; // what Next leads to: "Lesson 5"
 };
 
 // The row of the screen that holds the action row.

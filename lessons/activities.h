@@ -17,7 +17,8 @@ void apply_run_article(int16_t n);
 // whose own rules the reasons and the results prefer, or 0 for a lesson of no number.
 void practice_known_lesson(int16_t number);
 void apply_run();
-// Apply on the article already in `article_text`, as after the picker.
-void apply_article();
+// Apply on the article already in `article_text`, as after the picker; true when it was
+// finished (perfect, or corrected), false when ESC left it.
+bool apply_article();
 void corrections_run();
 void draw_marked_line(int16_t i);

@@ -1,6 +1,7 @@
 #include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/help_topics.h"
+#include "lessons/next_step.h"
 #include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
@@ -110,8 +111,8 @@ bool score_try(int16_t attempt, const char* message) {
     return score_show(working_copy, article_text, 2, message, 1) == 1;
 }
 
-// Both tries; returns when Apply is finished or left with ESC.
-void edit_article(PageScope& page) {
+// Both tries; true when Apply is finished, false when it is left with ESC.
+bool edit_article(PageScope& page) {
     ParagraphCursor cursor{0, 0};
     bool first_enter = true;
     bool second_try = false;
@@ -120,14 +121,14 @@ void edit_article(PageScope& page) {
         main_window.text_attr = line_attr();
         KeyCode k = wait_for_edit(cursor, false);
         if (move_and_redraw(cursor, k, false)) continue;
-        if (k == key::esc) return;
+        if (k == key::esc) return false;
         if (k == key::space && !second_try) {
-            if (score_try(1, "Press any key for a second try!")) return;
+            if (score_try(1, "Press any key for a second try!")) return true;
             second_try = true;
             page.change(story_page("Try 2 of 2"));
         } else if (k == key::space) {
             if (!score_try(2, "Press any key for corrections")) corrections_run();
-            return;
+            return true;
         } else if (k == key::enter) {
             if (first_enter) show_prompt(prompts[10]);
             first_enter = false;
@@ -200,19 +201,19 @@ void apply_run() {
     int16_t entry = pick_article(15, 4);
     if (entry == article_titles.title_count) return;
     results_begin(entry + 1, article_titles.titles[entry]);
-    apply_article();
+    if (apply_article()) next_step_finished(Activity::apply, int16_t(entry + 1));
 }
 
 void apply_run_article(int16_t n) {
     if (n > article_titles.title_count || article_load(n) == 0) return;
     results_begin(n, article_titles.titles[n - 1]);
-    apply_article();
+    if (apply_article()) next_step_finished(Activity::apply, n);
 }
 
-void apply_article() {
+bool apply_article() {
     working_copy_fill(article_text);
     PageScope page(story_page("Try 1 of 2"));
     draw_paragraph(top, line_attr());
     show_prompt(prompts[9]);
-    edit_article(page);
+    return edit_article(page);
 }

@@ -18,5 +18,7 @@ enum HelpTopic : int16_t {
     help_apply,
     help_corrections,
     help_pupil_picker,
+    help_review,
+    help_review_none,
     help_topic_count
 };

@@ -64,11 +64,17 @@ int32_t mastery_day_of(std::string_view time) {
 bool mastery_counts(Activity activity, int attempt) {
     switch (activity) {
     case Activity::practice:
-    case Activity::apply: return attempt == 1;
+    case Activity::apply:
+    case Activity::review:
+    case Activity::placement: return attempt == 1;
     case Activity::learn:
     case Activity::corrections: return false;
     }
     return false;
+}
+
+bool mastery_reviews(Activity activity) {
+    return activity == Activity::review || activity == Activity::placement;
 }
 
 void mastery_fold(Mastery& mastery, int32_t day, bool review, const RuleTally& missed,
@@ -146,7 +152,7 @@ void mastery_set(const Mastery& mastery) {
 void mastery_note(const ResultRecord& r) {
     if (!r.by_rule || !r.in_text || !mastery_counts(r.activity, r.attempt)) return;
     results_arrive(); // the rows before this run come first
-    mastery_fold(run_mastery, today, false, *r.by_rule, *r.in_text);
+    mastery_fold(run_mastery, today, mastery_reviews(r.activity), *r.by_rule, *r.in_text);
 }
 
 void mastery_set_today(int32_t day) {

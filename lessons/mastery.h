@@ -48,6 +48,9 @@ int32_t mastery_day_of(std::string_view time);
 // or check paragraph and article. A later try comes after the score was seen.
 bool mastery_counts(Activity activity, int attempt);
 
+// Whether a score box is of review or the check, whose sentences go on from where they were.
+bool mastery_reviews(Activity activity);
+
 // One score box: what the text asked for, and what was missed and made capital, on `day`.
 void mastery_fold(Mastery& mastery, int32_t day, bool review, const RuleTally& missed,
                   const RuleCounts& in_text);

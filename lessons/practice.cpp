@@ -2,6 +2,7 @@
 #include "lessons/action_row.h"
 #include "lessons/activities.h"
 #include "lessons/help_topics.h"
+#include "lessons/next_step.h"
 #include "lessons/page.h"
 #include "lessons/paragraph.h"
 #include "lessons/picker.h"
@@ -173,14 +174,15 @@ void practice_run_lesson(int16_t n) {
 }
 
 void practice_known_lesson(int16_t number) {
-    practice_text_run({.activity = Activity::practice,
-                       .help = help_practice,
-                       .intro_title = "Rule",
-                       .intro = &lesson.rule,
-                       .heading = "Practice",
-                       .paragraphs = lesson.practice,
-                       .count = lesson.practice_count,
-                       .lesson = number});
+    const bool done = practice_text_run({.activity = Activity::practice,
+                                         .help = help_practice,
+                                         .intro_title = "Rule",
+                                         .intro = &lesson.rule,
+                                         .heading = "Practice",
+                                         .paragraphs = lesson.practice,
+                                         .count = lesson.practice_count,
+                                         .lesson = number});
+    if (done && number > 0) next_step_finished(Activity::practice, number);
 }
 
 bool practice_text_run(const PracticeText& text) {

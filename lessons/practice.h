@@ -12,14 +12,14 @@
 #include "lessons/store.h"
 
 struct PracticeText {
-    Activity activity;         // what the results call each score box
-    HelpTopic help;            // F1 on the page
-    const char* intro_title;   // over the lines at the top: "Rule"
-    const TextBlock* intro;    // the lines at the top: the lesson's rule
-    const char* heading;       // over each paragraph, with its place: "Practice  (1 of 3)"
-    TextBlock* paragraphs;     // the answers, filled with blanks as they are shown
-    int16_t count;             // how many
-    int lesson;                // the lesson whose own rules the reasons prefer; 0 for none
+    Activity activity;                // what the results call each score box
+    HelpTopic help;                   // F1 on the page
+    const char* intro_title;          // over the lines at the top: "Rule"
+    const TextBlock* intro;           // the lines at the top: the lesson's rule
+    const char* heading;              // over each paragraph, with its place: "Practice  (1 of 3)"
+    TextBlock* paragraphs;            // the answers, filled with blanks as they are shown
+    int16_t count;                    // how many
+    int lesson;                       // the lesson whose own rules the reasons prefer; 0 for none
     const CapitalMap* maps = nullptr; // each paragraph's rules; none: the classifier's in `lesson`
 };
 

@@ -30,6 +30,8 @@ bool* mark_of(Activity activity, int16_t number) {
     case Activity::apply:
     case Activity::corrections:
         return number <= article_count ? &applied[size_t(number - 1)] : nullptr;
+    case Activity::review:
+    case Activity::placement: return nullptr;
     }
     return nullptr;
 }
@@ -76,6 +78,8 @@ bool results_finishes(Activity activity, int16_t score, int16_t paragraph, int16
     case Activity::corrections: return true;
     case Activity::practice: return score == 100 && paragraph == paragraphs;
     case Activity::apply: return score == 100;
+    case Activity::review:
+    case Activity::placement: return false;
     }
     return false;
 }

@@ -11,7 +11,9 @@
 #include "lessons/rule_counts.h"
 #include "lessons/score.h"
 
-enum class Activity : uint8_t { learn, practice, apply, corrections };
+// Review and the check of every rule are Practice on sentences chosen from every lesson and
+// article; their rows are of their own kinds, so that a report tells them from a lesson's.
+enum class Activity : uint8_t { learn, practice, apply, corrections, review, placement };
 
 // One result: a score box shown, or a lesson or correction pass finished.
 struct ResultRecord {

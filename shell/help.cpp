@@ -31,9 +31,13 @@ constexpr HelpLine main_menu_lines[] = {
     {"Learn", "learn a rule"},
     {"Practice", "find the capitals"},
     {"Apply", "fix a whole story"},
+    {"V", "review what you miss"},
+    {"N", "next lesson or story"},
     blank,
     {"Q  ESC", "stop Quillby"},
-    {nullptr, "A click below the bar stops too."},
+    {nullptr, "A click below the bar stops too,"},
+    {nullptr, "but not one on a word of the last"},
+    {nullptr, "row: that does what it says."},
 };
 
 constexpr HelpLine info_lines[] = {
@@ -170,6 +174,34 @@ constexpr HelpLine pupil_picker_lines[] = {
     {"ESC", "stop Quillby"},
 };
 
+constexpr HelpLine review_lines[] = {
+    {nullptr, "These sentences come from every"},
+    {nullptr, "lesson, for the rules you miss."},
+    {nullptr, "Find the capitals, then ask for"},
+    {nullptr, "a score."},
+    blank,
+    {"Arrows", "move the box"},
+    {"Ctrl+Arrow", "jump a word"},
+    {"ENTER", "switch small and big"},
+    {"SPACE", "see your score"},
+    {"?", "show me what is wrong"},
+    {"", "and why, once scored"},
+    {"Click", "switch that letter"},
+    read_aloud,
+    bottom_row,
+    leave,
+};
+
+constexpr HelpLine review_none_lines[] = {
+    {nullptr, "Review brings back the rules you"},
+    {nullptr, "miss, and the ones you know, now"},
+    {nullptr, "and then, so you keep them."},
+    blank,
+    {"ENTER", "check every rule"},
+    bottom_row,
+    leave,
+};
+
 constexpr std::span<const HelpLine> pages[help_topic_count] = {
     {},
     main_menu_lines,
@@ -182,6 +214,8 @@ constexpr std::span<const HelpLine> pages[help_topic_count] = {
     apply_lines,
     corrections_lines,
     pupil_picker_lines,
+    review_lines,
+    review_none_lines,
 };
 
 // Black on light grey with the keys in blue: a colour no page of the program uses, so the box

@@ -70,12 +70,12 @@ TEST(Mastery, RecentAttemptsWeighMostAndNineInTenIsMastered) {
         {"one miss of two", {{2, 1}}, RuleState::review, 50},
         {"one miss of ten", {{10, 1}}, RuleState::mastered, 90},
         {"two misses of ten", {{10, 2}}, RuleState::review, 80},
-        {"a miss, then right three times", {{2, 2}, {2, 0}, {2, 0}, {2, 0}}, RuleState::review,
-         86},
-        {"a miss, then right four times", {{2, 2}, {2, 0}, {2, 0}, {2, 0}, {2, 0}},
-         RuleState::mastered, 91},
-        {"right three times, then a miss", {{2, 0}, {2, 0}, {2, 0}, {2, 2}}, RuleState::review,
-         61},
+        {"a miss, then right three times", {{2, 2}, {2, 0}, {2, 0}, {2, 0}}, RuleState::review, 86},
+        {"a miss, then right four times",
+         {{2, 2}, {2, 0}, {2, 0}, {2, 0}, {2, 0}},
+         RuleState::mastered,
+         91},
+        {"right three times, then a miss", {{2, 0}, {2, 0}, {2, 0}, {2, 2}}, RuleState::review, 61},
         {"a miss, then right once: still to review", {{2, 2}, {2, 0}}, RuleState::review, 59},
     };
     for (const auto& c : cases) {
@@ -122,7 +122,8 @@ TEST(Mastery, AMasteredRuleComesBackAtGrowingIntervals) {
         {"four days", {{2, 0, 100}, {2, 0, 101}, {2, 0, 103}, {2, 0, 107}}, 8, 115},
         {"a miss between",
          {{2, 0, 100}, {2, 0, 101}, {4, 1, 103}, {10, 0, 104}, {10, 0, 104}},
-         1, 105},
+         1,
+         105},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -252,9 +253,7 @@ TEST(MasteryRows, PracticesPickerMarksEachMasteredRule) {
     const RunResult plain = run_quillby("p");
     const RunResult marked = run_quillby("p", args);
     ASSERT_TRUE(plain.dump.valid && marked.dump.valid) << marked.err;
-    const struct {
-        int col, row;
-    } stars[] = {{17, 9}, {37, 5}};
+    const struct { int col, row; } stars[] = {{17, 9}, {37, 5}};
     for (int r = 0; r < 25; ++r) {
         std::vector<std::string> expected = cells_of(plain.dump.row(r));
         for (const auto& s : stars)

@@ -78,9 +78,13 @@ TEST(StartLink, BadValuesAreRefusedWithStatusTwoAndWhy) {
         {{"--start", "learn:x"}, "the lesson must be a number from 1 to 20"},
         {{"--start", "learn:"}, "the lesson must be a number from 1 to 20"},
         {{"--start", "learn:-1"}, "the lesson must be a number from 1 to 20"},
-        {{"--start", "learn"}, "it must be learn:N, practice:N or apply:N"},
-        {{"--start", "info:1"}, "the activity must be learn, practice or apply"},
-        {{"--start", "Learn:1"}, "the activity must be learn, practice or apply"},
+        {{"--start", "learn"}, "it must be learn:N, practice:N, apply:N, review or placement"},
+        {{"--start", "info:1"}, "the activity must be learn, practice, apply, review or placement"},
+        {{"--start", "Learn:1"},
+         "the activity must be learn, practice, apply, review or placement"},
+        {{"--start", "review:1"}, "--start review:1: review takes no number"},
+        {{"--start", "placement:"}, "--start placement:: placement takes no number"},
+        {{"--start", "Review"}, "it must be learn:N, practice:N, apply:N, review or placement"},
         {{"--lessons", gap, "--start", "learn:5"}, "there is no lesson 5 (no LEARN.5 in "},
         // The picker offers the articles up to the first gap.
         {{"--lessons", gap, "--start", "apply:3"}, "there is no article 3 (no APPLY.2 in "},
@@ -99,4 +103,7 @@ TEST(StartLink, BadValuesAreRefusedWithStatusTwoAndWhy) {
     EXPECT_TRUE(start_parse_option("learn:4", gap, start, error)) << error;
     EXPECT_EQ(start.choice, 2);
     EXPECT_EQ(start.number, 4);
+    EXPECT_TRUE(start_parse_option("placement", gap, start, error)) << error;
+    EXPECT_EQ(start.choice, 8);
+    EXPECT_EQ(start.number, 0);
 }

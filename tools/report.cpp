@@ -147,11 +147,13 @@ bool read_results(const std::string& path, Results& results, std::FILE* warn) {
     return ok;
 }
 
-// Lessons first, then articles, each by number, the activities in the order of the menu.
+// Lessons first, then articles, each by number, the activities in the order of the menu;
+// review and the check last.
 bool item_before(const Item* a, const Item* b) {
     auto order = [](const Item* i) {
         bool article = i->activity == Activity::apply || i->activity == Activity::corrections;
-        return std::tuple(article, i->number, int(i->activity));
+        bool review = i->activity == Activity::review || i->activity == Activity::placement;
+        return std::tuple(review, article, i->number, int(i->activity));
     };
     return order(a) < order(b);
 }
@@ -280,6 +282,8 @@ std::string score_columns(const Item& item) {
     case Activity::practice:
         return std::to_string(practice_scored(item)) + " of " + std::to_string(item.paragraphs);
     case Activity::apply:
+    case Activity::review:
+    case Activity::placement:
         return right_aligned(score_text(item.best), 6) + right_aligned(score_text(item.last), 6);
     }
     return "";
@@ -432,7 +436,8 @@ void write_chart(const std::vector<const Item*>& items, std::string& page) {
 
 // Apply's best and last score in their columns; what stands there for the others spans both.
 std::string score_cells(const Item& item) {
-    if (item.activity == Activity::apply)
+    if (item.activity == Activity::apply || item.activity == Activity::review ||
+        item.activity == Activity::placement)
         return "<td class=\"n\">" + score_text(item.best) + "</td><td class=\"n\">" +
                score_text(item.last) + "</td>";
     return "<td colspan=\"2\">" + score_columns(item) + "</td>";

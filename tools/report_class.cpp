@@ -84,6 +84,8 @@ std::set<Column> columns_of(const std::vector<const ReportPupil*>& pupils) {
     std::set<Column> columns;
     for (const ReportPupil* p : pupils)
         for (const auto& [key, item] : p->items) {
+            if (item.activity == Activity::review || item.activity == Activity::placement)
+                continue; // a review is of no lesson or article
             bool article =
                 item.activity == Activity::apply || item.activity == Activity::corrections;
             if (item.number <= (article ? article_count : lesson_count))

@@ -45,6 +45,8 @@ const char* activity_name(Activity activity) {
     case Activity::practice: return "Practice";
     case Activity::apply: return "Apply";
     case Activity::corrections: return "Corrections";
+    case Activity::review: return "Review";
+    case Activity::placement: return "Placement";
     }
     return "";
 }

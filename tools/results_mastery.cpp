@@ -15,8 +15,7 @@ bool read_number(std::string_view s, uint32_t limit, uint32_t& value) {
 void read_entry(std::string_view entry, Mastery& m) {
     size_t eq = entry.find('=');
     uint32_t n = 0;
-    if (eq == std::string_view::npos || !read_number(entry.substr(0, eq), lesson_count, n) ||
-        n < 1)
+    if (eq == std::string_view::npos || !read_number(entry.substr(0, eq), lesson_count, n) || n < 1)
         return;
     uint32_t v[6] = {};
     std::string_view rest = entry.substr(eq + 1);
@@ -37,7 +36,8 @@ void mastery_fold_row(Mastery& mastery, const ResultRow& row) {
     if (!mastery_counts(row.activity, row.attempt) || !row.in_text_read || !row.by_rule_read ||
         rule_counts_empty(row.in_text))
         return;
-    mastery_fold(mastery, mastery_day_of(row.time), false, row.by_rule, row.in_text);
+    mastery_fold(mastery, mastery_day_of(row.time), mastery_reviews(row.activity), row.by_rule,
+                 row.in_text);
 }
 
 std::string mastery_text(const Mastery& m) {

@@ -43,8 +43,8 @@ bool valid_time(std::string_view t) {
 }
 
 bool parse_activity(std::string_view s, Activity& a) {
-    for (Activity x :
-         {Activity::learn, Activity::practice, Activity::apply, Activity::corrections}) {
+    for (Activity x : {Activity::learn, Activity::practice, Activity::apply, Activity::corrections,
+                       Activity::review, Activity::placement}) {
         if (s == activity_name(x)) {
             a = x;
             return true;
@@ -159,7 +159,8 @@ RowKind read_result_row(std::string_view line, ResultRow& row, RowReader& reader
     if (!row.by_rule_read) row.by_rule = RuleTally{};
     row.in_text_read = parse_in_text_field(f[12], row.in_text);
     if (!row.in_text_read) row.in_text = RuleCounts{};
-    bool scored = row.activity == Activity::practice || row.activity == Activity::apply;
+    bool scored = row.activity == Activity::practice || row.activity == Activity::apply ||
+                  row.activity == Activity::review || row.activity == Activity::placement;
     if (scored && (row.score < 0 || row.attempt < 0)) return bad("a score box without its score");
     if (row.activity == Activity::practice && row.paragraph < 0)
         return bad("a Practice row without its paragraph");

@@ -1,0 +1,283 @@
+#include "lessons/review_plan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A well-stirred number of x: the order of each rule's sentences, and the check's ties.
+uint32_t mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+bool holds(const std::vector<uint16_t>& list, uint16_t unit) {
+    return std::find(list.begin(), list.end(), unit) != list.end();
+}
+
+// Poems and letters are taken whole, for their own rules only.
+bool from_lines(int n) {
+    return n == 11 || n == 14;
+}
+
+// The units that ask for rule n, in an order of the rule's own.
+std::vector<uint16_t> units_of(const ReviewPool& pool, int n) {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i < pool.units.size(); ++i) {
+        const ReviewUnit& u = pool.units[i];
+        if (u.asks[n] > 0 && u.whole == from_lines(n)) out.push_back(uint16_t(i));
+    }
+    auto key = [n](uint16_t u) { return mix(uint32_t(u) * 64u + uint32_t(n)); };
+    std::sort(out.begin(), out.end(), [&](uint16_t a, uint16_t b) { return key(a) < key(b); });
+    return out;
+}
+
+int letters_of(const ReviewUnit& u, const bool* rules) {
+    int n = 0;
+    for (int l = 1; l <= lesson_count; ++l)
+        if (rules[l]) n += u.asks[l];
+    return n;
+}
+
+// Where rule n's sentences go on from in its order.
+struct RuleList {
+    int rule;
+    std::vector<uint16_t> units;
+    size_t next;
+};
+
+// Of the next few units of the list that the set does not hold (and, while there are others,
+// that were not used lately), the one whose letters are most of `wanted`; -1 for none.
+int pick(const ReviewPool& pool, RuleList& list, const bool* wanted, const ReviewSet& set,
+         const std::vector<uint16_t>& recent) {
+    constexpr size_t window = 8;
+    for (bool allow_recent : {false, true}) {
+        int best = -1;
+        size_t best_at = 0, seen = 0;
+        long best_share = -1;
+        for (size_t k = 0; k < list.units.size() && seen < window; ++k) {
+            const size_t at = (list.next + k) % list.units.size();
+            const uint16_t u = list.units[at];
+            if (holds(set.units, u) || (!allow_recent && holds(recent, u))) continue;
+            ++seen;
+            const ReviewUnit& unit = pool.units[u];
+            const long share =
+                long(letters_of(unit, wanted)) * 1000 / std::max<int>(1, unit.letters);
+            if (share > best_share) {
+                best_share = share;
+                best = u;
+                best_at = at;
+            }
+        }
+        if (best >= 0) {
+            list.next = best_at + 1;
+            return best;
+        }
+    }
+    return -1;
+}
+
+int lines_of(const std::string& text) {
+    static TextBlock block;
+    std::vector<int16_t> line, col;
+    return review_wrap(text, block, line, col) ? block.line_count : block_capacity + 1;
+}
+
+void fill_paragraph(const ReviewPool& pool, const std::vector<uint16_t>& units, ReviewSet& set) {
+    std::string text;
+    std::vector<uint8_t> rules, small;
+    for (uint16_t u : units) {
+        const ReviewUnit& unit = pool.units[u];
+        if (!text.empty()) {
+            text += ' ';
+            rules.push_back(0);
+            small.push_back(0);
+        }
+        text += unit.text;
+        rules.insert(rules.end(), unit.rules.begin(), unit.rules.end());
+        small.insert(small.end(), unit.small.begin(), unit.small.end());
+        set.units.push_back(u);
+    }
+    ReviewParagraph& p = set.paragraphs[set.count++];
+    std::memset(&p.map, 0, sizeof p.map);
+    std::vector<int16_t> line, col;
+    review_wrap(text, p.text, line, col);
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (line[k] < 0) continue;
+        p.map.rule[line[k]][col[k]] = CapitalRule(rules[k]);
+        p.map.small[line[k]][col[k]] = SmallReason(small[k]);
+    }
+}
+
+// The sentences in paragraphs of a few lines each, then each poem or letter as one of its own,
+// as many as there is room for.
+void lay_out(const ReviewPool& pool, const std::vector<uint16_t>& picked, ReviewSet& set) {
+    std::vector<uint16_t> current;
+    std::string text;
+    for (uint16_t u : picked) {
+        const ReviewUnit& unit = pool.units[u];
+        if (unit.whole) continue;
+        const std::string longer = text.empty() ? unit.text : text + " " + unit.text;
+        if (!current.empty() && lines_of(longer) > review_paragraph_lines) {
+            if (set.count == review_paragraph_limit) return;
+            fill_paragraph(pool, current, set);
+            current.clear();
+            text = unit.text;
+        } else {
+            text = longer;
+        }
+        current.push_back(u);
+    }
+    if (!current.empty() && set.count < review_paragraph_limit) fill_paragraph(pool, current, set);
+    for (uint16_t u : picked) {
+        if (!pool.units[u].whole || set.count == review_paragraph_limit) continue;
+        if (lines_of(pool.units[u].text) <= review_paragraph_lines) fill_paragraph(pool, {u}, set);
+    }
+}
+
+} // namespace
+
+std::vector<int> review_weak_rules(const Mastery& mastery) {
+    std::vector<int> out;
+    for (int n = 1; n <= lesson_count; ++n)
+        if (mastery_state(mastery.rules[n]) == RuleState::review) out.push_back(n);
+    std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
+        return mastery_percent(mastery.rules[a]) < mastery_percent(mastery.rules[b]);
+    });
+    if (out.size() > size_t(review_weak_limit)) out.resize(size_t(review_weak_limit));
+    return out;
+}
+
+std::vector<int> review_due_rules(const Mastery& mastery, int32_t today) {
+    std::vector<int> out;
+    for (int n = 1; n <= lesson_count; ++n)
+        if (mastery_due(mastery.rules[n], today)) out.push_back(n);
+    auto overdue = [&](int n) {
+        return today - mastery.rules[n].last_day - mastery_interval(mastery.rules[n]);
+    };
+    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return overdue(a) > overdue(b); });
+    if (out.size() > size_t(review_brought_back)) out.resize(size_t(review_brought_back));
+    return out;
+}
+
+bool review_plan(const ReviewPool& pool, const Mastery& mastery, int32_t today,
+                 const std::vector<uint16_t>& recent, ReviewSet& set) {
+    set = {};
+    std::vector<int> weak = review_weak_rules(mastery);
+    std::vector<int> due = review_due_rules(mastery, today);
+    // With no rule to review, the mastered rules that are due back are what it reviews.
+    if (weak.empty()) std::swap(weak, due);
+    std::vector<RuleList> lists;
+    for (int n : weak) {
+        RuleList list{n, units_of(pool, n), 0};
+        if (list.units.empty()) continue;
+        list.next = mastery.rules[n].reviewed % list.units.size();
+        set.weak[n] = true;
+        lists.push_back(std::move(list));
+    }
+    if (lists.empty()) return false;
+    // The weak rules in turn, a whole poem or letter counting as three sentences.
+    std::vector<uint16_t> picked;
+    int sentences = 0;
+    for (bool more = true; more && sentences < review_sentence_goal;) {
+        more = false;
+        for (RuleList& list : lists) {
+            if (sentences >= review_sentence_goal) break;
+            const int u = pick(pool, list, set.weak, set, recent);
+            if (u < 0) continue;
+            more = true;
+            picked.push_back(uint16_t(u));
+            set.units.push_back(uint16_t(u));
+            sentences += pool.units[size_t(u)].whole ? 3 : 1;
+        }
+    }
+    // A sentence for each mastered rule due back, spread among the others.
+    size_t place = 1;
+    for (int n : due) {
+        RuleList list{n, units_of(pool, n), 0};
+        if (list.units.empty()) continue;
+        list.next = mastery.rules[n].reviewed % list.units.size();
+        bool only[lesson_count + 1] = {};
+        only[n] = true;
+        const int u = pick(pool, list, only, set, recent);
+        if (u < 0) continue;
+        set.brought_back[n] = true;
+        set.units.push_back(uint16_t(u));
+        picked.insert(picked.begin() + long(std::min(place, picked.size())), uint16_t(u));
+        place += 4;
+    }
+    set.units.clear();
+    lay_out(pool, picked, set);
+    return set.count > 0;
+}
+
+bool review_check_plan(const ReviewPool& pool, uint32_t seed, const std::vector<uint16_t>& recent,
+                       ReviewSet& set) {
+    set = {};
+    set.check = true;
+    bool needed[lesson_count + 1] = {};
+    for (const ReviewUnit& u : pool.units)
+        for (int n = 1; n <= lesson_count; ++n) needed[n] = needed[n] || u.asks[n] > 0;
+    for (int n = 1; n <= lesson_count; ++n) set.weak[n] = needed[n];
+    // Fewer sentences first, then those not used lately, then the seed's order.
+    auto better = [&](uint16_t a, uint16_t b, long gain_a, long gain_b) {
+        if (gain_a != gain_b) return gain_a > gain_b;
+        if (holds(recent, a) != holds(recent, b)) return !holds(recent, a);
+        const int la = pool.units[a].letters, lb = pool.units[b].letters;
+        if (la != lb) return la < lb;
+        return mix(a ^ seed) < mix(b ^ seed);
+    };
+    std::vector<uint16_t> picked;
+    auto take = [&](uint16_t u) {
+        picked.push_back(u);
+        set.units.push_back(u);
+        for (int n = 1; n <= lesson_count; ++n)
+            if (pool.units[u].asks[n] > 0) needed[n] = false;
+    };
+    for (int n : {11, 14}) { // a letter and a poem, each whole
+        int best = -1;
+        for (size_t i = 0; i < pool.units.size(); ++i) {
+            const ReviewUnit& u = pool.units[i];
+            if (!u.whole || u.asks[n] == 0 || !needed[n]) continue;
+            if (best < 0 || better(uint16_t(i), uint16_t(best), 0, 0)) best = int(i);
+        }
+        if (best >= 0) take(uint16_t(best));
+    }
+    for (;;) {
+        int best = -1;
+        long best_gain = 0;
+        for (size_t i = 0; i < pool.units.size(); ++i) {
+            const ReviewUnit& u = pool.units[i];
+            if (u.whole || holds(set.units, uint16_t(i))) continue;
+            long gain = 0;
+            for (int n = 1; n <= lesson_count; ++n) gain += needed[n] && u.asks[n] > 0;
+            if (gain == 0) continue;
+            if (best < 0 || better(uint16_t(i), uint16_t(best), gain, best_gain)) {
+                best = int(i);
+                best_gain = gain;
+            }
+        }
+        if (best < 0) break;
+        take(uint16_t(best));
+    }
+    set.units.clear();
+    // The sentences first, the letter and the poem after them.
+    std::stable_partition(picked.begin(), picked.end(),
+                          [&](uint16_t u) { return !pool.units[u].whole; });
+    lay_out(pool, picked, set);
+    return set.count > 0;
+}
+
+ReviewShare review_share(const ReviewPool& pool, const ReviewSet& set) {
+    ReviewShare share;
+    for (uint16_t u : set.units) {
+        share.weak += letters_of(pool.units[u], set.weak);
+        share.all += pool.units[u].letters;
+    }
+    return share;
+}
