@@ -72,6 +72,8 @@ TEST(XapiStatement, EachRowHasAnIdOfItsOwnThatStays) {
         {"the paragraph", [](ResultRow& r) { r.paragraph = 2; }},
         {"the rules missed", [](ResultRow& r) { r.by_rule.missed[int(CapitalRule::day)] = 1; }},
         {"the activity", [](ResultRow& r) { r.activity = Activity::apply; }},
+        {"what the text asked for",
+         [](ResultRow& r) { r.in_text.capitals[int(CapitalRule::day)] = 3; }},
     };
     for (const auto& c : changes) {
         ResultRow other = practice_row();
@@ -79,6 +81,33 @@ TEST(XapiStatement, EachRowHasAnIdOfItsOwnThatStays) {
         EXPECT_NE(xapi_statement_id(other, site), id) << c.label;
     }
     EXPECT_NE(xapi_statement_id(row, XapiSite{"https://other.example.org/"}), id);
+}
+
+// Review and the check are units of their own, each paragraph scored as Practice's is.
+TEST(XapiStatement, AReviewIsAUnitOfItsOwn) {
+    XapiSite site{"https://school.example.org/"};
+    const struct {
+        Activity activity;
+        const char* object;
+        const char* name;
+    } cases[] = {
+        {Activity::review, "https://school.example.org/quillby/review/2",
+         "Review, paragraph 2 of 3"},
+        {Activity::placement, "https://school.example.org/quillby/placement/2",
+         "Placement check, paragraph 2 of 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultRow row = practice_row();
+        row.activity = c.activity;
+        row.number = 1;
+        row.paragraph = 2;
+        const std::string statement = xapi_statement(row, site, xapi_statement_id(row, site));
+        EXPECT_NE(statement.find(std::string("\"id\":\"") + c.object + "\""), std::string::npos)
+            << statement;
+        EXPECT_NE(statement.find(c.name), std::string::npos) << statement;
+        EXPECT_NE(statement.find("\"raw\":50"), std::string::npos) << statement;
+    }
 }
 
 TEST(XapiStatement, TextIsValidJsonWhateverTheFileHeld) {

@@ -27,8 +27,12 @@ std::string number(int n) {
     return std::to_string(n);
 }
 
+bool reviewed(const ResultRow& row) {
+    return row.activity == Activity::review || row.activity == Activity::placement;
+}
+
 bool scored(const ResultRow& row) {
-    return row.activity == Activity::practice || row.activity == Activity::apply;
+    return row.activity == Activity::practice || row.activity == Activity::apply || reviewed(row);
 }
 
 bool lesson(const ResultRow& row) {
@@ -37,6 +41,9 @@ bool lesson(const ResultRow& row) {
 
 // Where the lesson or article itself is, and the activity of the row under it.
 std::string unit_id(const ResultRow& row, const XapiSite& site) {
+    // Review and the check are of every lesson: each is a unit of its own.
+    if (reviewed(row))
+        return site.home + "quillby/" + (row.activity == Activity::review ? "review" : "placement");
     return site.home + "quillby/" + (lesson(row) ? "lessons/" : "articles/") + number(row.number);
 }
 
@@ -47,18 +54,25 @@ std::string parent_id(const ResultRow& row, const XapiSite& site) {
     case Activity::practice: return unit + "/practice";
     case Activity::apply:
     case Activity::corrections: return unit + "/apply";
+    case Activity::review:
+    case Activity::placement: return unit;
     }
     return unit;
 }
 
 std::string object_id(const ResultRow& row, const XapiSite& site) {
-    if (row.activity == Activity::practice)
+    if (row.activity == Activity::practice || (reviewed(row) && row.paragraph > 0))
         return parent_id(row, site) + "/" + number(row.paragraph);
     if (row.activity == Activity::corrections) return unit_id(row, site) + "/corrections";
     return parent_id(row, site);
 }
 
 std::string object_name(const ResultRow& row) {
+    if (reviewed(row))
+        return std::string(row.activity == Activity::review ? "Review" : "Placement check") +
+               (row.paragraph > 0
+                    ? ", paragraph " + number(row.paragraph) + " of " + number(row.paragraphs)
+                    : "");
     std::string unit = (lesson(row) ? "Lesson " : "Article ") + number(row.number);
     std::string what;
     switch (row.activity) {
@@ -69,6 +83,8 @@ std::string object_name(const ResultRow& row) {
         break;
     case Activity::apply: what = " (Apply)"; break;
     case Activity::corrections: what = " (Corrections)"; break;
+    case Activity::review:
+    case Activity::placement: break;
     }
     return unit + what + (row.title.empty() ? "" : ": " + std::string(row.title));
 }
@@ -166,7 +182,10 @@ std::string xapi_statement_id(const ResultRow& row, const XapiSite& site) {
     for (int n : {row.number, row.paragraph, row.paragraphs, row.attempt, row.score, row.right,
                   row.wrong, row.missed})
         name += number(n) + "\n";
-    name += by_rule_field(&row.by_rule) + "\n" + site.home;
+    name += by_rule_field(&row.by_rule) + "\n";
+    // A row of before the in_text field keeps the id it was sent under.
+    if (!rule_counts_empty(row.in_text)) name += in_text_field(&row.in_text) + "\n";
+    name += site.home;
     auto digest = sha1(name);
     digest[6] = uint8_t((digest[6] & 0x0F) | 0x50); // version 5
     digest[8] = uint8_t((digest[8] & 0x3F) | 0x80); // the variant of RFC 4122
