@@ -131,6 +131,7 @@ void add_row(const ResultRow& row, Results& results, Pupil*& last_pupil) {
         item.finishes = true;
     for (int r = 1; r < capital_rule_count; ++r) pupil->missed[size_t(r)] += row.by_rule.missed[r];
     for (int r = 1; r < capital_reason_count; ++r) pupil->made[size_t(r)] += row.by_rule.wrong[r];
+    report_mastery_add(*pupil, row);
     // Rows are appended as they happen, so the file's last row for an item is its latest.
     item.last_date.assign(row.time.substr(0, 10));
     ++results.rows;
@@ -332,13 +333,17 @@ void write_text(const Results& results, const std::string& path, std::FILE* out,
         std::string missed = missed_most(pupil->missed, 3), made = made_most(pupil->made, 2);
         if (!missed.empty()) std::fprintf(out, "  Missed most: %s\n", missed.c_str());
         if (!made.empty()) std::fprintf(out, "  Made capital by mistake: %s\n", made.c_str());
+        for (const std::string& line : mastery_lines(*pupil))
+            std::fprintf(out, "  %s\n", line.c_str());
     }
     if (pupils.empty()) return;
     std::fputs("\n", out);
-    class_view_text(pupils, [out](std::string& text) {
+    auto put = [out](std::string& text) {
         std::fputs(text.c_str(), out);
         text.clear();
-    });
+    };
+    class_view_text(pupils, put);
+    class_mastery_text(pupils, put);
 }
 
 // ---- the web page
@@ -462,6 +467,8 @@ void write_table(const Pupil& pupil, const std::vector<const Item*>& items, std:
     std::string missed = missed_most(pupil.missed, 3), made = made_most(pupil.made, 2);
     if (!missed.empty()) page += "<p>Missed most: " + html_escaped(missed) + "</p>\n";
     if (!made.empty()) page += "<p>Made capital by mistake: " + html_escaped(made) + "</p>\n";
+    for (const std::string& line : mastery_lines(pupil))
+        page += "<p>" + html_escaped(line) + "</p>\n";
 }
 
 // The page is written a pupil at a time, so that the sections of many pupils are never held
@@ -489,7 +496,10 @@ bool write_html(const Results& results, const std::string& path, const std::stri
              class_lines(check_class(pupils, *class_list), *class_list, html_escaped))
             page += "<p class=\"class-list\">" + line + "</p>\n";
     put(page);
-    if (!pupils.empty()) class_view_html(pupils, put);
+    if (!pupils.empty()) {
+        class_view_html(pupils, put);
+        class_mastery_html(pupils, put);
+    }
     for (const Pupil* pupil : pupils) {
         std::vector<const Item*> items = sorted_items(*pupil);
         page += "<section>\n<h2>" + html_escaped(pupil->name) + "</h2>\n";

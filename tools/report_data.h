@@ -3,16 +3,22 @@
 #pragma once
 
 #include "lessons/capital_rules.h"
+#include "lessons/mastery.h"
 #include "tools/results_csv.h"
 #include "tools/results_read.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// What a report writes, given to `put` a row at a time (it takes the text and leaves the string
+// empty), so that the grid of a school's pupils is never held whole.
+using ReportPut = std::function<void(std::string&)>;
 
 // What one pupil did in one activity on one lesson or article.
 struct ReportItem {
@@ -47,12 +53,32 @@ struct ReportItems {
     }
 };
 
+// A pupil's mastery of each lesson's rule, as the rows give it (those with what the text asked
+// for), and the latest check of every rule: the lessons it met and those it found missed.
+struct ReportMastery {
+    Mastery mastery;
+    char placement_date[11] = {}; // empty: no check
+    uint32_t placement_met = 0;   // bit n: lesson n's rule
+    uint32_t placement_missed = 0;
+};
+
 struct ReportPupil {
     std::string_view name; // kept once, in the report's store of names
     ReportItems items;
     std::array<long, capital_rule_count> missed{}; // over every score box
     std::array<long, capital_reason_count> made{};
+    std::unique_ptr<ReportMastery> mastery; // made at the first row that tells it
 };
+
+// A row into the pupil's mastery and check.
+void report_mastery_add(ReportPupil& pupil, const ResultRow& row);
+// The pupil's rules mastered and to review, and the lessons the check says they need, a line
+// each ("Rules mastered: L1 sentence starts, L4 days"); none without rows that tell.
+std::vector<std::string> mastery_lines(const ReportPupil& pupil);
+// For the class: each rule some pupil has met, with how many pupils have mastered it and
+// which have it to review.
+void class_mastery_text(const std::vector<const ReportPupil*>& pupils, const ReportPut& put);
+void class_mastery_html(const std::vector<const ReportPupil*>& pupils, const ReportPut& put);
 
 // Practice: the paragraphs with a score, and the lesson's score: the paragraphs' best scores
 // added up over all its paragraphs (a lesson of 3 with one paragraph at 100 has 33).
@@ -71,10 +97,7 @@ uint32_t report_item_key(Activity activity, int number);
 std::string missed_most(const std::array<long, capital_rule_count>& missed, size_t most);
 std::string made_most(const std::array<long, capital_reason_count>& made, size_t most);
 
-// The class view: a grid of pupils by lessons and articles, and the class's weakest rules,
-// given to `put` a row at a time (it takes the text and leaves the string empty), so that the
-// grid of a school's pupils is never held whole.
-using ReportPut = std::function<void(std::string&)>;
+// The class view: a grid of pupils by lessons and articles, and the class's weakest rules.
 void class_view_text(const std::vector<const ReportPupil*>& pupils, const ReportPut& put);
 void class_view_html(const std::vector<const ReportPupil*>& pupils, const ReportPut& put);
 std::string report_html_escaped(std::string_view s);
