@@ -83,7 +83,7 @@ Progress progress;
 // What a platform keeps between visits: the marks, the best scores and the mastery of each
 // rule.
 std::string kept_for_platform() {
-    return marks_text() + ";" + progress_text(progress) + ";" + mastery_text(mastery_now());
+    return progress_suspend_text(progress, mastery_now());
 }
 
 void keep_result(const ResultRecord& record) {

@@ -7,6 +7,7 @@
 #include "tools/marks_text.h"
 #include "tools/progress.h"
 #include "tools/pupil_name.h"
+#include "tools/results_mastery.h"
 
 #include <array>
 #include <string>
@@ -158,6 +159,41 @@ TEST(Progress, TheWorstCaseFitsTheSuspendData) {
     Progress back = progress_make({}, paragraphs_of(group_capacity), article_count);
     progress_read(back, kept);
     EXPECT_EQ(progress_text(back), progress_text(p));
+    results_reset();
+}
+
+// The whole text a platform keeps, with the mastery of every rule at its longest beside the
+// largest package done: within SCORM 1.2's 4,096 characters, and each part read back.
+TEST(Progress, TheWorstCaseWithMasteryFitsTheSuspendData) {
+    results_reset();
+    Progress p = progress_make({}, paragraphs_of(group_capacity), article_count);
+    for (int16_t n = 1; n <= lesson_count; ++n) {
+        results_mark(Activity::learn, n);
+        results_mark(Activity::practice, n);
+        for (int16_t k = 1; k <= group_capacity; ++k) progress_note(p, practice(n, k, 99));
+    }
+    for (int16_t n = 1; n <= article_count; ++n) {
+        results_mark(Activity::apply, n);
+        progress_note(p, apply(n, 99));
+        progress_note(p, corrected(n));
+    }
+    Mastery m{};
+    for (int n = 1; n <= lesson_count; ++n) m.rules[n] = {59999, 60000, 65535, 65535, 15, 65535};
+    const std::string kept = progress_suspend_text(p, m);
+    std::printf("worst-case suspend data with mastery: %zu characters of 4096\n", kept.size());
+    EXPECT_LE(kept.size(), 4096u);
+    results_reset();
+    marks_from_text(kept);
+    const std::string all = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
+    EXPECT_EQ(marks_text(), "L" + all + ";P" + all + ";A1,2,3,4,5,6,7,8,9,10");
+    Progress back = progress_make({}, paragraphs_of(group_capacity), article_count);
+    progress_read(back, kept);
+    EXPECT_EQ(progress_text(back), progress_text(p));
+    const Mastery read = mastery_from_text(kept);
+    for (int n = 1; n <= lesson_count; ++n) {
+        EXPECT_EQ(read.rules[n].seen, 60000) << n;
+        EXPECT_EQ(read.rules[n].reviewed, 65535) << n;
+    }
     results_reset();
 }
 

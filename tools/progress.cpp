@@ -2,6 +2,8 @@
 
 #include "base/number.h"
 #include "lessons/capital_rules.h"
+#include "tools/marks_text.h"
+#include "tools/results_mastery.h"
 
 #include <algorithm>
 
@@ -280,6 +282,10 @@ std::string progress_item_name(const ProgressItem& item) {
         return "Practice lesson " + std::to_string(item.number) + ", paragraph " +
                std::to_string(item.paragraph);
     return "Apply article " + std::to_string(item.number);
+}
+
+std::string progress_suspend_text(const Progress& p, const Mastery& mastery) {
+    return marks_text() + ";" + progress_text(p) + ";" + mastery_text(mastery);
 }
 
 std::string progress_report(const Progress& p, const std::string& suspend,
