@@ -123,6 +123,10 @@ int mastery_percent(const RuleMastery& rule) {
     return int((uint32_t(rule.right) * 100 + rule.seen / 2) / rule.seen);
 }
 
+int mastery_missed(const RuleMastery& rule) {
+    return int(rule.seen) - int(rule.right);
+}
+
 int mastery_interval(const RuleMastery& rule) {
     return 1 << std::min<int>(std::max<int>(rule.streak, 1) - 1, 5);
 }

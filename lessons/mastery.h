@@ -58,6 +58,8 @@ void mastery_fold(Mastery& mastery, int32_t day, bool review, const RuleTally& m
 RuleState mastery_state(const RuleMastery& rule);
 // The letters right in every 100, weighted to the recent; -1 when never met.
 int mastery_percent(const RuleMastery& rule);
+// The letters missed, weighted as the rest, in tenths of a letter.
+int mastery_missed(const RuleMastery& rule);
 // The days a mastered rule rests before it is brought back: 1, 2, 4 and so on up to 32, the
 // longer the more days in a row it was met without a letter wrong.
 int mastery_interval(const RuleMastery& rule);

@@ -16,6 +16,13 @@ uint32_t mix(uint32_t x) {
     return x;
 }
 
+// An insertion sort, stable: the lists are short, and it is far less code than std::sort and
+// std::stable_sort in the browser's build.
+template <typename T, typename Before> void sort_stable(std::vector<T>& v, Before before) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && before(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 bool holds(const std::vector<uint16_t>& list, uint16_t unit) {
     return std::find(list.begin(), list.end(), unit) != list.end();
 }
@@ -33,7 +40,7 @@ std::vector<uint16_t> units_of(const ReviewPool& pool, int n) {
         if (u.asks[n] > 0 && u.whole == from_lines(n)) out.push_back(uint16_t(i));
     }
     auto key = [n](uint16_t u) { return mix(uint32_t(u) * 64u + uint32_t(n)); };
-    std::sort(out.begin(), out.end(), [&](uint16_t a, uint16_t b) { return key(a) < key(b); });
+    sort_stable(out, [&](uint16_t a, uint16_t b) { return key(a) < key(b); });
     return out;
 }
 
@@ -55,7 +62,7 @@ struct RuleList {
 // that were not used lately), the one whose letters are most of `wanted`; -1 for none.
 int pick(const ReviewPool& pool, RuleList& list, const bool* wanted, const ReviewSet& set,
          const std::vector<uint16_t>& recent) {
-    constexpr size_t window = 8;
+    constexpr size_t window = 12;
     for (bool allow_recent : {false, true}) {
         int best = -1;
         size_t best_at = 0, seen = 0;
@@ -80,6 +87,26 @@ int pick(const ReviewPool& pool, RuleList& list, const bool* wanted, const Revie
         }
     }
     return -1;
+}
+
+// The list's next few units from where it goes on: those not used lately, or where there are
+// too few of them, those too.
+std::vector<uint16_t> next_units(const RuleList& list, const std::vector<uint16_t>& recent) {
+    constexpr size_t window = 12;
+    std::vector<uint16_t> out;
+    for (bool allow_recent : {false, true}) {
+        for (size_t k = 0; k < list.units.size() && out.size() < window; ++k) {
+            const uint16_t u = list.units[(list.next + k) % list.units.size()];
+            if (holds(recent, u) != allow_recent || holds(out, u)) continue;
+            out.push_back(u);
+        }
+        if (out.size() >= 3) break;
+    }
+    return out;
+}
+
+long share_of(const ReviewUnit& unit, const bool* wanted) {
+    return long(letters_of(unit, wanted)) * 1000 / std::max<int>(1, unit.letters);
 }
 
 int lines_of(const std::string& text) {
@@ -146,8 +173,9 @@ std::vector<int> review_weak_rules(const Mastery& mastery) {
     std::vector<int> out;
     for (int n = 1; n <= lesson_count; ++n)
         if (mastery_state(mastery.rules[n]) == RuleState::review) out.push_back(n);
-    std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
-        return mastery_percent(mastery.rules[a]) < mastery_percent(mastery.rules[b]);
+    // The most missed first: a rule missed often weighs more than one slip on a rule met once.
+    sort_stable(out, [&](int a, int b) {
+        return mastery_missed(mastery.rules[a]) > mastery_missed(mastery.rules[b]);
     });
     if (out.size() > size_t(review_weak_limit)) out.resize(size_t(review_weak_limit));
     return out;
@@ -160,7 +188,7 @@ std::vector<int> review_due_rules(const Mastery& mastery, int32_t today) {
     auto overdue = [&](int n) {
         return today - mastery.rules[n].last_day - mastery_interval(mastery.rules[n]);
     };
-    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return overdue(a) > overdue(b); });
+    sort_stable(out, [&](int a, int b) { return overdue(a) > overdue(b); });
     if (out.size() > size_t(review_brought_back)) out.resize(size_t(review_brought_back));
     return out;
 }
@@ -181,24 +209,38 @@ bool review_plan(const ReviewPool& pool, const Mastery& mastery, int32_t today,
         lists.push_back(std::move(list));
     }
     if (lists.empty()) return false;
-    // The weak rules in turn, a whole poem or letter counting as three sentences.
+    // Each rule's next few sentences (those not used lately, while there are others), the
+    // best of each rule's first, then the best of the rest: most letters of the rules to
+    // review in every hundred, a whole poem or letter counting as three sentences.
+    struct Candidate {
+        uint16_t unit;
+        long share;
+        size_t rule;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t r = 0; r < lists.size(); ++r)
+        for (uint16_t u : next_units(lists[r], recent))
+            candidates.push_back({u, share_of(pool.units[u], set.weak), r});
+    sort_stable(candidates,
+                [](const Candidate& a, const Candidate& b) { return a.share > b.share; });
     std::vector<uint16_t> picked;
     int sentences = 0;
-    for (bool more = true; more && sentences < review_sentence_goal;) {
-        more = false;
-        for (RuleList& list : lists) {
-            if (sentences >= review_sentence_goal) break;
-            const int u = pick(pool, list, set.weak, set, recent);
-            if (u < 0) continue;
-            more = true;
-            picked.push_back(uint16_t(u));
-            set.units.push_back(uint16_t(u));
-            sentences += pool.units[size_t(u)].whole ? 3 : 1;
-        }
-    }
-    // A sentence for each mastered rule due back, spread among the others.
+    auto take = [&](const Candidate& c) {
+        if (holds(set.units, c.unit) || sentences >= review_sentence_goal) return false;
+        picked.push_back(c.unit);
+        set.units.push_back(c.unit);
+        sentences += pool.units[c.unit].whole ? 3 : 1;
+        return true;
+    };
+    std::vector<bool> covered(lists.size(), false);
+    for (const Candidate& c : candidates)
+        if (!covered[c.rule] && take(c)) covered[c.rule] = true;
+    for (const Candidate& c : candidates) take(c);
+    // A sentence of a mastered rule due back, the longest due, among the others; not a whole
+    // poem or letter, which would be most of a paragraph.
     size_t place = 1;
     for (int n : due) {
+        if (n == 11 || n == 14) continue;
         RuleList list{n, units_of(pool, n), 0};
         if (list.units.empty()) continue;
         list.next = mastery.rules[n].reviewed % list.units.size();
@@ -210,6 +252,7 @@ bool review_plan(const ReviewPool& pool, const Mastery& mastery, int32_t today,
         set.units.push_back(uint16_t(u));
         picked.insert(picked.begin() + long(std::min(place, picked.size())), uint16_t(u));
         place += 4;
+        break;
     }
     set.units.clear();
     lay_out(pool, picked, set);
@@ -220,10 +263,14 @@ bool review_check_plan(const ReviewPool& pool, uint32_t seed, const std::vector<
                        ReviewSet& set) {
     set = {};
     set.check = true;
-    bool needed[lesson_count + 1] = {};
+    // Two letters of each rule at least, so that one slip does not make a rule to review
+    // nor one lucky letter a rule known.
+    constexpr int letters_each = 2;
+    int needed[lesson_count + 1] = {};
     for (const ReviewUnit& u : pool.units)
-        for (int n = 1; n <= lesson_count; ++n) needed[n] = needed[n] || u.asks[n] > 0;
-    for (int n = 1; n <= lesson_count; ++n) set.weak[n] = needed[n];
+        for (int n = 1; n <= lesson_count; ++n)
+            if (u.asks[n] > 0) needed[n] = letters_each;
+    for (int n = 1; n <= lesson_count; ++n) set.weak[n] = needed[n] > 0;
     // Fewer sentences first, then those not used lately, then the seed's order.
     auto better = [&](uint16_t a, uint16_t b, long gain_a, long gain_b) {
         if (gain_a != gain_b) return gain_a > gain_b;
@@ -237,13 +284,13 @@ bool review_check_plan(const ReviewPool& pool, uint32_t seed, const std::vector<
         picked.push_back(u);
         set.units.push_back(u);
         for (int n = 1; n <= lesson_count; ++n)
-            if (pool.units[u].asks[n] > 0) needed[n] = false;
+            needed[n] = std::max(0, needed[n] - pool.units[u].asks[n]);
     };
     for (int n : {11, 14}) { // a letter and a poem, each whole
         int best = -1;
         for (size_t i = 0; i < pool.units.size(); ++i) {
             const ReviewUnit& u = pool.units[i];
-            if (!u.whole || u.asks[n] == 0 || !needed[n]) continue;
+            if (!u.whole || u.asks[n] == 0 || needed[n] == 0) continue;
             if (best < 0 || better(uint16_t(i), uint16_t(best), 0, 0)) best = int(i);
         }
         if (best >= 0) take(uint16_t(best));
@@ -255,7 +302,7 @@ bool review_check_plan(const ReviewPool& pool, uint32_t seed, const std::vector<
             const ReviewUnit& u = pool.units[i];
             if (u.whole || holds(set.units, uint16_t(i))) continue;
             long gain = 0;
-            for (int n = 1; n <= lesson_count; ++n) gain += needed[n] && u.asks[n] > 0;
+            for (int n = 1; n <= lesson_count; ++n) gain += std::min<int>(needed[n], u.asks[n]);
             if (gain == 0) continue;
             if (best < 0 || better(uint16_t(i), uint16_t(best), gain, best_gain)) {
                 best = int(i);
@@ -267,8 +314,9 @@ bool review_check_plan(const ReviewPool& pool, uint32_t seed, const std::vector<
     }
     set.units.clear();
     // The sentences first, the letter and the poem after them.
-    std::stable_partition(picked.begin(), picked.end(),
-                          [&](uint16_t u) { return !pool.units[u].whole; });
+    sort_stable(picked, [&](uint16_t a, uint16_t b) {
+        return !pool.units[a].whole && pool.units[b].whole;
+    });
     lay_out(pool, picked, set);
     return set.count > 0;
 }

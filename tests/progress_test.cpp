@@ -189,6 +189,8 @@ TEST(Progress, TheWorstCaseWithMasteryFitsTheSuspendData) {
     Progress back = progress_make({}, paragraphs_of(group_capacity), article_count);
     progress_read(back, kept);
     EXPECT_EQ(progress_text(back), progress_text(p));
+    EXPECT_EQ(progress_suspend_text(back, Mastery{}), marks_text() + ";" + progress_text(p))
+        << "no part for the mastery before a rule is met";
     const Mastery read = mastery_from_text(kept);
     for (int n = 1; n <= lesson_count; ++n) {
         EXPECT_EQ(read.rules[n].seen, 60000) << n;

@@ -285,7 +285,10 @@ std::string progress_item_name(const ProgressItem& item) {
 }
 
 std::string progress_suspend_text(const Progress& p, const Mastery& mastery) {
-    return marks_text() + ";" + progress_text(p) + ";" + mastery_text(mastery);
+    // The mastery before the bests, which stay last as they were before it came; none at all
+    // until a rule is met.
+    const std::string rules = mastery_text(mastery);
+    return marks_text() + (rules.size() > 1 ? ";" + rules : "") + ";" + progress_text(p);
 }
 
 std::string progress_report(const Progress& p, const std::string& suspend,

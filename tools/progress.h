@@ -69,9 +69,9 @@ std::string progress_rule_id(CapitalRule rule);
 std::string progress_item_id(const ProgressItem& item);
 std::string progress_item_name(const ProgressItem& item);
 
-// The text a platform keeps between visits: the pickers' marks (tools/marks_text.h), the best
-// scores (progress_text) and the pupil's mastery of each rule (tools/results_mastery.h), each
-// a part that the readers of the others pass over.
+// The text a platform keeps between visits: the pickers' marks (tools/marks_text.h), the
+// pupil's mastery of each rule met (tools/results_mastery.h) and the best scores
+// (progress_text), each a part that the readers of the others pass over.
 std::string progress_suspend_text(const Progress& progress, const Mastery& mastery);
 
 // Everything the page's platform side sends, as one JSON object: the score, the items done

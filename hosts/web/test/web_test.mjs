@@ -57,6 +57,10 @@ const cases = [
   // The lessons in British usage, fetched (or taken from inside the one-file page) when asked for.
   {name: 'British lessons: the picker on lesson 8', keys: 'l Down Down Down Down Down Down Down', query: '?lessons=uk', lessons: 'LESSONS-UK', file: true},
   {name: 'British lessons: a link to lesson 15, a score', keys: 'Enter Space', query: '?lessons=uk&practice=15', lessons: 'LESSONS-UK', flags: ['--start', 'practice:15'], file: true},
+  // Review from the main menu's row: by its key, and by taps on its words.
+  {name: 'review: V on the main menu, then the check', keys: 'v Enter'},
+  {name: 'touch: review and the check by taps on the row', keys: 'tap:12,24 tap:12,24', touch: true},
+  {name: 'link: ?placement', keys: '', query: '?placement', flags: ['--start', 'placement']},
 ];
 
 let failures = 0, passes = 0;
@@ -354,7 +358,8 @@ async function badLinks(browser, base) {
     ['?learn=21', 'the link ?learn=21 leads nowhere: the lesson must be a number from 1 to 20'],
     ['?apply=x', 'the link ?apply=x leads nowhere: the article must be a number from 1 to 10'],
     ['?practice', 'the link ?practice= leads nowhere: the lesson must be a number from 1 to 20'],
-    ['?learn=1&apply=1', 'the address may name only one of ?learn, ?practice and ?apply'],
+    ['?learn=1&apply=1', 'the address may name only one of ?learn, ?practice, ?apply, ?review and ?placement'],
+    ['?review=2', 'the link ?review=2 leads nowhere: review takes no number'],
     ['?volume=101', 'the address\'s ?volume=101 is refused: ?volume takes a number from 0 to 100'],
     ['?volume=loud&mono', 'the address\'s ?volume=loud is refused: ?volume takes a number from 0 to 100'],
     ['?speech-rate=451', 'the address\'s ?speech-rate=451 is refused: ?speech-rate takes words a minute from 80 to 450'],
