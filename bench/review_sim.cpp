@@ -38,7 +38,7 @@ struct Pupil {
     Mastery mastery{};
     std::mt19937 rng;
     std::vector<std::vector<uint16_t>> reviews; // the units of each review, in order
-    std::map<int, int> missed_on;               // weak rule: the day of its last miss not yet reviewed
+    std::map<int, int> missed_on; // weak rule: the day of its last miss not yet reviewed
 };
 
 bool is_weak(const Pupil& p, int n) {
@@ -77,7 +77,8 @@ struct Week {
 struct Figures {
     std::vector<Week> weeks;
     long focus_letters = 0, all_letters = 0, first_week_weak = 0, first_week_all = 0;
-    long reviews = 0, reviews_of_weak = 0, weak_letters = 0, letters = 0, weak_capitals = 0, capitals = 0;
+    long reviews = 0, reviews_of_weak = 0, weak_letters = 0, letters = 0, weak_capitals = 0,
+         capitals = 0;
     double lowest_share = 1;
     long repeats_in_review = 0, met_again_soon = 0, units = 0;
     std::vector<int> latencies;
@@ -102,12 +103,14 @@ void work(Pupil& p, const TextBlock& answer, const CapitalMap& map, int day, boo
         f.weeks[size_t(week)].weak_met += met;
         f.weeks[size_t(week)].weak_missed += wrong;
         if (wrong > 0 && !review && !p.missed_on.count(n)) p.missed_on[n] = day;
-        if (met > 0) p.miss[n] = std::max(floor_miss, p.miss[n] * (review ? review_learns : practice_learns));
+        if (met > 0)
+            p.miss[n] =
+                std::max(floor_miss, p.miss[n] * (review ? review_learns : practice_learns));
     }
 }
 
-void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Figures& f,
-             int week, bool count) {
+void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Figures& f, int week,
+             bool count) {
     for (int k = 0; k < set.count; ++k)
         work(p, set.paragraphs[k].text, set.paragraphs[k].map, day, true, f, week);
     if (!count) return;

@@ -159,7 +159,10 @@ void review_run() {
 
 void review_check_run() {
     const ReviewPool& pool = review_pool();
-    const uint32_t seed = uint32_t(mastery_today()) * 31u + uint32_t(recent.size());
+    // Every new pupil gets the same check, so that a class's compare; a later one goes on to
+    // other sentences as the pupil's reviews do.
+    uint32_t seed = uint32_t(recent.size());
+    for (int n = 1; n <= lesson_count; ++n) seed += mastery_now().rules[n].reviewed;
     if (!review_check_plan(pool, seed, recent, set)) {
         offer_check(true);
         return;

@@ -31,6 +31,8 @@ const Place places[] = {
     {"Practice after a score", "p Enter Space x"},
     {"Apply", "a Enter C-Right Enter"},
     {"correction pass", "a Enter Space x Space x Right"},
+    {"review, with nothing to review", "v"},
+    {"the check of every rule", "v Enter"},
 };
 
 Dump run_keys(const std::string& keys) {

@@ -48,6 +48,7 @@ constexpr const char* whole_session =
     "l Enter Left Enter Right Down C-Right x Enter Esc "    // Learn
     "p Enter Right Enter C-Right Enter Space Enter Esc "    // Practice
     "a Enter Right Right Enter Down Enter Space Enter Esc " // Apply
+    "v Space x Esc "                                        // Review of what Practice missed
     "a Enter Down Down End Enter";                          // Apply again, left open
 
 // The session reads other lessons (the source tree's, named outright), is quiet ("q") and
@@ -99,6 +100,8 @@ TEST(ProgramReset, AfterAWholeSessionTheProgramStartsAsInAFreshProcess) {
         {"Practice paragraph, a case switched", "p Enter Right Enter"},
         {"Practice score", "p Enter Space"},
         {"Apply article, a mark made", "a Enter Right Enter"},
+        {"review, with nothing to review", "v"},
+        {"the check of every rule, a score", "v Enter Space"},
     };
     const std::string home = lessons_home();
     {
