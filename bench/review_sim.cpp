@@ -127,7 +127,7 @@ void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Fi
         for (size_t k = 0; k < unit.text.size(); ++k) {
             if (!ascii_is_upper(unit.text[k])) continue;
             ++caps;
-            const int n = capital_rule_lesson(CapitalRule(unit.rules[k]));
+            const int n = capital_rule_lesson(unit.rule_at(k));
             weak_caps += std::find(weak_now.begin(), weak_now.end(), n) != weak_now.end();
         }
     }

@@ -117,17 +117,17 @@ int lines_of(const std::string& text) {
 
 void fill_paragraph(const ReviewPool& pool, const std::vector<uint16_t>& units, ReviewSet& set) {
     std::string text;
-    std::vector<uint8_t> rules, small;
+    std::string rules, small;
     for (uint16_t u : units) {
         const ReviewUnit& unit = pool.units[u];
         if (!text.empty()) {
             text += ' ';
-            rules.push_back(0);
-            small.push_back(0);
+            rules += '\0';
+            small += '\0';
         }
         text += unit.text;
-        rules.insert(rules.end(), unit.rules.begin(), unit.rules.end());
-        small.insert(small.end(), unit.small.begin(), unit.small.end());
+        rules += unit.rules;
+        small += unit.small;
         set.units.push_back(u);
     }
     ReviewParagraph& p = set.paragraphs[set.count++];
@@ -136,8 +136,8 @@ void fill_paragraph(const ReviewPool& pool, const std::vector<uint16_t>& units, 
     review_wrap(text, p.text, line, col);
     for (size_t k = 0; k < text.size(); ++k) {
         if (line[k] < 0) continue;
-        p.map.rule[line[k]][col[k]] = CapitalRule(rules[k]);
-        p.map.small[line[k]][col[k]] = SmallReason(small[k]);
+        p.map.rule[line[k]][col[k]] = CapitalRule(uint8_t(rules[k]));
+        p.map.small[line[k]][col[k]] = SmallReason(uint8_t(small[k]));
     }
 }
 

@@ -140,9 +140,9 @@ bool keeps_its_rules(const ReviewUnit& u) {
     for (size_t k = 0; k < u.text.size(); ++k) {
         if (line[k] < 0) continue;
         const char c = u.text[k];
-        if (ascii_is_upper(c) && uint8_t(map.rule[line[k]][col[k]]) != u.rules[k]) return false;
+        if (ascii_is_upper(c) && map.rule[line[k]][col[k]] != u.rule_at(k)) return false;
         if (!ascii_is_lower(c)) continue;
-        const auto there = SmallReason(u.small[k]), here = map.small[line[k]][col[k]];
+        const auto there = u.small_at(k), here = map.small[line[k]][col[k]];
         if (rule_reason_tempts(there) != rule_reason_tempts(here)) return false;
         if (rule_reason_tempts(there) && there != here) return false;
     }
@@ -153,10 +153,10 @@ void count_asks(ReviewUnit& u) {
     for (size_t k = 0; k < u.text.size(); ++k) {
         const char c = u.text[k];
         int n = -1;
-        if (ascii_is_upper(c) && CapitalRule(u.rules[k]) != CapitalRule::none)
-            n = lesson_of(CapitalRule(u.rules[k]));
-        else if (ascii_is_lower(c) && rule_reason_tempts(SmallReason(u.small[k])))
-            n = lesson_of(SmallReason(u.small[k]));
+        if (ascii_is_upper(c) && u.rule_at(k) != CapitalRule::none)
+            n = lesson_of(u.rule_at(k));
+        else if (ascii_is_lower(c) && rule_reason_tempts(u.small_at(k)))
+            n = lesson_of(u.small_at(k));
         if (n < 0) continue;
         if (n >= 1 && n <= lesson_count && u.asks[n] < 255) ++u.asks[n];
         if (u.letters < 255) ++u.letters;
@@ -178,13 +178,13 @@ void add_whole(ReviewPool& pool, const TextBlock& text, const CapitalMap& map, i
         l = l.substr(0, l.find_last_not_of(' ') + 1);
         if (i > 0) {
             u.text += '\n';
-            u.rules.push_back(0);
-            u.small.push_back(0);
+            u.rules += '\0';
+            u.small += '\0';
         }
         for (size_t c = 0; c < l.size(); ++c) {
             u.text += l[c];
-            u.rules.push_back(uint8_t(map.rule[i][c]));
-            u.small.push_back(uint8_t(map.small[i][c]));
+            u.rules += char(map.rule[i][c]);
+            u.small += char(map.small[i][c]);
         }
     }
     add_unit(pool, std::move(u));
@@ -250,8 +250,8 @@ void review_pool_add(ReviewPool& pool, const TextBlock& text, int number, int ar
             const bool cell = f.line[k] >= 0;
             const auto rule = cell ? map.rule[f.line[k]][f.col[k]] : CapitalRule::none;
             shaped = shaped || (ascii_is_upper(f.s[k]) && from_lines(rule));
-            u.rules.push_back(uint8_t(rule));
-            u.small.push_back(uint8_t(cell ? map.small[f.line[k]][f.col[k]] : SmallReason::none));
+            u.rules += char(rule);
+            u.small += char(cell ? map.small[f.line[k]][f.col[k]] : SmallReason::none);
         }
         const size_t quotes = size_t(std::count(u.text.begin(), u.text.end(), '"'));
         if (shaped || quotes % 2 != 0 || !starts_well(u.text) || words_in(u.text) < 3 ||

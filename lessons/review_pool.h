@@ -14,16 +14,18 @@
 #include "lessons/store.h"
 
 struct ReviewUnit {
-    std::string text;           // a sentence, or a poem's or a letter's lines joined by '\n'
-    std::vector<uint8_t> rules; // each character's CapitalRule
-    std::vector<uint8_t> small; // each character's SmallReason
-    bool whole = false;         // a poem or a letter: its lines kept
-    int16_t lesson = 0;         // the lesson it comes from, 1 to 20; 0 for an article
-    int16_t article = 0;        // the article it comes from, 1 to 10; 0 for a lesson
+    std::string text;    // a sentence, or a poem's or a letter's lines joined by '\n'
+    std::string rules;   // each character's CapitalRule, a byte each (a string: less code than a
+    std::string small;   // vector of bytes in the browser's build), and its SmallReason
+    bool whole = false;  // a poem or a letter: its lines kept
+    int16_t lesson = 0;  // the lesson it comes from, 1 to 20; 0 for an article
+    int16_t article = 0; // the article it comes from, 1 to 10; 0 for a lesson
     // The letters it asks for by each lesson's rule (capitals, and small letters that tempt
     // one), and in all, the capitals of a name of no kind among them.
     uint8_t asks[lesson_count + 1] = {};
     uint8_t letters = 0;
+    CapitalRule rule_at(size_t k) const { return CapitalRule(uint8_t(rules[k])); }
+    SmallReason small_at(size_t k) const { return SmallReason(uint8_t(small[k])); }
 };
 
 struct ReviewPool {

@@ -128,7 +128,7 @@ TEST(ReviewPool, EverySentenceKeepsItsRulesStandingAlone) {
         capital_rules_classify(b, u.lesson, TextKind::paragraph, alone);
         for (size_t k = 0; k < u.text.size(); ++k) {
             if (line[k] < 0 || !ascii_is_upper(u.text[k])) continue;
-            EXPECT_EQ(int(alone.rule[line[k]][col[k]]), int(u.rules[k])) << "at " << k;
+            EXPECT_EQ(int(alone.rule[line[k]][col[k]]), int(u.rule_at(k))) << "at " << k;
         }
     }
 }

@@ -6,18 +6,20 @@ namespace {
 
 constexpr char part_letter = 'M';
 
-bool read_number(std::string_view s, uint32_t limit, uint32_t& value) {
+// As an int, whose reading the results' fields have already: one reader less in the page.
+bool read_number(std::string_view s, int limit, int& value) {
     auto [at, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && at == s.data() + s.size() && !s.empty() && value <= limit;
+    return ec == std::errc() && at == s.data() + s.size() && !s.empty() && value >= 0 &&
+           value <= limit;
 }
 
 // "4=52.60.9534.9530.3.12"
 void read_entry(std::string_view entry, Mastery& m) {
     size_t eq = entry.find('=');
-    uint32_t n = 0;
+    int n = 0;
     if (eq == std::string_view::npos || !read_number(entry.substr(0, eq), lesson_count, n) || n < 1)
         return;
-    uint32_t v[6] = {};
+    int v[6] = {};
     std::string_view rest = entry.substr(eq + 1);
     for (int i = 0; i < 6; ++i) {
         size_t dot = rest.find('.');
