@@ -21,6 +21,9 @@ TEST(PageOptions, EachParameterIsTaken) {
         {"a volume spelled out in %XX", "?volume=%34%30", false, false, 40, ""},
         {"a name spelled out in %XX", "?m%6Fno", true, false, -1, ""},
         {"a link to a lesson", "?practice=3", false, false, -1, "practice:3"},
+        {"a link to review", "?review", false, false, -1, "review"},
+        {"a link to the check, a number to refuse", "?placement=2", false, false, -1,
+         "placement:2"},
         {"the page's own and others", "?results&pupil=Ann+B&foo=bar&&", false, false, -1, ""},
     };
     for (const auto& c : cases) {
@@ -67,7 +70,7 @@ TEST(PageOptions, EachBadValueIsRefusedWithItsReason) {
          "the address's ?results=true is refused: ?results takes no value, or 1 to turn it on, "
          "0 to leave it off"},
         {"two links", "?learn=1&apply=1",
-         "the address may name only one of ?learn, ?practice and ?apply"},
+         "the address may name only one of ?learn, ?practice, ?apply, ?review and ?placement"},
         {"lessons the page has not", "?lessons=fr",
          "the address's ?lessons=fr is refused: ?lessons takes uk, for the lessons in British "
          "English"},
