@@ -280,6 +280,10 @@ int run_lessons(const Options& o) {
 
 int main(int argc, char** argv) {
     hold_standard_streams();
+    // Whole outputs in one buffer: a write that fails at the end says its own reason (a full
+    // disk), where a failure inside a smaller buffer's flushes would leave only "an error".
+    static char stdout_buffer[1 << 16];
+    std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
     Options options;
     std::string error;
     if (!parse_options(argc, argv, options, error)) return fail(error, true);
