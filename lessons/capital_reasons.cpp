@@ -63,18 +63,21 @@ constexpr RuleText rule_texts[capital_rule_count] = {
 
 struct ReasonText {
     char key[17];
-    char label[22];
+    char one[24];
+    char many[24];
     char reason[32];
     int8_t lesson;
 };
 constexpr ReasonText reason_texts[capital_reason_count] = {
-    {"", "", "", 0},
-    {"season", "season", "Seasons stay small.", 5},
-    {"family-word", "my mom, the mayor", "After my or the, it is small.", 15},
-    {"direction", "direction", "Directions stay small.", 8},
-    {"title-small-word", "small word in a title", "Words like of stay small.", 12},
-    {"day-word", "today, weekend", "Today and weekend stay small.", 4},
-    {"not-a-name", "not a name", "This word is not a name here.", 3},
+    {"", "", "", "", 0},
+    {"season", "season", "seasons", "Seasons stay small.", 5},
+    {"family-word", "word like mom after my", "words like mom after my",
+     "After my or the, it is small.", 15},
+    {"direction", "direction", "directions", "Directions stay small.", 8},
+    {"title-small-word", "small word in a title", "small words in titles",
+     "Words like of stay small.", 12},
+    {"day-word", "word like today", "words like today", "Today and weekend stay small.", 4},
+    {"not-a-name", "word not a name", "words not names", "This word is not a name here.", 3},
 };
 
 std::string with_lesson(int lesson, const char* text) {
@@ -124,8 +127,8 @@ const char* capital_rule_label(CapitalRule rule, int count) {
     return count == 1 ? rule_texts[int(rule)].one : rule_texts[int(rule)].many;
 }
 
-const char* capital_reason_label(SmallReason reason) {
-    return reason_texts[int(reason)].label;
+const char* capital_reason_label(SmallReason reason, int count) {
+    return count == 1 ? reason_texts[int(reason)].one : reason_texts[int(reason)].many;
 }
 
 std::string capital_rule_reason(CapitalRule rule) {

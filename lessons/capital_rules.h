@@ -107,9 +107,10 @@ const char* capital_reason_key(SmallReason reason);
 // The same read back; false for a key that is not known.
 bool capital_rule_from_key(const std::string& key, CapitalRule& rule);
 bool capital_reason_from_key(const std::string& key, SmallReason& reason);
-// What was missed, counted: "day of the week" for 1, "days of the week" for more.
+// What was missed, counted: "day of the week" for 1, "days of the week" for more; and what
+// was made capital: "season" for 1, "seasons" for more.
 const char* capital_rule_label(CapitalRule rule, int count);
-const char* capital_reason_label(SmallReason reason);
+const char* capital_reason_label(SmallReason reason, int count);
 // The reason as a child reads it, with the lesson that teaches it, in at most 40 characters:
 // "Lesson 4: Days of the week get capitals."
 std::string capital_rule_reason(CapitalRule rule);

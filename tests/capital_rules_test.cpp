@@ -513,3 +513,26 @@ TEST(CapitalRules, ACellsReasonIsGivenOnlyWhereItIsWrong) {
 }
 
 } // namespace
+
+// The report counts the small letters made capital as it counts the capitals missed: in words
+// a teacher reads ("6 words not names", never "6 not a names").
+TEST(CapitalRules, SmallLettersMadeCapitalAreCountedInPlainWords) {
+    const struct {
+        SmallReason reason;
+        int count;
+        const char* said;
+    } cases[] = {
+        {SmallReason::season, 1, "1 season"},
+        {SmallReason::season, 3, "3 seasons"},
+        {SmallReason::direction, 2, "2 directions"},
+        {SmallReason::title_small_word, 1, "1 small word in a title"},
+        {SmallReason::title_small_word, 4, "4 small words in titles"},
+        {SmallReason::family_word, 1, "1 word like mom after my"},
+        {SmallReason::family_word, 2, "2 words like mom after my"},
+        {SmallReason::day_word, 5, "5 words like today"},
+        {SmallReason::not_a_name, 1, "1 word not a name"},
+        {SmallReason::not_a_name, 6, "6 words not names"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::to_string(c.count) + " " + capital_reason_label(c.reason, c.count), c.said);
+}

@@ -63,10 +63,7 @@ std::string rule_label(size_t r, long n) {
 }
 
 std::string reason_label(size_t r, long n) {
-    std::string label = capital_reason_label(SmallReason(r));
-    return n == 1 || r == size_t(SmallReason::family_word) || r == size_t(SmallReason::day_word)
-               ? label
-               : label + "s";
+    return capital_reason_label(SmallReason(r), n == 1 ? 1 : 2);
 }
 
 // A column of the class view: a lesson (Learn and Practice together) or an article.
