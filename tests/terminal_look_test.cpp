@@ -3,6 +3,7 @@
 #include "base/cp437.h"
 #include "hosts/terminal/layout.h"
 #include "hosts/terminal/look.h"
+#include "hosts/terminal/session.h"
 
 #include <gtest/gtest.h>
 
@@ -324,4 +325,24 @@ TEST(TerminalLayout, TheNoticeAsksForTheSmallestTerminalThatFits) {
             EXPECT_FALSE(layout_for(least.cols, least.rows - 1, c.cols, c.rows, narrow).fits);
         }
     }
+}
+
+// Whether marks may blink, from what the terminal's entry says.
+TEST(TerminalBlinks, FromTheBlinkAttributeAndWhatMayNotMixWithColour) {
+    const char* none = reinterpret_cast<const char*>(-1); // tigetstr: not a string capability
+    const struct {
+        const char* label;
+        const char* blink;
+        int ncv;
+        bool blinks;
+    } cases[] = {
+        {"xterm: blink, no ncv", "\033[5m", -1, true},
+        {"the Linux console: ncv without blink (underline, dim)", "\033[5m", 18, true},
+        {"ncv holds blink", "\033[5m", 8, false},
+        {"ncv holds blink among others", "\033[5m", 8 | 2 | 1, false},
+        {"no blink attribute", nullptr, -1, false},
+        {"an empty blink attribute", "", -1, false},
+        {"not a string capability here", none, -1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(terminal_blinks(c.blink, c.ncv), c.blinks) << c.label;
 }

@@ -107,9 +107,10 @@ expected_screen() {
     fi
 }
 
-# A fresh tmux server with one pane running a plain shell whose prompt is "ready>".
+# A fresh tmux server with one pane running a plain shell whose prompt is "ready>"; $4, if
+# given, is more of the shell's environment (NAME=VALUE).
 start_shell() {
-    local cols=$1 rows=$2 term=$3
+    local cols=$1 rows=$2 term=$3 more=${4:-}
     # A new server each time: one that is still shutting down keeps its socket a while.
     [ -n "$socket" ] && tm kill-server 2> /dev/null
     servers=$((servers + 1))
@@ -117,7 +118,7 @@ start_shell() {
     rm -f "$work/before" "$work/after" "$work/pid" "$work/suspended"
     typed=""
     tm new-session -d -s q -x "$cols" -y "$rows" \
-        "env -i HOME=$work HISTFILE= PATH=$PATH TERM=$term PS1='ready> ' bash --norc --noprofile -i"
+        "env -i HOME=$work HISTFILE= PATH=$PATH TERM=$term $more PS1='ready> ' bash --norc --noprofile -i"
     tm set-option -g status off
     wait_for "ready>"
 }
@@ -184,10 +185,8 @@ case_contrast() {
         fail "no one-line error for --contrast on 8 colours"
 }
 
-# --no-blink: the cursor in Apply shows on dark grey, a bright background, and nothing blinks.
-case_no_blink() {
-    start_shell 40 25 tmux-256color
-    run_program "env SDL_AUDIODRIVER=dummy" --no-blink
+# The cursor in Apply shows on dark grey, a bright background, and nothing blinks.
+apply_shows_steady_marks() {
     local steps=("" "a" "Enter")
     follow_headless steps || return
     shows_attr '(100|48;5;8)' || fail "no bright background for the cursor" || return
@@ -196,6 +195,35 @@ case_no_blink() {
     wait_for "Info  Learn" || return
     tm send-keys -t q Escape
     expect_clean_exit 0
+}
+
+# --no-blink: the steady look.
+case_no_blink() {
+    start_shell 40 25 tmux-256color
+    run_program "env SDL_AUDIODRIVER=dummy" --no-blink
+    apply_shows_steady_marks
+}
+
+# A terminal whose terminfo has no blink attribute, and one that may not blink in colour (its
+# no_color_video holds blink): the steady look without being asked, since blinking marks would
+# look like every other letter there.
+case_terminal_without_blink() {
+    local info=$work/terminfo
+    mkdir -p "$info"
+    # The entry's name is on its first line that is not a comment.
+    infocmp -x tmux-256color | sed '/^[^#[:space:]]/s/^[^|,]*/quillby-noblink/; s/\bblink=[^,]*, *//' \
+        > "$info/a.src"
+    infocmp -x tmux-256color | sed '/^[^#[:space:]]/s/^[^|,]*/quillby-ncv/; s/\bncv#[0-9]*, *//' \
+        > "$info/b.src"
+    printf '\tncv#8,\n' >> "$info/b.src"
+    tic -x -o "$info" "$info/a.src" && tic -x -o "$info" "$info/b.src" ||
+        fail "tic could not make the test's terminfo entries" || return
+    local term
+    for term in quillby-noblink quillby-ncv; do
+        start_shell 40 25 "$term" "TERMINFO=$info"
+        run_program "env SDL_AUDIODRIVER=dummy"
+        apply_shows_steady_marks || return
+    done
 }
 
 # 80x25: two columns a cell.

@@ -187,6 +187,14 @@ void set_modes() {
 
 } // namespace
 
+bool terminal_blinks(const char* blink_attribute, int attributes_without_colour) {
+    constexpr int ncv_blink = 8;
+    bool has_blink =
+        blink_attribute && blink_attribute != reinterpret_cast<const char*>(-1) && *blink_attribute;
+    return has_blink &&
+           (attributes_without_colour < 0 || (attributes_without_colour & ncv_blink) == 0);
+}
+
 bool terminal_usable(std::string& error, const Look& look) {
     if (!isatty(STDOUT_FILENO)) {
         error = "standard output is not a terminal";
@@ -233,7 +241,13 @@ bool session_start(Session& s, bool want_mouse, const Look& look, std::string& e
         return false;
     }
     set_modes();
-    set_up_colours(s, look);
+    // A terminal that cannot blink would show the marks like every other letter: they take
+    // the steady look at once, as --no-blink gives it.
+    Look shown = look;
+    if (!terminal_blinks(tigetstr(const_cast<char*>("blink")), tigetnum(const_cast<char*>("ncv"))))
+        shown.no_blink = true;
+    s.no_blink = shown.no_blink;
+    set_up_colours(s, shown);
     keys_define(s.keys);
     s.mouse_way = set_up_mouse(want_mouse, s.linux_console);
     s.mouse = s.mouse_way != MouseWay::none;

@@ -18,8 +18,14 @@ struct Session {
     bool mouse = false;
     MouseWay mouse_way = MouseWay::none;
     bool linux_console = false; // the shift state can be asked for
+    bool no_blink = false;      // marks show steadily: asked for, or the terminal cannot blink
     KeyMap keys;
 };
+
+// Whether a terminal shows blinking text in colour, from its terminfo: it has a blink
+// attribute (`blink`), and blink is not among the attributes that may not be mixed with colours
+// (`no_color_video`, bit 3); -1 or an absent string when the entry does not say.
+bool terminal_blinks(const char* blink_attribute, int attributes_without_colour);
 
 // Whether standard output is a terminal that terminfo knows and that can show the look; why
 // not in `error`.

@@ -120,8 +120,7 @@ HostInfo TerminalHost::start() {
     // --mono asks for the look of a display without colour; the contrast look has its own grey
     // palette for such a display.
     if (options_.mono && !options_.look.contrast) session_.model = ColourModel::mono;
-    display_begin(stdout, session_.model, options_.look.no_blink, session_.unicode,
-                  options_.narrow);
+    display_begin(stdout, session_.model, session_.no_blink, session_.unicode, options_.narrow);
     started_ = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(stop_at_exit) == 0;
