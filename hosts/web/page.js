@@ -151,22 +151,26 @@ const speech = {
 };
 speech.start();
 
-// The screen as text for screen readers: the rows as lines, the cursor's letter and place, and
-// what changed once the screen has settled (a new screen, a message, a score) in a polite live
-// region, so that a title's animation or a cursor's steps are not read out line by line.
+// The screen as text for screen readers: the rows as lines (a box's text alone while one is
+// up), the cursor's letter and place, and what changed once the screen has settled (a new
+// screen, a message, a score) in a polite live region, so that a title's animation or a
+// cursor's steps are not read out line by line. A box is read whole; when it closes, only the
+// rows of the page that changed since the page was last read.
 const screenCopy = {
-  lines: [], announced: [], timer: 0,
-  update(text, col, row, ch) {
+  lines: [], box: false, announced: [], timer: 0,
+  update(text, box, col, row, ch) {
     $('screen-copy').textContent = text;
     this.lines = text.split('\n');
+    this.box = box;
     const letter = ch === ' ' ? 'a blank' : ch;
     $('screen-cursor').textContent = col >= 0 ? `Cursor on ${letter}, row ${row + 1}, column ${col + 1}` : '';
     clearTimeout(this.timer);
     this.timer = setTimeout(() => this.announce(), 300);
   },
   announce() {
-    const changed = this.lines.filter((line, i) => line.trim() !== '' && line !== this.announced[i]);
-    this.announced = this.lines;
+    const before = this.box ? [] : this.announced;
+    const changed = this.lines.filter((line, i) => line.trim() !== '' && line !== before[i]);
+    if (!this.box) this.announced = this.lines;
     if (changed.length) $('screen-news').textContent = changed.join('\n');
   },
 };
@@ -261,7 +265,7 @@ const host = {
   result(row, progress) { results.add(row, progress); },
   speak(lines, id, rate) { return speech.say(lines, id, rate); },
   stopSpeaking() { speech.stop(); },
-  screenCopy(text, col, row, ch) { screenCopy.update(text, col, row, ch); },
+  screenCopy(text, box, col, row, ch) { screenCopy.update(text, box, col, row, ch); },
   // The screen as the headless host writes it with --dump.
   screenText() { return UTF8ToString(Module._web_screen_dump()); },
   // For the tests and benchmarks, which see only this object: the program's memory, and the

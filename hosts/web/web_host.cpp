@@ -26,9 +26,10 @@ EM_ASYNC_JS(void, js_sleep, (double ms, int for_key), { await Module.host.sleep(
 
 EM_JS(void, js_tone, (uint32_t hz, double ticks), { Module.host.tone(hz, ticks); });
 
-// The text copy of the screen for screen readers, and the cell that is the cursor.
-EM_JS(void, js_screen_text, (const char* text, int col, int row, const char* ch),
-      { Module.host.screenCopy(UTF8ToString(text), col, row, UTF8ToString(ch)); });
+// The text copy of the screen for screen readers (a box's text while one is up), and the cell
+// that is the cursor.
+EM_JS(void, js_screen_text, (const char* text, int box, int col, int row, const char* ch),
+      { Module.host.screenCopy(UTF8ToString(text), !!box, col, row, UTF8ToString(ch)); });
 
 // The browser's speech: 1 when it speaks the words (one a line), 0 when it has no voice.
 EM_JS(int, js_speak, (const char* words, uint32_t utterance, int rate),
@@ -103,8 +104,8 @@ void WebHost::copy_text() {
     ScreenText now = screen_text(screen_);
     if (now == copied_) return;
     copied_ = std::move(now);
-    js_screen_text(copied_.text.c_str(), copied_.cursor_col, copied_.cursor_row,
-                   copied_.cursor_char.c_str());
+    js_screen_text(copied_.text.c_str(), copied_.box ? 1 : 0, copied_.cursor_col,
+                   copied_.cursor_row, copied_.cursor_char.c_str());
 }
 
 HostSpeech WebHost::speak(const std::vector<std::string>& words, uint32_t utterance) {

@@ -926,6 +926,15 @@ async function screenCopy(browser, base, errors) {
   await page.waitForFunction(() => document.getElementById('screen-news').textContent.includes('Your score is'), {timeout: 10000});
   const score = await accessibleText(page, '#screen-news');
   check('screen copy: the score is announced', /Your score is \d+%/.test(score.text) && !score.text.includes('Rule'), score.text);
+  // While the box is up, the copy is the box's text alone: no frame, no piece of the page.
+  const boxCopy = await accessibleText(page, '#screen-copy');
+  check('screen copy: a box reads as its text alone', /^Your score is \d+%\nYou have \d+ more to capitalize\.\nPress any key to continue$/.test(boxCopy.text.trim()), boxCopy.text);
+  await page.keyboard.press('x');
+  await waitForInput(page);
+  await page.waitForFunction(() => !document.getElementById('screen-copy').textContent.includes('Your score'), {timeout: 10000});
+  const pageAgain = await accessibleText(page, '#screen-copy');
+  const glyphs = pageAgain.text.match(/[\u2500-\u259f]/g);
+  check('screen copy: the page again, with no frame or bar glyph', !glyphs && pageAgain.text.includes('Rule'), pageAgain.text);
   await page.close();
 }
 
