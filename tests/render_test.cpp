@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,6 +124,126 @@ TEST(Render, EveryGlyphTwiceAsWideInFortyColumns) {
                 << "glyph 0x" << std::hex << ch << std::dec << " row " << y;
         }
     }
+}
+
+// The cell for a room: as large as fits, between the VGA's proportions and a fifth taller, and
+// with a pixel for each column and line of a letter wherever the room allows.
+TEST(Render, CellsFillTheRoomInWholePixels) {
+    const struct {
+        const char* label;
+        int w, h, cols, rows;
+        CellSize want;
+    } cases[] = {
+        {"the VGA's own size", 640, 400, 40, 25, {16, 16}},
+        {"a 1366x768 laptop, full screen", 1366, 768, 40, 25, {30, 30}},
+        {"a 1024x768 projector: 4:3", 1024, 768, 40, 25, {25, 30}},
+        {"a wide screen: the height decides", 1920, 1080, 40, 25, {43, 43}},
+        {"a phone upright at 1 pixel a point: whole letters before proportions",
+         375,
+         500,
+         40,
+         25,
+         {9, 16}},
+        {"the same phone at 2", 750, 1000, 40, 25, {18, 21}},
+        {"the same phone at 3", 1125, 1500, 40, 25, {28, 33}},
+        {"too small for whole letters: what fits", 200, 100, 40, 25, {5, 4}},
+        {"80 columns", 1366, 768, 80, 25, {15, 30}},
+        {"50 rows", 1366, 768, 40, 50, {30, 15}},
+        {"no room at all", 0, 0, 40, 25, {1, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fit_cell(c.w, c.h, c.cols, c.rows), c.want) << c.label;
+}
+
+// At any cell size from the font's own up, every glyph keeps all eight columns and sixteen
+// lines, each a whole run of pixels, runs differing by one pixel at most: the picture's pixel
+// columns (and rows) that show the same thing in all 256 glyphs are one font column (line),
+// and folding each run back to one gives the font.
+TEST(Render, AtAnySizeEveryColumnAndLineOfEveryGlyphShows) {
+    TestScreen t;
+    for (int ch = 0; ch < 256; ++ch) t.set(ch % 40, ch / 40, uint8_t(ch), 0x0F);
+    for (CellSize cell :
+         {CellSize{8, 16}, CellSize{9, 16}, CellSize{12, 20}, CellSize{16, 16}, CellSize{18, 21},
+          CellSize{25, 30}, CellSize{28, 33}, CellSize{43, 43}, CellSize{64, 64}}) {
+        SCOPED_TRACE(testing::Message() << "cells of " << cell.w << "x" << cell.h);
+        const int pitch = 40 * cell.w;
+        std::vector<Pixel> pixels(size_t(pitch) * size_t(25 * cell.h));
+        FrameState state;
+        render_update(t.screen, visible, state, Picture{pixels.data(), pitch, cell});
+        const auto lit = [&](int ch, int x, int y) {
+            return pixels[size_t(((ch / 40) * cell.h + y) * pitch + (ch % 40) * cell.w + x)] ==
+                   0xFFFFFF;
+        };
+        // The runs of pixel columns alike in every glyph, and of pixel rows.
+        const auto runs = [&](int n, auto same) {
+            std::vector<int> starts{0};
+            for (int i = 1; i < n; ++i)
+                if (!same(i - 1, i)) starts.push_back(i);
+            return starts;
+        };
+        const std::vector<int> columns = runs(cell.w, [&](int a, int b) {
+            for (int ch = 0; ch < 256; ++ch)
+                for (int y = 0; y < cell.h; ++y)
+                    if (lit(ch, a, y) != lit(ch, b, y)) return false;
+            return true;
+        });
+        const std::vector<int> lines = runs(cell.h, [&](int a, int b) {
+            for (int ch = 0; ch < 256; ++ch)
+                for (int x = 0; x < cell.w; ++x)
+                    if (lit(ch, x, a) != lit(ch, x, b)) return false;
+            return true;
+        });
+        ASSERT_EQ(columns.size(), 8u);
+        ASSERT_EQ(lines.size(), 16u);
+        const auto even = [](const std::vector<int>& starts, int n) {
+            int least = n, most = 0;
+            for (size_t i = 0; i < starts.size(); ++i) {
+                const int width = (i + 1 < starts.size() ? starts[i + 1] : n) - starts[i];
+                least = std::min(least, width);
+                most = std::max(most, width);
+            }
+            return most - least <= 1;
+        };
+        EXPECT_TRUE(even(columns, cell.w));
+        EXPECT_TRUE(even(lines, cell.h));
+        for (int ch = 0; ch < 256; ++ch)
+            for (int y = 0; y < 16; ++y) {
+                uint8_t bits = 0;
+                for (int x = 0; x < 8; ++x)
+                    if (lit(ch, columns[size_t(x)], lines[size_t(y)])) bits |= uint8_t(0x80 >> x);
+                ASSERT_EQ(bits, font_8x16[size_t(ch * 16 + y)])
+                    << "glyph 0x" << std::hex << ch << std::dec << " line " << y;
+            }
+    }
+}
+
+// A canvas takes its pixels as bytes red, green, blue and alpha.
+TEST(Render, PicturesForACanvasInItsByteOrder) {
+    TestScreen t;
+    t.set(0, 0, 0xDB, 0x1C); // light red on blue
+    std::vector<Pixel> pixels(size_t(640 * 400));
+    FrameState state;
+    const PixelRect drawn =
+        render_update(t.screen, visible, state, Picture{pixels.data(), 640, {16, 16}, true});
+    EXPECT_EQ(drawn.w, 640);
+    uint8_t bytes[8];
+    std::memcpy(bytes, pixels.data(), sizeof bytes);
+    EXPECT_EQ((std::vector<int>(bytes, bytes + 4)), (std::vector<int>{0xFF, 0x55, 0x55, 0xFF}));
+    std::memcpy(bytes, &pixels[16], sizeof bytes);
+    EXPECT_EQ((std::vector<int>(bytes, bytes + 4)), (std::vector<int>{0x00, 0x00, 0x00, 0xFF}));
+}
+
+// A new cell size is a new picture: all of it is drawn again.
+TEST(Render, ANewCellSizeDrawsEverything) {
+    TestScreen t;
+    std::vector<Pixel> pixels(size_t(1000 * 750));
+    FrameState state;
+    render_update(t.screen, visible, state, Picture{pixels.data(), 640, {16, 16}});
+    EXPECT_TRUE(
+        render_update(t.screen, visible, state, Picture{pixels.data(), 640, {16, 16}}).empty());
+    const PixelRect r =
+        render_update(t.screen, visible, state, Picture{pixels.data(), 1000, {25, 30}});
+    EXPECT_EQ(r.w, 1000);
+    EXPECT_EQ(r.h, 750);
 }
 
 TEST(Render, EightyColumnCellsAreEightPixelsWide) {

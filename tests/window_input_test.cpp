@@ -138,20 +138,27 @@ TEST(WindowKeys, TextBeyondTheRoomIsDropped) {
     EXPECT_EQ(out[1].character, 'b');
 }
 
-TEST(WindowView, PictureScaledByWholeNumbersAndCentred) {
+// The picture fills the window in whole pixels a cell, between the VGA's proportions and a
+// 4:3 monitor's, and centred.
+TEST(WindowView, PictureFillsTheWindowInWholePixelsACell) {
     struct Case {
         int w, h;
-        Viewport want;
+        int x, y, cell_w, cell_h;
     };
     const Case cases[] = {
-        {640, 400, {0, 0, 1}},       {1280, 800, {0, 0, 2}},      {1300, 800, {10, 0, 2}},
-        {1920, 1080, {320, 140, 2}}, {1279, 1000, {319, 300, 1}}, {2560, 1600, {0, 0, 4}},
-        {600, 300, {-20, -50, 1}},
+        {640, 400, 0, 0, 16, 16},     {1280, 800, 0, 0, 32, 32},    {1300, 820, 10, 10, 32, 32},
+        {1300, 850, 10, 0, 32, 34},   {1366, 768, 83, 9, 30, 30},   {1024, 768, 12, 9, 25, 30},
+        {1920, 1080, 100, 2, 43, 43}, {1279, 1000, 19, 37, 31, 37}, {2560, 1600, 0, 0, 64, 64},
+        {600, 300, 60, 0, 12, 12},
     };
     for (const Case& c : cases) {
-        Viewport v = fit_picture(c.w, c.h);
-        EXPECT_EQ(v, c.want) << c.w << "x" << c.h << " gave " << v.x << "," << v.y << " x"
-                             << v.scale;
+        const Viewport v = fit_picture(c.w, c.h);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " gave " << v.x << "," << v.y
+                                        << " cells " << v.cell.w << "x" << v.cell.h);
+        EXPECT_EQ(v.x, c.x);
+        EXPECT_EQ(v.y, c.y);
+        EXPECT_EQ(v.cell, (CellSize{c.cell_w, c.cell_h}));
+        EXPECT_LE(v.w(), std::max(c.w, 640));
     }
 }
 
@@ -165,81 +172,85 @@ TEST(WindowView, InitialScaleLeavesRoomOnTheDisplay) {
 }
 
 TEST(WindowView, PointsToCells) {
+    const Viewport at_16{0, 0, {16, 16}, 40, 25};
+    const Viewport wide{0, 0, {8, 16}, 80, 25};
+    const Viewport barred{10, 0, {32, 32}, 40, 25};
+    const Viewport uneven{12, 9, {25, 30}, 40, 25};
     struct Case {
+        const char* label;
         Viewport view;
-        int x, y, cols, rows;
+        int x, y;
         bool inside;
         CellPos cell, nearest;
     };
     const Case cases[] = {
-        {{0, 0, 1}, 0, 0, 40, 25, true, {0, 0}, {0, 0}},
-        {{0, 0, 1}, 15, 15, 40, 25, true, {0, 0}, {0, 0}},
-        {{0, 0, 1}, 16, 16, 40, 25, true, {1, 1}, {1, 1}},
-        {{0, 0, 1}, 639, 399, 40, 25, true, {39, 24}, {39, 24}},
-        {{0, 0, 1}, 639, 399, 80, 25, true, {79, 24}, {79, 24}},
-        {{10, 0, 2}, 10, 0, 40, 25, true, {0, 0}, {0, 0}},
-        {{10, 0, 2}, 9, 0, 40, 25, false, {}, {0, 0}},
-        {{10, 0, 2}, 41, 31, 40, 25, true, {0, 0}, {0, 0}},
-        {{10, 0, 2}, 42, 32, 40, 25, true, {1, 1}, {1, 1}},
-        {{10, 0, 2}, 1290, 400, 40, 25, false, {}, {39, 12}},
-        {{320, 140, 2}, 1000, 1000, 40, 25, false, {}, {21, 24}},
-        {{320, 140, 2}, 0, 0, 80, 25, false, {}, {0, 0}},
+        {"top-left", at_16, 0, 0, true, {0, 0}, {0, 0}},
+        {"the first cell's last pixel", at_16, 15, 15, true, {0, 0}, {0, 0}},
+        {"the next cell", at_16, 16, 16, true, {1, 1}, {1, 1}},
+        {"bottom-right", at_16, 639, 399, true, {39, 24}, {39, 24}},
+        {"bottom-right in 80 columns", wide, 639, 399, true, {79, 24}, {79, 24}},
+        {"the picture's corner past a bar", barred, 10, 0, true, {0, 0}, {0, 0}},
+        {"in the left bar", barred, 9, 0, false, {}, {0, 0}},
+        {"the first cell's last pixel, scaled", barred, 41, 31, true, {0, 0}, {0, 0}},
+        {"the next cell, scaled", barred, 42, 32, true, {1, 1}, {1, 1}},
+        {"in the right bar", barred, 1290, 400, false, {}, {39, 12}},
+        {"below the picture", barred, 500, 900, false, {}, {15, 24}},
+        {"25x30 cells: the first", uneven, 12, 9, true, {0, 0}, {0, 0}},
+        {"25x30 cells: the second across, down", uneven, 37, 39, true, {1, 1}, {1, 1}},
+        {"25x30 cells: the last", uneven, 1011, 758, true, {39, 24}, {39, 24}},
+        {"25x30 cells: just past the last", uneven, 1012, 759, false, {}, {39, 24}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "point " << c.x << "," << c.y << " in " << c.cols << "x" << c.rows << " at "
-                     << c.view.x << "," << c.view.y << " x" << c.view.scale);
-        std::optional<CellPos> cell = cell_at(c.view, c.x, c.y, c.cols, c.rows);
+        SCOPED_TRACE(c.label);
+        std::optional<CellPos> cell = cell_at(c.view, c.x, c.y);
         ASSERT_EQ(cell.has_value(), c.inside);
         if (cell) {
             EXPECT_EQ(*cell, c.cell);
         }
-        EXPECT_EQ(nearest_cell(c.view, c.x, c.y, c.cols, c.rows), c.nearest);
+        EXPECT_EQ(nearest_cell(c.view, c.x, c.y), c.nearest);
     }
 }
 
-// An area of the picture scaled into the window's pixels: each pixel made scale x scale at the
-// viewport, nothing written outside the area or the output (nor in the padding at the end of
-// each output row), whether the picture lies inside the output or hangs over its edges.
-TEST(WindowView, AreasScaleIntoTheOutputAndStayInIt) {
-    static Frame frame;
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = Pixel(i + 1);
+// An area of the picture copied into the window's pixels at the viewport: nothing written
+// outside the area or the output (nor in the padding at the end of each output row), whether
+// the picture lies inside the output or hangs over its edges.
+TEST(WindowView, AreasCopyIntoTheOutputAndStayInIt) {
+    const Viewport inside{7, 5, {25, 30}, 40, 25};
+    const Viewport over{-20, -50, {16, 16}, 40, 25};
+    std::vector<Pixel> picture(size_t(inside.w()) * size_t(inside.h()));
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = Pixel(i + 1);
     const struct {
         const char* label;
         PixelRect area;
         Viewport view;
         int w, h;
     } cases[] = {
-        {"one cell at scale 1", {16, 32, 16, 16}, {0, 0, 1}, 640, 400},
-        {"a cell at scale 3 in the bars", {16, 32, 16, 16}, {7, 5, 3}, 1930, 1210},
-        {"the whole picture at scale 2", {0, 0, frame_width, frame_height}, {0, 0, 2}, 1280, 800},
-        {"an odd area", {3, 2, 5, 7}, {1, 1, 2}, 100, 100},
-        {"over the left and top edges", {0, 0, 32, 32}, {-20, -50, 1}, 600, 300},
-        {"over the right and bottom edges", {600, 380, 40, 20}, {-20, -50, 1}, 600, 300},
-        {"scaled over the left and top edges, mid-pixel", {0, 0, 20, 10}, {-3, -5, 2}, 1270, 790},
-        {"scaled over the right and bottom edges", {620, 390, 20, 10}, {-3, -5, 2}, 1270, 790},
-        {"wholly outside", {630, 390, 10, 10}, {-20, -50, 1}, 600, 300},
+        {"one cell", {25, 60, 25, 30}, inside, 1030, 770},
+        {"the whole picture", {0, 0, inside.w(), inside.h()}, inside, 1030, 770},
+        {"an odd area", {3, 2, 5, 7}, inside, 100, 100},
+        {"over the left and top edges", {0, 0, 32, 32}, over, 600, 300},
+        {"over the right and bottom edges", {600, 380, 40, 20}, over, 600, 300},
+        {"wholly outside", {630, 390, 10, 10}, over, 600, 300},
     };
     constexpr Pixel untouched = 0xFFFFFFFF;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const int pitch = c.w + 3;
         std::vector<Pixel> out(size_t(pitch) * size_t(c.h), untouched);
-        scale_area(frame, c.area, c.view, {out.data(), pitch, c.w, c.h});
+        copy_area(picture.data(), c.area, c.view, {out.data(), pitch, c.w, c.h});
         const PixelRect to = output_area(c.view, c.area);
         int wrong = 0;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < pitch; ++x) {
                 const bool in =
                     x < c.w && x >= to.x && x < to.x + to.w && y >= to.y && y < to.y + to.h;
-                const Pixel want = in ? frame[size_t((y - c.view.y) / c.view.scale * frame_width +
-                                                     (x - c.view.x) / c.view.scale)]
-                                      : untouched;
+                const Pixel want =
+                    in ? picture[size_t((y - c.view.y) * c.view.w() + (x - c.view.x))] : untouched;
                 if (out[size_t(y * pitch + x)] != want && wrong++ < 3)
                     ADD_FAILURE() << "pixel " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_TRUE(clipped({630, 390, 10, 10}, 600, 300).empty());
-    EXPECT_EQ(output_area({10, 20, 3}, {1, 2, 4, 5}).w, 12);
+    EXPECT_EQ(output_area(inside, {1, 2, 4, 5}).x, 8);
 }

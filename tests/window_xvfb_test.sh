@@ -73,8 +73,9 @@ cd "$root"
 
 # Each step: the headless script tokens, then '|', then what is done to the window ("key ...",
 # "click COL ROW", "clicks COL,ROW ...", "resize W H"). The headless picture of all the tokens so
-# far is the one the window must show after the step; in a window of 1300x850 it shows twice as
-# large, with black bars of 10 pixels left and right and 25 above and below.
+# far is the one the window must show after the step, at the window's size (picture_at): in a
+# window of 1300x820 twice as large, with black bars of 10 pixels all round; in one of 1024x768
+# in cells of 25x30 pixels, each showing the pixel under its centre, with bars of 12 and 9.
 #
 # The article done with the mouse alone, in the normal look (the other looks go back to the menu).
 # Its capitals are clicked one after another: none is lost while the chirps play.
@@ -97,10 +98,24 @@ steps=(
     "Esc|key Escape"                  # back to the title and the menu
     "click:25,0|click 25 0"           # Apply with the mouse: the article picker
     "${article[@]}"                   # the article, or back to the menu
-    "|resize 1300 850"                # the menu scaled and letterboxed
+    "|resize 1300 820"                # the menu scaled and letterboxed
     "click:1,0|click 1 0"             # Info, clicked through the scale and the bars
+    "|resize 1024 768"                # the Info page filling a projector's 4:3
+    "click:20,12|click 20 12"         # on to the second page, clicked through uneven cells
     "|resize 640 400"                 # the Info page at its own size again
 )
+
+# The window's size, and where the picture and its cells lie in it: width height left top
+# cell-width cell-height.
+size="640 400 0 0 16 16"
+picture_at() {
+    case "$1" in
+    "640 400") echo "640 400 0 0 16 16" ;;
+    "1300 820") echo "1300 820 10 10 32 32" ;;
+    "1024 768") echo "1024 768 12 9 25 30" ;;
+    *) fail "no picture is known for a window of $1" ;;
+    esac
+}
 
 script=""
 for i in "${!steps[@]}"; do
@@ -108,8 +123,6 @@ for i in "${!steps[@]}"; do
     script="$script $tokens"
     "$bin" --headless "${look[@]}" --keys "$script" --png "$work/want-$i.png" >/dev/null ||
         fail "headless run for step $i ($script) failed"
-    convert "$work/want-$i.png" -scale 200% -bordercolor black -border 10x25 \
-        "$work/want-big-$i.png"
 done
 
 # In a sanitizer build the memory of the libraries SDL loads (D-Bus's), kept to the end and
@@ -125,7 +138,6 @@ x xdotool windowfocus --sync "$win"
 geometry=$(x xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x400" ] || fail "window is $geometry, not 640x400"
 
-big=0 # the window is 1300x850
 send() {
     local action=$1 col row w h keys
     case "$action" in
@@ -141,17 +153,15 @@ send() {
         ;;
     click\ *)
         read -r _ col row <<<"$action"
-        if [ "$big" = 1 ]; then
-            x xdotool mousemove --window "$win" $((10 + col * 32 + 16)) $((25 + row * 32 + 16)) click 1
-        else
-            x xdotool mousemove --window "$win" $((col * 16 + 8)) $((row * 16 + 8)) click 1
-        fi
+        read -r _ _ left top cw ch <<<"$size"
+        x xdotool mousemove --window "$win" $((left + col * cw + cw / 2)) \
+            $((top + row * ch + ch / 2)) click 1
         ;;
     resize\ *)
         read -r _ w h <<<"$action"
         x xdotool windowmove --sync "$win" 0 0
         x xdotool windowsize --sync "$win" "$w" "$h"
-        big=$([ "$w" = 1300 ] && echo 1 || echo 0)
+        size=$(picture_at "$w $h") || exit 1
         ;;
     *) fail "unknown action $action" ;;
     esac
@@ -160,8 +170,14 @@ send() {
 # Polls the window until it shows the wanted picture (blinking cells show in half the looks).
 expect_picture() {
     local i=$1
-    local deadline=$((SECONDS + step_timeout)) diff="" want="want-$i.png"
-    [ "$big" = 1 ] && want="want-big-$i.png"
+    local deadline=$((SECONDS + step_timeout)) diff="" want="want-$i.png" w h left top cw ch
+    read -r w h left top cw ch <<<"$size"
+    if [ "$w $h" != "640 400" ]; then
+        want="want-$i-${w}x$h.png"
+        # -sample takes the pixel under each new pixel's centre, as the window does.
+        convert "$work/want-$i.png" -sample "$((40 * cw))x$((25 * ch))!" -bordercolor black \
+            -border "${left}x$top" "$work/$want"
+    fi
     while [ $SECONDS -lt $deadline ]; do
         if import -window "$win" "png:$work/got-$i.png" 2>/dev/null; then
             diff=$(compare -metric AE "$work/$want" "$work/got-$i.png" null: 2>&1 || true)

@@ -3,19 +3,58 @@
 #include "hosts/common/font.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
+constexpr int max_cell = 256; // pixels a cell across or down, at most
+constexpr int font_width = 8;
+
 struct Geometry {
     int cols, rows;
-    CellSize cell;
+    CellSize cell; // in the picture's pixels
+    int lines;     // the character's scan lines: 16, or 8 with 50 rows
 };
 
-Geometry geometry_of(const Screen& screen) {
+Geometry geometry_of(const Screen& screen, CellSize cell) {
     int cols = std::clamp(screen.cols, 1, max_screen_cols);
     int rows = std::clamp(screen.rows, 1, max_screen_rows);
-    return {cols, rows, cell_size(cols, rows)};
+    cell = {std::clamp(cell.w, 1, max_cell), std::clamp(cell.h, 1, max_cell)};
+    return {cols, rows, cell, cell_size(cols, rows).h};
+}
+
+// What each pixel of a cell shows of a glyph: the font's columns under each pixel across, and
+// the font's rows and the character's scan lines under each pixel down, first and one past the
+// last. A pixel shows the one under its centre, so that a cell at least as large as the font
+// shows each column and line on one pixel or more; a cell smaller than the font merges those
+// each pixel covers, so that no line of a box or a letter is lost.
+struct CellMap {
+    std::array<uint8_t, max_cell> columns{};              // font column bits
+    std::array<uint8_t, max_cell> row_from{}, row_to{};   // font rows
+    std::array<uint8_t, max_cell> line_from{}, line_to{}; // scan lines
+};
+
+// Pixel i of n over `of` columns or lines: the one under its centre, (i + 1/2) * of / n, the
+// lower one where the centre falls on a boundary.
+void span(int i, int n, int of, uint8_t& from, uint8_t& to) {
+    int a = n >= of ? ((2 * i + 1) * of - 1) / (2 * n) : i * of / n;
+    from = uint8_t(a);
+    to = uint8_t(n >= of ? a + 1 : std::max(a + 1, (i + 1) * of / n));
+}
+
+CellMap cell_map(const Geometry& g) {
+    CellMap m;
+    for (int x = 0; x < g.cell.w; ++x) {
+        uint8_t from = 0, to = 0;
+        span(x, g.cell.w, font_width, from, to);
+        for (int c = from; c < to; ++c) m.columns[size_t(x)] |= uint8_t(0x80 >> c);
+    }
+    for (int y = 0; y < g.cell.h; ++y) {
+        span(y, g.cell.h, font_height, m.row_from[size_t(y)], m.row_to[size_t(y)]);
+        span(y, g.cell.h, g.lines, m.line_from[size_t(y)], m.line_to[size_t(y)]);
+    }
+    return m;
 }
 
 uint8_t char_at(const Screen& screen, int i) {
@@ -36,7 +75,7 @@ Cursor cursor_of(const Screen& screen, const Geometry& g, BlinkPhase phase) {
     Cursor c;
     c.col = screen.cursor_col;
     c.row = screen.cursor_row;
-    c.lines = cursor_lines(screen.cursor_first, screen.cursor_last, g.cell.h);
+    c.lines = cursor_lines(screen.cursor_first, screen.cursor_last, g.lines);
     bool on_screen = c.col >= 0 && c.col < g.cols && c.row >= 0 && c.row < g.rows;
     c.drawn = screen.cursor_visible && on_screen && !c.lines.empty() && phase.cursor_on;
     return c;
@@ -48,34 +87,40 @@ bool cursor_present(const Screen& screen, const Geometry& g) {
     return c.drawn;
 }
 
-// Row y of a glyph drawn `height` lines high. A shorter cell (50 rows) merges the font rows it
-// covers, so that no line of a box or a letter is lost.
-uint8_t glyph_row(const uint8_t* glyph, int y, int height) {
-    int from = y * font_height / height;
-    int to = std::max(from + 1, (y + 1) * font_height / height);
+// The glyph's bits over the font rows from `from` to one before `to`.
+uint8_t glyph_bits(const uint8_t* glyph, int from, int to) {
     uint8_t bits = 0;
     for (int r = from; r < to; ++r) bits |= glyph[r];
     return bits;
 }
 
+// A colour as the picture keeps it.
+Pixel stored(Pixel p, bool rgba) {
+    if (!rgba) return p;
+    return 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+}
+
 // One cell: the glyph's pixels in the foreground colour, the rest in the background. A
 // blinking cell hides its foreground in the off phase. The cursor covers its scan lines in the
 // foreground colour, as the VGA draws it.
-void draw_cell(Frame& frame, const Geometry& g, int col, int row, uint8_t ch, uint8_t attr,
-               BlinkPhase phase, const CursorLines* cursor, bool mono, const Look& look) {
+void draw_cell(const Picture& picture, const Geometry& g, const CellMap& map, int col, int row,
+               uint8_t ch, uint8_t attr, BlinkPhase phase, const CursorLines* cursor, bool mono,
+               const Look& look) {
     CellColours colours = cell_colours(attr, mono, look);
-    Pixel bg = colours.bg;
-    Pixel cursor_colour = colours.fg;
+    Pixel bg = stored(colours.bg, picture.rgba);
+    Pixel cursor_colour = stored(colours.fg, picture.rgba);
     Pixel fg = colours.blinks && !phase.text_on ? bg : cursor_colour;
     const uint8_t* glyph = &font_8x16[size_t(ch) * font_height];
     for (int y = 0; y < g.cell.h; ++y) {
-        Pixel* out = &frame[size_t((row * g.cell.h + y) * frame_width + col * g.cell.w)];
-        if (cursor && y >= cursor->first && y <= cursor->last) {
+        Pixel* out = picture.pixels + std::ptrdiff_t(row * g.cell.h + y) * picture.pitch +
+                     std::ptrdiff_t(col) * g.cell.w;
+        const size_t i = size_t(y);
+        if (cursor && map.line_to[i] > cursor->first && map.line_from[i] <= cursor->last) {
             std::fill_n(out, g.cell.w, cursor_colour);
             continue;
         }
-        uint8_t bits = glyph_row(glyph, y, g.cell.h);
-        for (int x = 0; x < g.cell.w; ++x) out[x] = (bits & (0x80 >> (x * 8 / g.cell.w))) ? fg : bg;
+        uint8_t bits = glyph_bits(glyph, map.row_from[i], map.row_to[i]);
+        for (int x = 0; x < g.cell.w; ++x) out[x] = (bits & map.columns[size_t(x)]) ? fg : bg;
     }
 }
 
@@ -112,6 +157,7 @@ void remember(const Screen& screen, const Geometry& g, BlinkPhase phase, const C
     state.drawn = true;
     state.cols = g.cols;
     state.rows = g.rows;
+    state.cell = g.cell;
     for (int i = 0; i < 2 * g.cols * g.rows; ++i)
         state.cells[size_t(i)] = screen.cells ? screen.cells[i] : 0;
     state.phase = phase;
@@ -156,6 +202,20 @@ CellSize cell_size(int cols, int rows) {
             frame_height / std::clamp(rows, 1, max_screen_rows)};
 }
 
+CellSize fit_cell(int w, int h, int cols, int rows) {
+    cols = std::clamp(cols, 1, max_screen_cols);
+    rows = std::clamp(rows, 1, max_screen_rows);
+    const CellSize vga = cell_size(cols, rows);
+    const int most_w = std::max(w, 0) / cols, most_h = std::max(h, 0) / rows;
+    // As wide as the VGA's proportions allow in the height, then as tall as a fifth more.
+    int cw = std::min(most_w, most_h * vga.w / vga.h);
+    int ch = std::min(most_h, cw * vga.h * 6 / (vga.w * 5));
+    // A whole letter needs a pixel for each column of the font and each scan line.
+    if (cw < font_width) cw = std::min(font_width, most_w);
+    if (ch < vga.h) ch = std::min(vga.h, most_h);
+    return {std::clamp(cw, 1, max_cell), std::clamp(ch, 1, max_cell)};
+}
+
 // With cursor emulation (the VGA BIOS default) a shape given for an 8-line character, last
 // line below 8, is scaled to the real character height; 06-07 becomes the bottom two lines.
 CursorLines cursor_lines(uint8_t first, uint8_t last, int height) {
@@ -168,16 +228,17 @@ CursorLines cursor_lines(uint8_t first, uint8_t last, int height) {
     return {start, std::min(end, height - 1)};
 }
 
-PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame,
-                        const Look& look) {
-    Geometry g = geometry_of(screen);
+PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state,
+                        const Picture& picture, const Look& look) {
+    Geometry g = geometry_of(screen, picture.cell);
     Cursor cursor = cursor_of(screen, g, phase);
-    bool full = !state.drawn || state.cols != g.cols || state.rows != g.rows;
+    bool full =
+        !state.drawn || state.cols != g.cols || state.rows != g.rows || state.cell != g.cell;
     if (!full && unchanged(screen, g, phase, cursor, state)) {
         state.phase = phase;
         return {};
     }
-    if (full) frame.fill(0);
+    const CellMap map = cell_map(g);
     Cursor before = cursor_in(state);
     bool cursor_moved = cursor != before;
     PixelRect drawn;
@@ -189,14 +250,26 @@ PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& stat
             bool dirty = full || cell_changed(screen, i, phase, state, look) ||
                          (cursor_moved && (at_cursor || was_cursor));
             if (!dirty) continue;
-            draw_cell(frame, g, col, row, char_at(screen, i), attr_at(screen, i), phase,
+            draw_cell(picture, g, map, col, row, char_at(screen, i), attr_at(screen, i), phase,
                       at_cursor ? &cursor.lines : nullptr, screen.mono, look);
             grow(drawn, g, col, row);
         }
     }
-    if (full) drawn = {0, 0, frame_width, frame_height};
     remember(screen, g, phase, cursor, state, look);
     return drawn;
+}
+
+PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame,
+                        const Look& look) {
+    const Geometry g = geometry_of(screen, {});
+    const CellSize cell = cell_size(g.cols, g.rows);
+    const bool full =
+        !state.drawn || state.cols != g.cols || state.rows != g.rows || state.cell != cell;
+    if (full) frame.fill(0); // what the cells leave over stays black
+    PixelRect r =
+        render_update(screen, phase, state, Picture{frame.data(), frame_width, cell}, look);
+    if (full) r = {0, 0, frame_width, frame_height};
+    return r;
 }
 
 void render_screen(const Screen& screen, BlinkPhase phase, Frame& frame, const Look& look) {

@@ -1,7 +1,8 @@
 // The text screen as a picture: every cell drawn with the 8x16 font in the colours of the look
-// (the 16 VGA colours unless another is chosen) into 640x400 pixels, as a VGA shows its text
-// modes. The window host shows these pixels and the picture writer saves them, so both look
-// the same.
+// (the 16 VGA colours unless another is chosen). The picture writer saves 640x400 pixels, as a
+// VGA shows its text modes; the window and the page draw it at the size of their room, each
+// cell a whole number of pixels and each column and line of the font at least one, so letters
+// stay sharp and whole at any size.
 #pragma once
 
 #include "hosts/common/look.h"
@@ -35,9 +36,17 @@ uint64_t next_blink_change(uint64_t ns, bool cursor);
 
 struct CellSize {
     int w, h;
+    bool operator==(const CellSize&) const = default;
 };
-// 16x16 pixels in 40 columns, 8x16 in 80; 8 lines high with 50 rows.
+// 16x16 pixels in 40 columns, 8x16 in 80; 8 lines high with 50 rows: the VGA's.
 CellSize cell_size(int cols, int rows);
+
+// The largest cell, in whole pixels, that puts a screen of cols x rows into w x h pixels: the
+// picture keeps the VGA's proportions, or is taller by up to a fifth, as the 4:3 monitors
+// showed the same picture, whichever fills more. Each cell has at least one pixel for each
+// column of the font and each line of the character where the room allows, even at other
+// proportions (a phone held upright); in less room it is what fits, at least 1x1.
+CellSize fit_cell(int w, int h, int cols, int rows);
 
 // The scan lines the cursor covers in a character `height` lines high, from the shape's first
 // and last line as the BIOS was given them; `first > last` when no line shows.
@@ -53,10 +62,21 @@ struct PixelRect {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
-// What the frame shows, so that only what changed is drawn again.
+// Where a picture is drawn: cols x rows cells of `cell` pixels from the top-left corner of
+// `pixels`, rows of `pitch` pixels apart. `rgba` gives each pixel's bytes in the order red,
+// green, blue, alpha (a canvas's) instead of the value 0x00RRGGBB.
+struct Picture {
+    Pixel* pixels = nullptr;
+    int pitch = 0;
+    CellSize cell{16, 16};
+    bool rgba = false;
+};
+
+// What the picture shows, so that only what changed is drawn again.
 struct FrameState {
     bool drawn = false;
     int cols = 0, rows = 0;
+    CellSize cell{};
     std::array<uint8_t, 2 * max_screen_cols * max_screen_rows> cells{};
     BlinkPhase phase{};
     bool cursor_drawn = false;
@@ -71,8 +91,12 @@ struct FrameState {
 // moment the display came on; else `until`.
 uint64_t blink_wake_time(const FrameState& state, uint64_t epoch, uint64_t until, uint64_t now);
 
-// Draws into `frame` what differs from `state` and returns the area drawn (empty when the
-// frame already showed this screen in this phase). A host keeps one look for its `state`.
+// Draws into `picture` what differs from `state` and returns the area drawn (empty when the
+// picture already showed this screen in this phase). A host keeps one look for its `state`; a
+// new cell size draws everything.
+PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state,
+                        const Picture& picture, const Look& look = {});
+// The same into the 640x400 frame, in the VGA's cells.
 PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& state, Frame& frame,
                         const Look& look = {});
 // Draws the whole screen.

@@ -1,5 +1,6 @@
-// Where the 640x400 picture of the screen sits in the window: scaled by a whole number and
-// centred, with black bars around it, and which cell lies under a point of the window.
+// Where the picture of the screen sits in the window: its cells a whole number of pixels each,
+// as large as the window holds (fit_cell), centred with black bars around it, and which cell
+// lies under a point of the window.
 #pragma once
 
 #include "hosts/common/render.h"
@@ -8,13 +9,16 @@
 #include <optional>
 
 struct Viewport {
-    int x = 0, y = 0; // top-left corner of the picture, in output pixels
-    int scale = 1;
+    int x = 0, y = 0;         // top-left corner of the picture, in output pixels
+    CellSize cell{16, 16};    // the picture's cells, in output pixels
+    int cols = 40, rows = 25; // the screen's
+    int w() const { return cols * cell.w; }
+    int h() const { return rows * cell.h; }
     bool operator==(const Viewport&) const = default;
 };
 
-// The largest whole scale (at least 1) at which the picture fits an output of w x h pixels.
-Viewport fit_picture(int w, int h);
+// The picture of a screen of cols x rows in an output of w x h pixels.
+Viewport fit_picture(int w, int h, int cols = 40, int rows = 25);
 
 // The scale for a new window on a display with this much usable room: the largest at which
 // the window takes no more than nine tenths of it, and at least 1.
@@ -25,21 +29,21 @@ struct CellPos {
     bool operator==(const CellPos&) const = default;
 };
 
-// The cell under output pixel (x, y) of a screen of cols x rows; none in the bars around it.
-std::optional<CellPos> cell_at(const Viewport& view, int x, int y, int cols, int rows);
+// The cell under output pixel (x, y); none in the bars around the picture.
+std::optional<CellPos> cell_at(const Viewport& view, int x, int y);
 // The same, but a point in the bars gives the nearest cell.
-CellPos nearest_cell(const Viewport& view, int x, int y, int cols, int rows);
+CellPos nearest_cell(const Viewport& view, int x, int y);
 
-// Where an area of the picture lands in the window: scaled, and moved to the viewport.
+// Where an area of the picture lands in the window.
 PixelRect output_area(const Viewport& view, PixelRect area);
 // The part of `r` inside an output of w x h pixels.
 PixelRect clipped(PixelRect r, int w, int h);
 
-// Copies the pixels of `area` of the picture to an output of w x h pixels, in rows of `pitch`
-// pixels in the picture's format: each made `view.scale` pixels square, at
-// output_area(view, area), and only what of that lies inside the output.
+// Copies the pixels of `area` of the picture (`view.w()` pixels a row) to an output of w x h
+// pixels, in rows of `pitch` pixels in the picture's format, at output_area(view, area): only
+// what of that lies inside the output.
 struct PixelOutput {
     Pixel* pixels;
     int pitch, w, h;
 };
-void scale_area(const Frame& frame, PixelRect area, const Viewport& view, PixelOutput out);
+void copy_area(const Pixel* picture, PixelRect area, const Viewport& view, PixelOutput out);

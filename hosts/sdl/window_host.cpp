@@ -26,8 +26,6 @@ constexpr uint64_t pump_interval_ns = ns_per_ms;
 constexpr int connect_attempts = 5;
 constexpr uint32_t connect_retry_ms = 100;
 
-Frame frame; // the picture, drawn scaled into the window's surface
-
 // Input that arrived since the PC last looked, in the order it came.
 struct Pending {
     enum class Kind { key, button, pointer } kind = Kind::key;
@@ -97,13 +95,16 @@ class WindowHost final : public Host {
     void draw(SDL_Surface* s, PixelRect area);
     void draw_all(SDL_Surface* s);
     void toggle_fullscreen();
-    Viewport viewport() const;
+    bool fit_view();
+    Viewport viewport() const { return view_; }
     void window_to_output(int& x, int& y) const;
 
     HostSettings options_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the window's, as last drawn on
     int surface_w_ = 0, surface_h_ = 0;
+    Viewport view_{};              // where the picture sits in the surface
+    std::vector<Pixel> picture_;   // the screen as drawn for the surface's size
     std::vector<Pixel> converted_; // an area in the picture's format, for a surface of another
     bool video_ = false;
     bool endings_ = false; // this host's signal handlers are in place
@@ -362,9 +363,9 @@ void WindowHost::handle_button(const SDL_MouseButtonEvent& e) {
     int x = e.x, y = e.y;
     window_to_output(x, y);
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    std::optional<CellPos> cell = cell_at(viewport(), x, y, screen_.cols, screen_.rows);
+    std::optional<CellPos> cell = cell_at(viewport(), x, y);
     if (down && !cell) return;
-    if (!cell) cell = nearest_cell(viewport(), x, y, screen_.cols, screen_.rows);
+    if (!cell) cell = nearest_cell(viewport(), x, y);
     queue({Pending::Kind::button, {}, button, down, *cell});
 }
 
@@ -372,7 +373,7 @@ void WindowHost::handle_motion(const SDL_MouseMotionEvent& e) {
     if (!options_.mouse) return;
     int x = e.x, y = e.y;
     window_to_output(x, y);
-    CellPos cell = nearest_cell(viewport(), x, y, screen_.cols, screen_.rows);
+    CellPos cell = nearest_cell(viewport(), x, y);
     queue({Pending::Kind::pointer, {}, 0, false, cell});
 }
 
@@ -418,24 +419,37 @@ SDL_Surface* WindowHost::surface() {
     return s;
 }
 
+// The picture's cells for the surface's size and the screen's cells; a new size is drawn anew.
+bool WindowHost::fit_view() {
+    const int cols = have_screen_ ? screen_.cols : 40, rows = have_screen_ ? screen_.rows : 25;
+    const Viewport v = fit_picture(surface_w_, surface_h_, cols, rows);
+    if (v == view_ && !picture_.empty()) return false;
+    view_ = v;
+    picture_.assign(size_t(v.w()) * size_t(v.h()), 0);
+    state_ = {};
+    return true;
+}
+
 // Draws what changed since the last look (cells, cursor, blink phase) and sends those pixels
 // alone to the window; all of them when the window needs it.
 void WindowHost::refresh() {
-    PixelRect r;
-    if (have_screen_)
-        r = render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
-    if (r.empty() && !needs_redraw_ && !needs_show_) return; // the usual halt: nothing new
     QuietStderr quiet;
     SDL_Surface* s = surface();
     if (!s) {
-        needs_redraw_ = true; // the picture changed and is not shown: all of it, when it can be
+        needs_redraw_ = true; // the picture is not shown: all of it, when it can be
         return;
     }
+    if (fit_view()) needs_redraw_ = true;
+    PixelRect r;
+    if (have_screen_)
+        r = render_update(screen_, blink_phase(now() - epoch_), state_,
+                          Picture{picture_.data(), view_.w(), view_.cell}, options_.look);
+    if (r.empty() && !needs_redraw_ && !needs_show_) return; // the usual halt: nothing new
     if (needs_redraw_) {
         draw_all(s);
     } else if (!r.empty()) {
         draw(s, r);
-        const PixelRect out = clipped(output_area(viewport(), r), s->w, s->h);
+        const PixelRect out = clipped(output_area(view_, r), s->w, s->h);
         SDL_Rect rect{out.x, out.y, out.w, out.h};
         if (!needs_show_ && !out.empty()) sdl().UpdateWindowSurfaceRects(window_, &rect, 1);
     }
@@ -443,25 +457,26 @@ void WindowHost::refresh() {
     needs_redraw_ = needs_show_ = false;
 }
 
-// The picture's area scaled into the surface, converted when the surface's pixels are not the
+// The picture's area copied into the surface, converted when the surface's pixels are not the
 // picture's own.
 void WindowHost::draw(SDL_Surface* s, PixelRect area) {
-    const Viewport v = viewport();
-    const PixelRect to = clipped(output_area(v, area), s->w, s->h);
+    const PixelRect to = clipped(output_area(view_, area), s->w, s->h);
     if (to.empty()) return;
     const bool locked = SDL_MUSTLOCK(s);
     if (locked && sdl().LockSurface(s) != 0) return;
     if (s->format->format == SDL_PIXELFORMAT_RGB888 && s->pitch % int(sizeof(Pixel)) == 0) {
-        scale_area(frame, area, v,
-                   {static_cast<Pixel*>(s->pixels), s->pitch / int(sizeof(Pixel)), s->w, s->h});
+        copy_area(picture_.data(), area, view_,
+                  {static_cast<Pixel*>(s->pixels), s->pitch / int(sizeof(Pixel)), s->w, s->h});
     } else {
         converted_.resize(size_t(to.w) * size_t(to.h));
-        scale_area(frame, area, {v.x - to.x, v.y - to.y, v.scale},
-                   {converted_.data(), to.w, to.w, to.h});
-        auto* at = static_cast<uint8_t*>(s->pixels) + ptrdiff_t(to.y) * s->pitch +
-                   ptrdiff_t(to.x) * s->format->BytesPerPixel;
+        Viewport at = view_;
+        at.x -= to.x;
+        at.y -= to.y;
+        copy_area(picture_.data(), area, at, {converted_.data(), to.w, to.w, to.h});
+        auto* out = static_cast<uint8_t*>(s->pixels) + ptrdiff_t(to.y) * s->pitch +
+                    ptrdiff_t(to.x) * s->format->BytesPerPixel;
         sdl().ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, converted_.data(),
-                            to.w * int(sizeof(Pixel)), s->format->format, at, s->pitch);
+                            to.w * int(sizeof(Pixel)), s->format->format, out, s->pitch);
     }
     if (locked) sdl().UnlockSurface(s);
 }
@@ -469,18 +484,13 @@ void WindowHost::draw(SDL_Surface* s, PixelRect area) {
 // Black bars around the whole picture.
 void WindowHost::draw_all(SDL_Surface* s) {
     sdl().FillRect(s, nullptr, 0); // black in any format
-    if (have_screen_) draw(s, {0, 0, frame_width, frame_height});
+    if (have_screen_) draw(s, {0, 0, view_.w(), view_.h()});
 }
 
 void WindowHost::toggle_fullscreen() {
     bool full = sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
     sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     needs_redraw_ = true;
-}
-
-// The picture in the surface last drawn on.
-Viewport WindowHost::viewport() const {
-    return fit_picture(surface_w_, surface_h_);
 }
 
 // Mouse positions come in window coordinates, which may differ from the surface's pixels on
