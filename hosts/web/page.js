@@ -181,15 +181,24 @@ const host = {
   sleeping: false,
   forKey: false,
   cols: 40, rows: 25,
+  pictureWidth: 640, pictureHeight: 400, // the picture in the canvas, in the display's pixels
   tones: [],        // [tick, hz] for every change of the speaker
   firstFrame: 0,    // performance.now() of the first picture
   frames: 0,        // pictures drawn, and when the last one was
   lastFrame: 0,
   endedStatus: null,
 
-  blit(pointer, x, y, w, h, cols, rows) {
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4);
-    context.putImageData(new ImageData(pixels, w, h), x, y);
+  // The picture is width x height pixels at `pointer`, the area x, y, w, h of it new. The
+  // canvas is as many pixels as the picture, so the browser shows them as they are.
+  blit(pointer, width, height, x, y, w, h, cols, rows) {
+    if (this.pictureWidth !== width || this.pictureHeight !== height) {
+      this.pictureWidth = width;
+      this.pictureHeight = height;
+      showCanvasSize();
+      x = 0; y = 0; w = width; h = height; // a new size clears the canvas
+    }
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
     this.cols = cols;
     this.rows = rows;
     this.lastFrame = performance.now();
@@ -275,18 +284,54 @@ const host = {
   levelOf,
 };
 
-// ---- the picture's size: whole device pixels per pixel, centred ----
+// ---- the picture's size: the room the page has, in the display's own pixels ----
 
-function fitCanvas() {
+// The program draws the picture for the room, in cells of whole pixels of the display; the
+// canvas takes the picture's size in those pixels and shows it at that size, unscaled.
+// A canvas whose size in points is not whole is drawn resampled too: it is made as many whole
+// points as hold the picture, the picture at its top left and black to the right and below.
+function showCanvasSize() {
   const ratio = window.devicePixelRatio || 1;
-  const full = document.fullscreenElement === stage;
-  const width = full ? window.innerWidth : stage.clientWidth;
-  const height = full ? window.innerHeight : Math.max(200, window.innerHeight * 0.75);
-  let scale = Math.floor(Math.min(width * ratio / 640, height * ratio / 400));
-  // Smaller than the picture itself: it is shrunk to fit rather than cut.
-  const cssScale = scale >= 1 ? scale / ratio : Math.min(width / 640, height / 400);
-  canvas.style.width = 640 * cssScale + 'px';
-  canvas.style.height = 400 * cssScale + 'px';
+  const points = (pixels) => Math.ceil(pixels / ratio - 1e-6);
+  const width = Math.round(points(host.pictureWidth) * ratio);
+  const height = Math.round(points(host.pictureHeight) * ratio);
+  const cleared = canvas.width !== width || canvas.height !== height;
+  if (cleared) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  canvas.style.width = points(host.pictureWidth) + 'px';
+  canvas.style.height = points(host.pictureHeight) + 'px';
+  alignCanvas();
+  return cleared;
+}
+
+// A canvas that starts between two points is drawn resampled, a line of its letters doubled
+// here and lost there: it is moved onto the nearest whole point.
+function alignCanvas() {
+  canvas.style.left = canvas.style.top = '0';
+  const r = canvas.getBoundingClientRect();
+  const nudge = (v) => Math.round(v) - v + 'px';
+  canvas.style.left = nudge(r.left + window.scrollX);
+  canvas.style.top = nudge(r.top + window.scrollY);
+}
+
+// The room: the stage's width and, in full screen, the screen's height; otherwise the height
+// from the stage's top to the bottom of the window, so that the whole screen shows without
+// scrolling, and at least a third of the window.
+function room() {
+  const ratio = window.devicePixelRatio || 1;
+  if (document.fullscreenElement === stage)
+    return [Math.floor(window.innerWidth * ratio), Math.floor(window.innerHeight * ratio)];
+  const top = stage.getBoundingClientRect().top + window.scrollY;
+  const height = Math.max(window.innerHeight / 3, window.innerHeight - top);
+  return [Math.floor(stage.clientWidth * ratio), Math.floor(height * ratio)];
+}
+
+let programReady = false; // the program's functions can be called
+function fitCanvas() {
+  const cleared = showCanvasSize();
+  if (programReady) Module._web_room(...room(), cleared ? 1 : 0);
 }
 
 function toggleFullscreen() {
@@ -329,8 +374,8 @@ canvas.addEventListener('keydown', (e) => {
 
 function cellOf(e) {
   const r = canvas.getBoundingClientRect();
-  const x = (e.clientX - r.left) / r.width * host.cols;
-  const y = (e.clientY - r.top) / r.height * host.rows;
+  const x = (e.clientX - r.left) / r.width * canvas.width / host.pictureWidth * host.cols;
+  const y = (e.clientY - r.top) / r.height * canvas.height / host.pictureHeight * host.rows;
   const clamp = (v, n) => Math.min(n - 1, Math.max(0, Math.floor(v)));
   return [clamp(x, host.cols), clamp(y, host.rows)];
 }
@@ -378,6 +423,16 @@ document.addEventListener('fullscreenchange', () => {
   fitCanvas();
 });
 window.addEventListener('resize', fitCanvas);
+// Text above the screen that changes its height (a font that comes late) moves the canvas.
+if (window.ResizeObserver) new ResizeObserver(alignCanvas).observe(document.querySelector('header'));
+// A zoom or another display changes the pixels a point takes.
+(function watchRatio() {
+  if (!window.matchMedia) return;
+  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+    fitCanvas();
+    watchRatio();
+  }, {once: true});
+})();
 
 // The sound button steps through a few volumes, from off to loud and round again.
 const volumeSteps = [[0, 'off'], [25, 'soft'], [defaultVolume, 'medium'], [100, 'loud']];
@@ -850,6 +905,8 @@ const lessons = {
 Module.host = host;
 Module.onRuntimeInitialized = () => {
   lessons.put();
+  programReady = true;
+  fitCanvas();
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
   let state = lessons.asked ? 'Quillby uses its built-in lessons in British English.'
       : 'Quillby uses its built-in lessons.';

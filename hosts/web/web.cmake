@@ -71,7 +71,7 @@ set(QUILLBY_WEB_LINK
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0
   -sINCOMING_MODULE_JS_API=preRun,onRuntimeInitialized,onAbort,instantiateWasm
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_room,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stackAlloc,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
   -Wl,--wrap=vsnprintf --pre-js ${QUILLBY_WEB_DIR}/page.js)
 

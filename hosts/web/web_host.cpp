@@ -10,11 +10,14 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 // The page's side (hosts/web/page.js) lives in Module.host.
 
-EM_JS(void, js_blit, (const uint8_t* rgba, int x, int y, int w, int h, int cols, int rows),
-      { Module.host.blit(rgba, x, y, w, h, cols, rows); });
+// The picture is `width` x `height` pixels at `rgba`; the area x, y, w, h of it changed.
+EM_JS(void, js_blit,
+      (const uint32_t* rgba, int width, int height, int x, int y, int w, int h, int cols, int rows),
+      { Module.host.blit(rgba, width, height, x, y, w, h, cols, rows); });
 
 EM_JS(int, js_next_input, (int32_t * out), { return Module.host.nextInput(out); });
 
@@ -46,15 +49,17 @@ constexpr uint64_t ns_per_ms = 1000000;
 // A press that the program has not counted within a second is one it does not look for.
 constexpr uint64_t press_patience = 1000 * ns_per_ms;
 
-Frame frame; // the picture as the renderer draws it
-std::array<uint8_t, 4 * frame_width * frame_height>
-    rgba; // one changed area, as the canvas takes it
+// The page's room for the picture, in the display's own pixels; the VGA's picture until the
+// page says.
+int room_w = frame_width, room_h = frame_height;
+bool room_changed = false;
 
 enum InputKind { input_key = 0, input_button = 1, input_pointer = 2, input_speech = 3 };
 
 class WebHost final : public Host {
   public:
     explicit WebHost(const HostSettings& options) : options_(options) {}
+    ~WebHost() override;
     HostInfo start() override;
     void present(const Screen& screen) override;
     uint64_t now() override;
@@ -65,9 +70,10 @@ class WebHost final : public Host {
     HostSpeech speak(const std::vector<std::string>& words, uint32_t utterance) override;
     void stop_speaking() override { js_stop_speaking(); }
     void stop() override {}
+    void refresh();
 
   private:
-    void refresh();
+    void fit();
     void copy_text();
 
     HostSettings options_;
@@ -75,13 +81,18 @@ class WebHost final : public Host {
     Screen screen_{};    // as last presented; its cells stay valid while the PC lives
     bool have_screen_ = false;
     FrameState state_{};
-    bool wants_key_ = false; // since the last wait
-    uint32_t hz_ = 0;        // the speaker's tone, 0 when silent
-    ScreenText copied_;      // what the page's text copy shows
+    CellSize cell_{16, 16};
+    std::vector<Pixel> picture_; // the screen as the canvas shows it, red, green, blue, alpha
+    bool wants_key_ = false;     // since the last wait
+    uint32_t hz_ = 0;            // the speaker's tone, 0 when silent
+    ScreenText copied_;          // what the page's text copy shows
 };
+
+WebHost* active_host = nullptr; // the one the page's room goes to
 
 HostInfo WebHost::start() {
     epoch_ = now();
+    active_host = this;
     HostInfo info;
     info.mono = options_.mono;
     info.mouse = options_.mouse;
@@ -169,22 +180,35 @@ void WebHost::tone(uint32_t hz) {
     js_tone(hz, double(pc_interrupts_delivered()));
 }
 
+// The picture's cells for the page's room, in the display's own pixels so that the browser
+// shows them as they are, never scaled; a new size is drawn anew.
+void WebHost::fit() {
+    const CellSize cell = fit_cell(room_w, room_h, screen_.cols, screen_.rows);
+    const size_t size = size_t(screen_.cols * cell.w) * size_t(screen_.rows * cell.h);
+    // A new room may have cleared the canvas: it is drawn whole even at the same size.
+    const bool anew = room_changed;
+    room_changed = false;
+    if (!anew && cell == cell_ && picture_.size() == size) return;
+    cell_ = cell;
+    picture_.assign(size, 0);
+    state_ = {};
+}
+
 // Draws what changed since the last look and hands that area to the canvas.
 void WebHost::refresh() {
     if (!have_screen_) return;
-    PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_, frame, options_.look);
+    if (room_changed || picture_.empty() || screen_.cols != state_.cols ||
+        screen_.rows != state_.rows)
+        fit();
+    const int width = screen_.cols * cell_.w, height = screen_.rows * cell_.h;
+    PixelRect r = render_update(screen_, blink_phase(now() - epoch_), state_,
+                                Picture{picture_.data(), width, cell_, true}, options_.look);
     if (r.empty()) return;
-    uint8_t* out = rgba.data();
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            Pixel p = frame[size_t(y * frame_width + x)];
-            *out++ = uint8_t(p >> 16);
-            *out++ = uint8_t(p >> 8);
-            *out++ = uint8_t(p);
-            *out++ = 0xFF;
-        }
-    }
-    js_blit(rgba.data(), r.x, r.y, r.w, r.h, screen_.cols, screen_.rows);
+    js_blit(picture_.data(), width, height, r.x, r.y, r.w, r.h, screen_.cols, screen_.rows);
+}
+
+WebHost::~WebHost() {
+    if (active_host == this) active_host = nullptr;
 }
 
 } // namespace
@@ -205,6 +229,17 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_key_down(const char* key, const char* code, in
     WebKeyDown k = translate_web_key(key, code, uint8_t(mods));
     return uint32_t(k.use) | uint32_t(k.key.scan) << 8 | uint32_t(k.key.character) << 16 |
            uint32_t(k.key.shift) << 24;
+}
+
+// The page's room for the picture changed (a new window size, full screen, another display):
+// the picture is made for it at once, also while the program waits.
+// With `cleared`, the page's canvas lost its pixels: the picture is drawn whole again.
+EMSCRIPTEN_KEEPALIVE void web_room(int w, int h, int cleared) {
+    if (w == room_w && h == room_h && !room_changed && !cleared) return;
+    room_w = w;
+    room_h = h;
+    room_changed = true;
+    if (active_host) active_host->refresh();
 }
 
 // No key is waiting and no press less than a second old is still to be counted: with the

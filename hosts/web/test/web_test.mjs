@@ -127,23 +127,11 @@ async function open(browser, url, errors, touch = false) {
   return page;
 }
 
+// The canvas against --png, drawn at the canvas's size as the page draws it.
 async function samePicture(page, expectedPng) {
-  const shot = await (await page.$('#screen')).screenshot({type: 'png'});
-  return page.evaluate(async (a, b) => {
-    const pixels = async (base64) => {
-      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
-      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const g = c.getContext('2d');
-      g.drawImage(bitmap, 0, 0);
-      return {w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data};
-    };
-    const x = await pixels(a), y = await pixels(b);
-    if (x.w !== y.w || x.h !== y.h) return `size ${y.w}x${y.h}, expected ${x.w}x${x.h}`;
-    let different = 0;
-    for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) ++different;
-    return different ? `${different} channel values differ` : '';
-  }, expectedPng.toString('base64'), Buffer.from(shot).toString('base64'));
+  const shown = await canvasPixels(page);
+  const want = resampled(await decodePng(page, expectedPng), ...shown.picture, shown.w, shown.h);
+  return sameBytes(Buffer.from(shown.rgba, 'base64'), want.rgba, shown.w);
 }
 
 async function scriptCase(browser, base, c, errors) {
@@ -277,6 +265,136 @@ async function checkerLoads(browser, url, errors, label) {
   await page.close();
 }
 
+// The canvas's pixels as RGBA bytes (base64), and what the page shows of them: a screenshot of
+// the canvas's place on the screen, at the display's pixels.
+async function canvasPixels(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    const r = c.getBoundingClientRect();
+    return {w: c.width, h: c.height, rgba: btoa(text), box: [r.left, r.top, r.width, r.height],
+            ratio: devicePixelRatio, view: [innerWidth, innerHeight],
+            picture: [quillby.pictureWidth, quillby.pictureHeight]};
+  });
+  return data;
+}
+
+// The picture of the screen at the size of its room: every cell the same whole number of the
+// display's pixels, each showing the pixel of the 640x400 picture under its centre (the lower
+// one on a boundary), so that with cells at least 8x16 no column or line of a letter is lost.
+// The canvas may be a little larger than the picture (whole points hold it): black there.
+function resampled(png640, w, h, canvasW = w, canvasH = h) {
+  const cw = w / 40, ch = h / 25;
+  const out = Buffer.alloc(canvasW * canvasH * 4);
+  for (let i = 3; i < out.length; i += 4) out[i] = 255;
+  const column = (x) => Math.floor(((2 * (x % cw) + 1) * 8 - 1) / (2 * cw));
+  const line = (y) => Math.floor(((2 * (y % ch) + 1) * 16 - 1) / (2 * ch));
+  for (let y = 0; y < h; ++y) {
+    const sy = Math.floor(y / ch) * 16 + line(y);
+    for (let x = 0; x < w; ++x) {
+      const sx = Math.floor(x / cw) * 16 + 2 * column(x);
+      png640.rgba.copy(out, (y * canvasW + x) * 4, (sy * 640 + sx) * 4, (sy * 640 + sx) * 4 + 4);
+    }
+  }
+  const columns = new Set(), lines = new Set();
+  for (let x = 0; x < cw; ++x) columns.add(column(x));
+  for (let y = 0; y < ch; ++y) lines.add(line(y));
+  return {rgba: out, whole: columns.size === 8 && lines.size === 16};
+}
+
+// A PNG file's pixels as RGBA bytes, decoded by the browser.
+async function decodePng(page, png) {
+  const base64 = await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const data = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, Buffer.from(png).toString('base64'));
+  return {rgba: Buffer.from(base64, 'base64')};
+}
+
+// Two pictures' bytes: '' when the same, else how many channel values differ and the first
+// pixel that does, given the width.
+const sameBytes = (a, b, width = 0) => {
+  if (a.length !== b.length) return `${a.length} bytes, expected ${b.length}`;
+  let different = 0, first = -1;
+  for (let i = 0; i < a.length; ++i) {
+    if (a[i] === b[i]) continue;
+    if (first < 0) first = i >> 2;
+    ++different;
+  }
+  const where = width ? ` (the first at ${first % width},${Math.floor(first / width)})` : '';
+  return different ? `${different} channel values differ${where}` : '';
+};
+
+// The screen fills the room the page has, at any size, in letters whose every column and line
+// shows: at a laptop's, a projector's and phones' sizes, at 1, 2 and 3 pixels a point, in full
+// screen and not, read from the canvas's pixels and from a screenshot of the page.
+async function pictureSizes(browser, base, errors) {
+  const expected = headless('', []);
+  const sizes = [
+    {label: '1366x768 laptop, full screen', w: 1366, h: 768, ratio: 1, full: true, height: 0.9},
+    {label: '1024x768 projector, full screen', w: 1024, h: 768, ratio: 1, full: true, height: 0.9},
+    {label: '1366x768 laptop in the page', w: 1366, h: 768, ratio: 1},
+    {label: '1366x768 laptop at 2 pixels a point', w: 1366, h: 768, ratio: 2},
+    {label: 'phone upright at 1', w: 375, h: 667, ratio: 1, width: 0.95, touch: true},
+    {label: 'phone upright at 2', w: 375, h: 667, ratio: 2, width: 0.95, touch: true},
+    {label: 'phone upright at 3', w: 375, h: 667, ratio: 3, width: 0.95, touch: true},
+    {label: 'small phone upright at 2', w: 320, h: 568, ratio: 2, width: 0.95, touch: true},
+  ];
+  for (const size of sizes) {
+    const page = await browser.newPage();
+    watch(page, errors);
+    await page.setViewport({width: size.w, height: size.h, deviceScaleFactor: size.ratio, hasTouch: !!size.touch, isMobile: !!size.touch});
+    await page.goto(base);
+    await waitForInput(page);
+    if (size.full) {
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 5000});
+    }
+    await page.waitForFunction((r) => {
+      const c = document.getElementById('screen');
+      return c.width === Math.round(parseFloat(c.style.width) * r);
+    }, {timeout: 5000}, size.ratio);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    const shown = await canvasPixels(page);
+    const [pw, ph] = shown.picture;
+    const want = resampled(await decodePng(page, expected.png), pw, ph, shown.w, shown.h);
+    const label = `picture ${size.label}`;
+    const cells = `${pw}x${ph} pixels, cells ${pw / 40}x${ph / 25}`;
+    // The canvas is whole points, less than one more than the picture, and one canvas pixel to
+    // each pixel of the display.
+    check(`${label}: whole cells of at least 8x16 pixels, shown unscaled`, pw % 40 === 0 && ph % 25 === 0 &&
+          pw / 40 >= 8 && ph / 25 >= 16 && want.whole && Number.isInteger(shown.box[2]) && Number.isInteger(shown.box[3]) &&
+          shown.box[2] * shown.ratio === shown.w && shown.box[3] * shown.ratio === shown.h &&
+          shown.w - pw < shown.ratio && shown.h - ph < shown.ratio, `  ${cells}, canvas ${shown.w}x${shown.h}, box ${shown.box}`);
+    check(`${label}: the canvas holds every letter whole`, sameBytes(Buffer.from(shown.rgba, 'base64'), want.rgba) === '',
+          '  ' + sameBytes(Buffer.from(shown.rgba, 'base64'), want.rgba, shown.w));
+    // What the display shows: the canvas's pixels at its place, snapped to the display's pixels.
+    const shot = await decodePng(page, await page.screenshot({type: 'png'}));
+    const shotWidth = Math.round(shown.view[0] * shown.ratio);
+    const [x, y] = shown.box.map((v) => Math.round(v * shown.ratio));
+    const onScreen = Buffer.alloc(shown.w * shown.h * 4);
+    for (let row = 0; row < shown.h; ++row)
+      shot.rgba.copy(onScreen, row * shown.w * 4, ((y + row) * shotWidth + x) * 4, ((y + row) * shotWidth + x + shown.w) * 4);
+    check(`${label}: the page shows the canvas's pixels as they are`, sameBytes(onScreen, want.rgba) === '',
+          '  ' + sameBytes(onScreen, want.rgba, shown.w) + ` at ${x},${y} of the display`);
+    const wide = pw / shown.ratio / shown.view[0], high = ph / shown.ratio / shown.view[1];
+    console.log(`${label}: ${cells}, ${(100 * wide).toFixed(1)}% of the width, ${(100 * high).toFixed(1)}% of the height, ` +
+                `${(100 * wide * high).toFixed(1)}% of the display`);
+    if (size.height) check(`${label}: at least ${100 * size.height}% of the height`, high >= size.height, `  ${high}`);
+    if (size.width) check(`${label}: at least ${100 * size.width}% of the width`, wide >= size.width, `  ${wide}`);
+    await page.close();
+  }
+}
+
 async function pageControls(browser, base, errors) {
   const page = await open(browser, base, errors);
   await waitForInput(page);
@@ -323,12 +441,13 @@ async function pageControls(browser, base, errors) {
   const full = await page.evaluate(() => ({element: document.fullscreenElement.id,
     width: parseFloat(document.getElementById('screen').style.width), screen: window.innerWidth,
     label: document.getElementById('fullscreen').textContent}));
-  check('page: full screen shows the stage at a whole scale', full.element === 'stage' &&
-        full.width % 640 === 0 && full.width <= full.screen && /Leave/.test(full.label), JSON.stringify(full));
+  check('page: full screen shows the stage, the screen as large as it holds', full.element === 'stage' &&
+        full.width >= 0.9 * full.screen && full.width <= full.screen && /Leave/.test(full.label), JSON.stringify(full));
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000});
   // At 200% zoom a 1280-pixel window is 640 CSS pixels wide: nothing may stick out sideways.
   await page.setViewport({width: 640, height: 400, deviceScaleFactor: 2});
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))); // the resize
   const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
   check('page: readable at 200% zoom without scrolling sideways', wide <= 0, `${wide} px too wide`);
   // Quit: the "ended" screen, and a button that starts again.
@@ -985,6 +1104,8 @@ try {
   together.push(['offline', () => offline(browser, errors)]);
   together.push(['bad answers', () => badAnswers(browser, errors)]);
   together.push(['two builds', () => twoBuilds(browser, errors)]);
+  alone.push(['picture sizes, served', () => pictureSizes(browser, server.url, errors)]);
+  alone.push(['picture sizes, file', () => pictureSizes(browser, fileUrl, errors)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
   alone.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
   const worker = async () => {
