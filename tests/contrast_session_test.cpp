@@ -10,6 +10,7 @@
 #include "shell/program.h"
 #include "tests/run_here.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
@@ -42,6 +43,8 @@ class MeasuringHost : public HeadlessHost {
     std::set<int> attrs_with_glyphs;
     double lowest = 21;
     int lowest_attr = -1;
+    int underlined = 0;         // letters marked by colour alone, seen underlined
+    int underlines_missing = 0; // pixels of their underlines not in the letter's colour
 
   private:
     void measure(const Screen& screen) {
@@ -54,7 +57,18 @@ class MeasuringHost : public HeadlessHost {
                 if (attr_hides_glyph(c[1])) continue;
                 Pixel fg = 0, bg = cell_colours(c[1], screen.mono, look_).bg;
                 bool lit = false;
+                // A letter marked by colour alone is underlined below its feet, in its colour.
+                const bool marked = attr_marks_by_colour(c[1]) && c[0] != ' ' && c[0] != 0;
+                const int underline = marked ? cell.h - cell.h / 8 : cell.h;
                 for (int y = 0; y < cell.h; ++y) {
+                    if (y >= underline) {
+                        const Pixel want = cell_colours(c[1], screen.mono, look_).fg;
+                        for (int x = 0; x < cell.w; ++x)
+                            if (frame[size_t((row * cell.h + y) * frame_width + col * cell.w +
+                                             x)] != want)
+                                ++underlines_missing;
+                        continue;
+                    }
                     uint8_t bits = font_8x16[size_t(c[0]) * font_height + size_t(y)];
                     for (int x = 0; x < cell.w; ++x) {
                         Pixel p =
@@ -68,6 +82,7 @@ class MeasuringHost : public HeadlessHost {
                     }
                 }
                 if (!lit) continue;
+                if (marked) ++underlined;
                 attrs_with_glyphs.insert(c[1]);
                 double ratio = contrast_ratio(fg, bg);
                 if (ratio < lowest) {
@@ -140,7 +155,11 @@ TEST(ContrastSession, EveryGlyphOnEveryScreenReachesFourAndAHalfToOne) {
                     run_session(s, mono, Look{.no_blink = no_blink, .contrast = true});
                 EXPECT_GT(h.screens, 10);
                 EXPECT_GE(h.lowest, 4.5) << "attribute " << std::hex << h.lowest_attr;
+                EXPECT_EQ(h.underlines_missing, 0);
                 if (mono) continue;
+                if (std::count(s.attrs.begin(), s.attrs.end(), 0x24)) {
+                    EXPECT_GT(h.underlined, 0);
+                }
                 for (int attr : s.attrs)
                     EXPECT_TRUE(h.attrs_with_glyphs.count(attr))
                         << "never drawn: " << std::hex << attr;

@@ -216,6 +216,47 @@ TEST(Render, AtAnySizeEveryColumnAndLineOfEveryGlyphShows) {
     }
 }
 
+// Learn's capitals, dark red on green, are marked by more than colour: underlined on the last
+// two of sixteen lines in every look and at every size; the letters around them, a blank in the
+// same colours and a bright letter on a coloured ground are not.
+TEST(Render, LettersMarkedByColourAloneAreUnderlined) {
+    TestScreen t;
+    t.set(0, 0, 'T', 0x24); // a capital in Learn's examples
+    t.set(1, 0, 'h', 0x20); // the letters after it
+    t.set(2, 0, ' ', 0x24);
+    t.set(3, 0, 'R', 0x2E); // Learn's yellow heading
+    for (Look look : {Look{}, Look{.no_blink = true}, Look{.contrast = true}}) {
+        for (CellSize cell : {CellSize{16, 16}, CellSize{25, 30}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "contrast " << look.contrast << ", no blink " << look.no_blink
+                         << ", cells " << cell.w << "x" << cell.h);
+            const int pitch = 40 * cell.w;
+            std::vector<Pixel> pixels(size_t(pitch) * size_t(25 * cell.h));
+            FrameState state;
+            render_update(t.screen, visible, state, Picture{pixels.data(), pitch, cell}, look);
+            // The pixel rows of the cell's last two lines, and of the lines above.
+            const auto row_all = [&](int col, int line, Pixel p) {
+                const int y = (2 * line * cell.h + cell.h) / 32; // a row showing that line
+                for (int x = 0; x < cell.w; ++x)
+                    if (pixels[size_t(y * pitch + col * cell.w + x)] != p) return false;
+                return true;
+            };
+            for (int col = 0; col < 4; ++col) {
+                const uint8_t attr = t.cells[size_t(2 * col + 1)];
+                const CellColours c = cell_colours(attr, false, look);
+                const bool marked = col == 0;
+                for (int line : {14, 15}) {
+                    EXPECT_EQ(row_all(col, line, c.fg), marked)
+                        << "cell " << col << " line " << line;
+                    EXPECT_EQ(row_all(col, line, c.bg), !marked)
+                        << "cell " << col << " line " << line;
+                }
+                EXPECT_FALSE(row_all(col, 13, c.fg)) << "cell " << col;
+            }
+        }
+    }
+}
+
 // A canvas takes its pixels as bytes red, green, blue and alpha.
 TEST(Render, PicturesForACanvasInItsByteOrder) {
     TestScreen t;

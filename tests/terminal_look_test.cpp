@@ -96,7 +96,8 @@ TEST(TerminalLook, TheContrastLookHasAPairForEachAttribute) {
         CellLook look = look_of(uint8_t(attr), ColourModel::palette);
         EXPECT_EQ(look.pair, attr + 1);
         EXPECT_EQ(look.blink, (attr & 0x80) != 0) << hex(attr);
-        EXPECT_FALSE(look.bold || look.reverse || look.underline) << hex(attr);
+        EXPECT_FALSE(look.bold || look.reverse) << hex(attr);
+        EXPECT_EQ(look.underline, attr_marks_by_colour(uint8_t(attr))) << hex(attr);
         short fg = 0, bg = 0;
         pair_colours(look.pair, ColourModel::palette, fg, bg);
         PaletteColours want = contrast_colours(uint8_t(attr), false);
@@ -324,6 +325,18 @@ TEST(TerminalLayout, TheNoticeAsksForTheSmallestTerminalThatFits) {
             EXPECT_FALSE(layout_for(least.cols - 1, least.rows, c.cols, c.rows, narrow).fits);
             EXPECT_FALSE(layout_for(least.cols, least.rows - 1, c.cols, c.rows, narrow).fits);
         }
+    }
+}
+
+// Learn's capitals, marked by colour alone, are underlined in every colour model, as the
+// pixels draw them; the letters around them are not.
+TEST(TerminalLook, LettersMarkedByColourAloneAreUnderlined) {
+    for (ColourModel model :
+         {ColourModel::sixteen, ColourModel::eight, ColourModel::bright, ColourModel::palette}) {
+        EXPECT_TRUE(look_of(0x24, model).underline) << int(model);
+        EXPECT_TRUE(look_of(0x24, model, true).underline) << int(model);
+        EXPECT_FALSE(look_of(0x20, model).underline) << int(model);
+        EXPECT_FALSE(look_of(0x2E, model).underline) << int(model);
     }
 }
 

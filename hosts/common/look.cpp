@@ -52,7 +52,7 @@ PaletteColours colour_contrast(uint8_t attr) {
     bool blink = attr & 0x80;
     // What the program marks: a blinking cell (the cursors, the letters to correct) and a dark
     // colour on a coloured background (the capitals of Learn's examples).
-    bool marked = blink || (fg >= 1 && fg <= 6 && bg >= 1 && bg <= 6);
+    bool marked = blink || attr_marks_by_colour(attr);
     bool dark = bg == 0 || bg == 7 || marked;
     PaletteColours c;
     c.bg = dark ? dark_ground[size_t(bg)] : light_ground[size_t(bg)];
@@ -89,6 +89,11 @@ double luminance(Pixel p) {
 
 bool attr_hides_glyph(uint8_t attr) {
     return (attr & 0x0F) == ((attr >> 4) & 7);
+}
+
+bool attr_marks_by_colour(uint8_t attr) {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+    return fg >= 1 && fg <= 6 && bg >= 1 && bg <= 6 && fg != bg;
 }
 
 PaletteColours contrast_colours(uint8_t attr, bool mono) {

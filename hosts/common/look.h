@@ -24,6 +24,12 @@ struct CellColours {
 // purpose, in a wipe or the first step of a fade.
 bool attr_hides_glyph(uint8_t attr);
 
+// A letter that the program marks by its colour alone: a dark colour on a coloured background
+// (the capitals of Learn's examples, dark red on green, 2.49:1 against it). Every host draws
+// it apart by more than colour too, underlined, so that a child who cannot tell red from green
+// still sees which letters are marked.
+bool attr_marks_by_colour(uint8_t attr);
+
 // The colours of a cell with attribute `attr`; `mono` when the display has no colour.
 CellColours cell_colours(uint8_t attr, bool mono, const Look& look);
 

@@ -111,12 +111,22 @@ void draw_cell(const Picture& picture, const Geometry& g, const CellMap& map, in
     Pixel cursor_colour = stored(colours.fg, picture.rgba);
     Pixel fg = colours.blinks && !phase.text_on ? bg : cursor_colour;
     const uint8_t* glyph = &font_8x16[size_t(ch) * font_height];
+    // A letter marked by colour alone is underlined on the character's last eighth, below the
+    // capitals' feet.
+    const int underline =
+        attr_marks_by_colour(attr) && !attr_hides_glyph(attr) && ch != ' ' && ch != 0
+            ? g.lines - std::max(1, g.lines / 8)
+            : g.lines;
     for (int y = 0; y < g.cell.h; ++y) {
         Pixel* out = picture.pixels + std::ptrdiff_t(row * g.cell.h + y) * picture.pitch +
                      std::ptrdiff_t(col) * g.cell.w;
         const size_t i = size_t(y);
         if (cursor && map.line_to[i] > cursor->first && map.line_from[i] <= cursor->last) {
             std::fill_n(out, g.cell.w, cursor_colour);
+            continue;
+        }
+        if (map.line_to[i] > underline) {
+            std::fill_n(out, g.cell.w, fg);
             continue;
         }
         uint8_t bits = glyph_bits(glyph, map.row_from[i], map.row_to[i]);

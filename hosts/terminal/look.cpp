@@ -56,18 +56,19 @@ CellLook look_of(uint8_t attr, ColourModel model, bool no_blink) {
     int fg = attr & 0x0F, bg = (attr >> 4) & 7;
     CellLook look;
     look.blink = (attr & 0x80) && !no_blink;
-    // Without bright backgrounds a mark that may not blink is underlined instead.
-    look.underline = (attr & 0x80) && no_blink;
+    // Without bright backgrounds a mark that may not blink is underlined instead; a letter
+    // marked by colour alone is underlined in every look, as the pixels draw it.
+    look.underline = ((attr & 0x80) && no_blink) || attr_marks_by_colour(attr);
     switch (model) {
     case ColourModel::palette: {
         PaletteColours c = contrast_colours(attr, false);
-        look.underline = false;
+        look.underline = attr_marks_by_colour(attr);
         look.blank = c.fg == c.bg;
         look.pair = short(attr + 1);
         break;
     }
     case ColourModel::bright:
-        look.underline = false;
+        look.underline = attr_marks_by_colour(attr);
         bg = attr >> 4;
         look.blank = fg == bg;
         if (look.blank) fg = bg == 7 || bg == 15 ? 0 : 7;
