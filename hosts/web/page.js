@@ -331,7 +331,9 @@ function room() {
 let programReady = false; // the program's functions can be called
 function fitCanvas() {
   const cleared = showCanvasSize();
-  if (programReady) Module._web_room(...room(), cleared ? 1 : 0);
+  const [w, h] = room();
+  const share = settings.size; // the pupil's choice of size
+  if (programReady) Module._web_room(Math.floor(w * share), Math.floor(h * share), cleared ? 1 : 0);
 }
 
 function toggleFullscreen() {
@@ -442,8 +444,9 @@ function showVolume() {
   soundButton.textContent = 'Sound: ' + (step ? step[1] : sound.volume + '%');
   soundButton.setAttribute('aria-pressed', String(sound.volume > 0));
 }
+// The address's volume, or the one the pupil's switch remembered.
 function soundStarts(volume, quiet) {
-  sound.setVolume(volume);
+  sound.setVolume(params.has('volume') ? volume : settings.volume);
   if (!quiet) {
     showVolume();
     return;
@@ -456,6 +459,7 @@ showVolume();
 soundButton.addEventListener('click', () => {
   const next = volumeSteps.find(([v]) => v > sound.volume) || volumeSteps[0];
   sound.setVolume(next[0]);
+  remember('volume', next[0]);
   showVolume();
 });
 
@@ -870,6 +874,59 @@ const instantiate = (name, failed) => (imports, receive) => {
   return {};
 };
 
+// ---- the pupil's switches, remembered in this browser ----
+
+// The look, steady marks, the volume, the pace of reading aloud and the screen's size. What the
+// address says wins over what is remembered, for that page; a switch changed on the page is
+// remembered and takes effect at once. Until a pupil chooses, the look is the school's: the
+// build's (QUILLBY_WEB_LOOK) or the address's ?default-look=contrast.
+const settingsKey = 'quillby.settings';
+const rates = [100, 175, 250], sizes = [1, 0.75, 0.5];
+const settings = (() => {
+  let kept = {};
+  try {
+    kept = JSON.parse(stored(settingsKey) || '{}') || {};
+  } catch (e) {
+    kept = {}; // not one this page wrote
+  }
+  const asked = (name) => (params.has(name) ? optionOn(name) : null);
+  const yesNo = (value) => (typeof value === 'boolean' ? value : null);
+  const school = (typeof schoolLook !== 'undefined' && schoolLook === 'contrast') ||
+      params.get('default-look') === 'contrast';
+  const rate = Number(params.get('speech-rate'));
+  return {
+    contrast: asked('contrast') ?? yesNo(kept.contrast) ?? school,
+    steady: asked('no-blink') ?? yesNo(kept.steady) ?? false,
+    volume: volumeSteps.some(([v]) => v === kept.volume) ? kept.volume : defaultVolume,
+    rate: params.has('speech-rate') ? rate : rates.includes(kept.rate) ? kept.rate : 175,
+    size: sizes.includes(kept.size) ? kept.size : 1,
+  };
+})();
+function remember(name, value) {
+  settings[name] = value;
+  const kept = {};
+  for (const key of ['contrast', 'steady', 'volume', 'rate', 'size']) kept[key] = settings[key];
+  store(settingsKey, JSON.stringify(kept));
+}
+
+sound.setVolume(settings.volume);
+showVolume();
+$('contrast').checked = settings.contrast;
+$('steady').checked = settings.steady;
+// A pace the address gave that is none of the three shows as the nearest.
+$('rate').value = String(rates.reduce((a, b) => (Math.abs(b - settings.rate) < Math.abs(a - settings.rate) ? b : a)));
+$('size').value = String(settings.size);
+const showLook = () => {
+  if (programReady) Module._web_look(settings.contrast ? 1 : 0, settings.steady ? 1 : 0);
+};
+$('contrast').addEventListener('change', (e) => { remember('contrast', e.target.checked); showLook(); });
+$('steady').addEventListener('change', (e) => { remember('steady', e.target.checked); showLook(); });
+$('rate').addEventListener('change', (e) => {
+  remember('rate', Number(e.target.value));
+  if (programReady) Module._web_speech_rate(settings.rate);
+});
+$('size').addEventListener('change', (e) => { remember('size', Number(e.target.value)); fitCanvas(); });
+
 // ---- the program ----
 
 // The lessons: the built-in ones, or with ?lessons=uk those in British usage and spelling, read
@@ -906,6 +963,10 @@ Module.host = host;
 Module.onRuntimeInitialized = () => {
   lessons.put();
   programReady = true;
+  // The switches, before the program starts: they are what the address said, or what was
+  // remembered where it said nothing.
+  showLook();
+  if (Number.isInteger(settings.rate)) Module._web_speech_rate(settings.rate);
   fitCanvas();
   const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
   let state = lessons.asked ? 'Quillby uses its built-in lessons in British English.'

@@ -65,15 +65,25 @@ add_custom_target(quillby_lessons_uk ALL DEPENDS ${QUILLBY_LESSONS_UK})
 # reads from Module only what the page sets, and formats with a vsnprintf of its own for the
 # whole numbers, characters and text the program prints (int_format.cpp).
 set(QUILLBY_WEB_STACK 262144 CACHE STRING "The web build's stack in bytes")
+# A school's default look for its pupils' pages: normal (the described colours) or contrast.
+# A pupil's own switch on the page, remembered in the browser, and the address still choose.
+set(QUILLBY_WEB_LOOK normal CACHE STRING "The page's look until a pupil chooses: normal or contrast")
+set_property(CACHE QUILLBY_WEB_LOOK PROPERTY STRINGS normal contrast)
+if(NOT QUILLBY_WEB_LOOK MATCHES "^(normal|contrast)$")
+  message(FATAL_ERROR "QUILLBY_WEB_LOOK is normal or contrast, not ${QUILLBY_WEB_LOOK}")
+endif()
+set(QUILLBY_WEB_SCHOOL ${CMAKE_CURRENT_BINARY_DIR}/school.js)
+file(CONFIGURE OUTPUT ${QUILLBY_WEB_SCHOOL}
+  CONTENT "// The school's defaults, from the build (QUILLBY_WEB_LOOK).\nvar schoolLook = '${QUILLBY_WEB_LOOK}';\n")
 set(QUILLBY_WEB_LINK
   -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${QUILLBY_WAIT_CALLERS}
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0
   -sINCOMING_MODULE_JS_API=preRun,onRuntimeInitialized,onAbort,instantiateWasm
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_room,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_room,_web_look,_web_speech_rate,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stackAlloc,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
-  -Wl,--wrap=vsnprintf --pre-js ${QUILLBY_WEB_DIR}/page.js)
+  -Wl,--wrap=vsnprintf "SHELL:--pre-js ${QUILLBY_WEB_SCHOOL}" "SHELL:--pre-js ${QUILLBY_WEB_DIR}/page.js")
 
 # The teachers' checker: a program of its own, which the page fetches when a teacher first
 # chooses lesson files, so that the lessons start without it. It never waits, so it needs no
@@ -116,7 +126,7 @@ quillby_web_minify(quillby_web_check ${QUILLBY_WEB_LINKED}/quillby-check.js)
 quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
 
 # A change to the page rebuilds both forms, which copy it in.
-set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
+set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_SCHOOL} ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
   ${QUILLBY_WEB_DIR}/platform.js
   ${QUILLBY_WEB_DIR}/sw.js ${QUILLBY_WEB_DIR}/manifest.webmanifest
   ${QUILLBY_WAIT_CALLERS} ${QUILLBY_WEB_DIR}/join_data.py)

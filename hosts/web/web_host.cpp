@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ constexpr uint64_t press_patience = 1000 * ns_per_ms;
 // page says.
 int room_w = frame_width, room_h = frame_height;
 bool room_changed = false;
+// What the page's switches chose before the program started.
+std::optional<Look> page_look;
+std::optional<int> page_speech_rate;
 
 enum InputKind { input_key = 0, input_button = 1, input_pointer = 2, input_speech = 3 };
 
@@ -71,6 +75,9 @@ class WebHost final : public Host {
     void stop_speaking() override { js_stop_speaking(); }
     void stop() override {}
     void refresh();
+    // The page's switches, at once: the look (drawn anew) and the pace of reading aloud.
+    void set_look(const Look& look);
+    void set_speech_rate(int rate) { options_.speech_rate = rate; }
 
   private:
     void fit();
@@ -207,6 +214,13 @@ void WebHost::refresh() {
     js_blit(picture_.data(), width, height, r.x, r.y, r.w, r.h, screen_.cols, screen_.rows);
 }
 
+void WebHost::set_look(const Look& look) {
+    if (look == options_.look) return;
+    options_.look = look;
+    state_ = {};
+    refresh();
+}
+
 WebHost::~WebHost() {
     if (active_host == this) active_host = nullptr;
 }
@@ -214,7 +228,10 @@ WebHost::~WebHost() {
 } // namespace
 
 std::unique_ptr<Host> make_web_host(const HostSettings& settings) {
-    return std::make_unique<WebHost>(settings);
+    HostSettings s = settings;
+    if (page_look) s.look = *page_look;
+    if (page_speech_rate) s.speech_rate = *page_speech_rate;
+    return std::make_unique<WebHost>(s);
 }
 
 void web_ended(int status, const char* message) {
@@ -240,6 +257,27 @@ EMSCRIPTEN_KEEPALIVE void web_room(int w, int h, int cleared) {
     room_h = h;
     room_changed = true;
     if (active_host) active_host->refresh();
+}
+
+// The page's switches of the look and of the pace of reading aloud (words a minute), at once
+// while the program runs; before it starts, they are what the host begins with. The page has
+// weighed them against the address.
+EMSCRIPTEN_KEEPALIVE void web_look(int contrast, int no_blink) {
+    Look look;
+    look.contrast = contrast != 0;
+    look.no_blink = no_blink != 0;
+    if (active_host)
+        active_host->set_look(look);
+    else
+        page_look = look;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_speech_rate(int rate) {
+    rate = std::clamp(rate, speech_rate_min, speech_rate_max);
+    if (active_host)
+        active_host->set_speech_rate(rate);
+    else
+        page_speech_rate = rate;
 }
 
 // No key is waiting and no press less than a second old is still to be counted: with the

@@ -270,7 +270,10 @@ async function checkerLoads(browser, url, errors, label) {
 async function canvasPixels(page) {
   const data = await page.evaluate(() => {
     const c = document.getElementById('screen');
-    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    // Read through a copy, so that the page's own canvas is never read back.
+    const copy = new OffscreenCanvas(c.width, c.height).getContext('2d');
+    copy.drawImage(c, 0, 0);
+    const bytes = copy.getImageData(0, 0, c.width, c.height).data;
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     const r = c.getBoundingClientRect();
@@ -395,6 +398,82 @@ async function pictureSizes(browser, base, errors) {
   }
 }
 
+// The switches under the screen, remembered in this browser: the look and steady marks at
+// once on the canvas and at the next start, the address winning over what is remembered, the
+// school's default look until a pupil chooses, the pace of reading aloud, the size, the volume.
+async function switches(browser, base, errors) {
+  const page = await browser.newPage();
+  watch(page, errors);
+  await page.evaluateOnNewDocument(stubSpeech);
+  await page.setViewport({width: 1024, height: 768});
+  const start = async (query = '') => {
+    await page.goto(base + query);
+    await waitForInput(page);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+  };
+  const kept = () => page.evaluate(() => JSON.parse(localStorage.getItem('quillby.settings') || 'null'));
+  const ticked = (id) => page.$eval('#' + id, (e) => e.checked);
+  const picture = async (flags, keys = '') => samePicture(page, headless(keys, flags).png);
+  await start();
+  await page.evaluate(() => localStorage.removeItem('quillby.settings'));
+  await start();
+  check('switches: the normal look until one is chosen', !await ticked('contrast') && await picture([]) === '');
+  await page.click('#contrast');
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  check('switches: high contrast at once', await picture(['--contrast']) === '', await picture(['--contrast']));
+  await start();
+  check('switches: high contrast remembered at the next start', await ticked('contrast') &&
+        (await kept()).contrast === true && await picture(['--contrast']) === '');
+  await start('?contrast=0');
+  check('switches: the address wins over what is remembered', !await ticked('contrast') &&
+        await picture([]) === '' && (await kept()).contrast === true);
+  await start();
+  await page.click('#contrast');
+  check('switches: the normal look chosen again', (await kept()).contrast === false);
+  // A school's link makes the contrast look the default, until the pupil chooses.
+  await page.evaluate(() => localStorage.removeItem('quillby.settings'));
+  await start('?default-look=contrast');
+  check('switches: a school\'s link makes high contrast the default', await ticked('contrast') && await picture(['--contrast']) === '');
+  await page.click('#contrast');
+  await start('?default-look=contrast');
+  check('switches: the pupil\'s choice wins over the school\'s default', !await ticked('contrast') && await picture([]) === '');
+  // Steady marks: the blinking cursor of Apply drawn steadily, at once and at the next start.
+  await run(page, 'a Enter');
+  await page.click('#steady');
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  check('switches: steady marks at once', await picture(['--no-blink'], 'a Enter') === '');
+  await start();
+  await run(page, 'a Enter');
+  check('switches: steady marks remembered', await ticked('steady') && await picture(['--no-blink'], 'a Enter') === '');
+  await page.click('#steady');
+  // Reading aloud slowly: the browser is asked for the pace, at once and at the next start.
+  await page.select('#rate', '100');
+  await start();
+  await run(page, 'l Enter r');
+  await page.waitForFunction(() => window.spoken.length > 0, {timeout: 10000});
+  const rate = await page.evaluate(() => window.spoken[0].rate);
+  check('switches: the pace of reading aloud remembered', await page.$eval('#rate', (e) => e.value) === '100' &&
+        Math.abs(rate - 100 / 175) < 1e-6, `rate ${rate}`);
+  await page.keyboard.press('Escape');
+  await page.select('#rate', '175');
+  // The size: half the room, at once and at the next start.
+  const width = () => page.evaluate(() => quillby.pictureWidth);
+  const full = await width();
+  await page.select('#size', '0.5');
+  await page.waitForFunction((w) => quillby.pictureWidth < w, {timeout: 5000}, full);
+  const half = await width();
+  await start();
+  check('switches: half the size, remembered', half <= full / 2 + 40 && half >= full / 2 - 40 && await width() === half,
+        `${full} then ${half}, ${await width()} at the next start`);
+  await page.select('#size', '1');
+  // The volume.
+  await page.click('#sound');
+  await start();
+  check('switches: the volume remembered', /loud/.test(await page.$eval('#sound', (b) => b.textContent)));
+  await page.evaluate(() => localStorage.removeItem('quillby.settings'));
+  await page.close();
+}
+
 async function pageControls(browser, base, errors) {
   const page = await open(browser, base, errors);
   await waitForInput(page);
@@ -426,7 +505,7 @@ async function pageControls(browser, base, errors) {
   for (let i = 0; i < 4; ++i) await press('Tab');
   for (let i = 0; i < 5; ++i) await press('Tab', true);
   check('page: Tab stays on the screen, Shift+Tab goes to the buttons and comes back',
-        order.join(' ') === 'screen fullscreen sound pick-folder pick-files built-in pick-files pick-folder sound fullscreen screen', order.join(' '));
+        order.join(' ') === 'screen fullscreen sound contrast steady rate steady contrast sound fullscreen screen', order.join(' '));
   // A pupil who presses Tab in Practice keeps the program's keys: Space still asks for a score.
   await page.focus('#screen');
   await run(page, 'p Enter Tab Space');
@@ -472,6 +551,8 @@ async function pageControls(browser, base, errors) {
   // The sound button steps through the volumes; ?volume=N starts it there.
   for (const [query, want] of [['', 'medium loud off soft medium'], ['?volume=25', 'soft medium loud off soft'], ['?volume=40', '40% medium loud off soft']]) {
     const page = await open(browser, base + query, errors);
+    await page.evaluate(() => localStorage.removeItem('quillby.settings'));
+    await page.reload();
     await waitForInput(page);
     const seen = [];
     for (let i = 0; i < 5; ++i) {
@@ -1106,6 +1187,7 @@ try {
   together.push(['two builds', () => twoBuilds(browser, errors)]);
   alone.push(['picture sizes, served', () => pictureSizes(browser, server.url, errors)]);
   alone.push(['picture sizes, file', () => pictureSizes(browser, fileUrl, errors)]);
+  alone.push(['switches, served', () => switches(browser, server.url, errors)]);
   alone.push(['page controls, served', () => pageControls(browser, server.url, errors)]);
   alone.push(['page controls, file', () => pageControls(browser, fileUrl, errors)]);
   const worker = async () => {
