@@ -6,6 +6,7 @@
 #include "app/outputs.h"
 #include "app/run.h"
 #include "app/start.h"
+#include "base/excerpt.h"
 #include "base/output_file.h"
 #include "hosts/common/audio.h"
 #include "hosts/common/png.h"
@@ -95,6 +96,11 @@ std::unique_ptr<Host> make_host(const Options& o, const std::string& language, s
         return std::make_unique<HeadlessHost>(std::move(h));
     }
     case HostKind::terminal:
+        if (o.font == "reading") {
+            error = "--font reading is drawn by the window and --png; a terminal shows its own "
+                    "font (use --window)";
+            return nullptr;
+        }
         if (!isatty(STDIN_FILENO)) {
             error = "--terminal reads the keys from the terminal, and standard input is not one";
             return nullptr;
@@ -234,6 +240,10 @@ bool prepare_run(const Options& o, const LessonsLookup& lookup, std::string& err
     if (o.pupil && !pupil_name_valid(*o.pupil, error)) return false;
     if (!outputs_safe(o, lookup.dir, error)) return false;
     if (o.results && !open_results(o, error)) return false;
+    if (o.font && *o.font != "pc" && *o.font != "reading") {
+        error = "option --font takes pc or reading, not " + excerpt(*o.font);
+        return false;
+    }
     if (o.start) {
         StartIn start;
         if (!start_parse_option(*o.start, lookup.dir, start, error)) {

@@ -99,6 +99,10 @@ const OptionSpec options[] = {
      HELP("colours with strong contrast, marks set apart by lightness (the window,\n"
           "a terminal of 256 colours, --png)"),
      flag(&Options::contrast), in_page("contrast")},
+    {"--font", "pc | reading", G::accessibility, U::run,
+     HELP("the screen's letters: the PC's (the default), or reading: letters of\n"
+          "clearer shapes with the lines further apart (the window, --png)"),
+     text(&Options::font)},
     {"--no-speech", nullptr, G::accessibility, U::run,
      HELP("R reads nothing aloud (the speaker still sounds)"), flag(&Options::no_speech),
      in_page("no-speech")},
@@ -384,6 +388,10 @@ bool check_conflicts(const Options& o, std::string& error) {
     if (!one_tool(o, tool, error)) return false;
     if (tool && !alone_with_tool(o, *tool, error)) return false;
     if (!needs_met(o, error) || !kept_apart(o, error)) return false;
+    if (o.font == "reading" && o.host == HostKind::terminal) {
+        error = "--font reading is drawn by the window and --png; a terminal shows its own font";
+        return false;
+    }
     const OptionSpec* scripted = scripted_option(o);
     if (scripted && (o.host == HostKind::terminal || o.host == HostKind::window)) {
         error = std::string(scripted->name) + " is for --headless runs, not " +

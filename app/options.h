@@ -23,6 +23,7 @@ struct Options {
     bool narrow = false;
     bool no_blink = false;
     bool contrast = false;
+    std::optional<std::string> font; // --font pc|reading
     bool no_speech = false;
     std::optional<int> speech_rate;           // --speech-rate N, words a minute
     std::optional<std::string> speech_log;    // --speech-log F

@@ -54,6 +54,7 @@ HostSettings host_settings(const Options& o) {
     s.mouse = !o.no_mouse;
     s.look.no_blink = o.no_blink;
     s.look.contrast = o.contrast;
+    s.look.reading_font = o.font == "reading";
     s.speech = !o.no_speech && !o.quiet;
     s.speech_rate = o.speech_rate.value_or(speech_rate_default);
     s.narrow = o.narrow;

@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    libncurses-dev libsdl2-dev libx11-dev libstb-dev console-data libespeak-ng-dev espeak-ng-data
+    libncurses-dev libsdl2-dev libx11-dev libstb-dev console-data fonts-sil-andika otf2bdf
+    libespeak-ng-dev espeak-ng-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     tmux xvfb xdotool xterm libxtst-dev vim clang libclang-rt-14-dev clang-format clang-tidy shellcheck
     imagemagick sqlite3 openssl libcurl4-openssl-dev
@@ -17,7 +18,7 @@ command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
 if [ "${1:-}" = web ]; then
     # poppler-utils: pdfinfo and pdftoppm, for the worksheets printed by bench/worksheet_sheets.sh
-    packages=(cmake make console-data emscripten chromium gzip zopfli libxml2-utils poppler-utils)
+    packages=(cmake make console-data fonts-sil-andika otf2bdf emscripten chromium gzip zopfli libxml2-utils poppler-utils)
     # A node that comes with its own npm conflicts with Debian's npm package.
     command -v npm > /dev/null || packages+=(npm)
 fi

@@ -115,6 +115,18 @@ TEST(CommandLine, CheckTakesAnOptionalDirectory) {
     EXPECT_EQ(c.check.value_or("unset"), "dir");
 }
 
+// The font is the PC's or the reading font; another word stops the run before the screen.
+TEST(CommandLine, FontIsThePcsOrTheReadingFont) {
+    const RunResult bad = run_plain({"--headless", "--font", "big"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("option --font takes pc or reading, not \"big\""), std::string::npos)
+        << bad.err;
+    for (const char* font : {"pc", "reading"}) {
+        const RunResult good = run_plain({"--headless", "--font", font});
+        EXPECT_EQ(good.status, 0) << font << ": " << good.err;
+    }
+}
+
 TEST(CommandLine, BadOptionsNameWhatWasWrong) {
     struct {
         std::vector<std::string> args;
@@ -124,6 +136,9 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--keys"}, "--keys"},
         {{"--mono=1"}, "--mono"},
         {{"--contrast=yes"}, "--contrast"},
+        {{"--font"}, "option --font needs a value"},
+        {{"--terminal", "--font", "reading"}, "a terminal shows its own font"},
+        {{"--check", "--font", "reading"}, "--font is for runs of the lessons, not --check"},
         {{"--headless", "--window"}, "--window"},
         // choices that cannot all be honoured
         {{"--check", "--worksheet", "lesson", "1"}, "--check and --worksheet"},

@@ -1,7 +1,9 @@
 // The picture of the screen: font, colours, cell sizes, blink, cursor, redrawing only what
 // changed, and the PNG file.
+#include "base/ascii.h"
 #include "hosts/common/font.h"
 #include "hosts/common/png.h"
+#include "hosts/common/reading_font.h"
 #include "hosts/common/render.h"
 #include "tests/support.h"
 
@@ -255,6 +257,98 @@ TEST(Render, LettersMarkedByColourAloneAreUnderlined) {
             }
         }
     }
+}
+
+// The reading font: a size drawn for each cell, its lines within seven tenths of the cell's
+// height and its widest letter within its width, the largest that does (larger cells, in
+// this table's order, take larger letters); larger cells take a size scaled whole.
+TEST(ReadingFont, ASizeDrawnForEachCell) {
+    const struct {
+        const char* label;
+        int w, h;
+    } cases[] = {
+        {"the VGA's cell", 16, 16}, {"a phone's, upright", 18, 21}, {"a projector's 4:3", 25, 30},
+        {"a laptop's", 30, 30},     {"a wide screen's", 43, 43},    {"a 4K screen's", 96, 96},
+    };
+    int reach_before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReadingChoice r = reading_size_for(c.w, c.h);
+        ASSERT_NE(r.size, nullptr);
+        const int lines = (r.size->ascent + r.size->descent) * r.scale;
+        EXPECT_LE(10 * lines, 7 * c.h);
+        EXPECT_LE(r.size->widest * r.scale, c.w);
+        // Nothing larger would fit: the next size, or the next scale of the size.
+        for (int i = 0; i < reading_size_count; ++i)
+            for (int k = 1; k <= 4; ++k) {
+                const ReadingSize& s = reading_sizes[i];
+                if (10 * (s.ascent + s.descent) * k <= 7 * c.h && s.widest * k <= c.w) {
+                    EXPECT_LE((s.ascent + s.descent) * k, lines) << int(s.pixels) << "x" << k;
+                }
+            }
+        EXPECT_GE(lines, reach_before);
+        reach_before = lines;
+    }
+    EXPECT_EQ(reading_size_for(6, 8).size, nullptr) << "a cell too small for any size";
+}
+
+// Every size has every printable character, the letters and digits drawn with pixels; drawn in
+// a cell, a letter keeps to the middle of the cell's height, while frames and blocks keep the
+// PC's glyphs, and the cursor and Learn's underline are drawn as ever.
+TEST(ReadingFont, LettersInTheMiddleOfTheirCellsFramesAsEver) {
+    for (int i = 0; i < reading_size_count; ++i)
+        for (int ch = '0'; ch <= 'z'; ++ch) {
+            if (!ascii_is_alnum(ch)) continue;
+            const ReadingGlyph* g = reading_glyph(reading_sizes[i], uint8_t(ch));
+            ASSERT_NE(g, nullptr);
+            EXPECT_GT(int(g->w) * int(g->h), 0)
+                << char(ch) << " at " << int(reading_sizes[i].pixels);
+        }
+    TestScreen t;
+    const char* text = "Agdpq|Il1";
+    for (int i = 0; text[i]; ++i) t.set(i, 0, uint8_t(text[i]), 0x0F);
+    t.set(0, 1, 0xC4, 0x0F); // a frame's line
+    t.set(1, 1, 0xDB, 0x0F); // a block
+    t.set(2, 1, 'T', 0x24);  // a capital in Learn's examples
+    const CellSize cell{25, 30};
+    const int pitch = 40 * cell.w;
+    std::vector<Pixel> pc(size_t(pitch) * size_t(25 * cell.h)), reading(pc.size());
+    FrameState a, b;
+    render_update(t.screen, visible, a, Picture{pc.data(), pitch, cell});
+    render_update(t.screen, visible, b, Picture{reading.data(), pitch, cell},
+                  Look{.reading_font = true});
+    const auto lit_rows = [&](const std::vector<Pixel>& p, int col, int row) {
+        std::vector<int> rows;
+        for (int y = 0; y < cell.h; ++y)
+            for (int x = 0; x < cell.w; ++x)
+                if (p[size_t((row * cell.h + y) * pitch + col * cell.w + x)] == 0xFFFFFF) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const auto same_cell = [&](int col, int row) {
+        for (int y = 0; y < cell.h; ++y)
+            for (int x = 0; x < cell.w; ++x) {
+                const size_t i = size_t((row * cell.h + y) * pitch + col * cell.w + x);
+                if (pc[i] != reading[i]) return false;
+            }
+        return true;
+    };
+    for (int col = 0; text[col]; ++col) {
+        SCOPED_TRACE(testing::Message() << "letter " << text[col]);
+        EXPECT_FALSE(same_cell(col, 0));
+        const std::vector<int> rows = lit_rows(reading, col, 0);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_GE(rows.front(), cell.h * 3 / 20); // a gap above the letters and below
+        EXPECT_LT(rows.back(), cell.h - cell.h * 3 / 20);
+    }
+    EXPECT_TRUE(same_cell(0, 1)) << "a frame's line";
+    EXPECT_TRUE(same_cell(1, 1)) << "a block";
+    // Learn's capital: underlined at the foot of the cell as with the PC's letters.
+    const Pixel red = cell_colours(0x24, false, {}).fg;
+    for (int x = 0; x < cell.w; ++x)
+        EXPECT_EQ(reading[size_t((2 * cell.h - 1) * pitch + 2 * cell.w + x)], red);
 }
 
 // A canvas takes its pixels as bytes red, green, blue and alpha.

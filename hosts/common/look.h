@@ -8,9 +8,11 @@ using Pixel = uint32_t; // 0x00RRGGBB
 
 // The choices of look, the same for every host (command-line options, a page's address).
 struct Look {
-    bool no_blink = false; // bit 7 of an attribute shows a bright background, as a VGA can be
-                           // switched to do, instead of blinking
-    bool contrast = false; // every text reaches 4.5:1, and every mark stands out by lightness
+    bool no_blink = false;     // bit 7 of an attribute shows a bright background, as a VGA can be
+                               // switched to do, instead of blinking
+    bool contrast = false;     // every text reaches 4.5:1, and every mark stands out by lightness
+    bool reading_font = false; // letters of clearer shapes, lines further apart (the pixel
+                               // hosts; a terminal shows its own font)
     bool operator==(const Look&) const = default;
 };
 

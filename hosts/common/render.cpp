@@ -1,6 +1,7 @@
 #include "hosts/common/render.h"
 
 #include "hosts/common/font.h"
+#include "hosts/common/reading_font.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +34,7 @@ struct CellMap {
     std::array<uint8_t, max_cell> columns{};              // font column bits
     std::array<uint8_t, max_cell> row_from{}, row_to{};   // font rows
     std::array<uint8_t, max_cell> line_from{}, line_to{}; // scan lines
+    ReadingChoice reading{};                              // with the reading font
 };
 
 // Pixel i of n over `of` columns or lines: the one under its centre, (i + 1/2) * of / n, the
@@ -43,8 +45,9 @@ void span(int i, int n, int of, uint8_t& from, uint8_t& to) {
     to = uint8_t(n >= of ? a + 1 : std::max(a + 1, (i + 1) * of / n));
 }
 
-CellMap cell_map(const Geometry& g) {
+CellMap cell_map(const Geometry& g, const Look& look) {
     CellMap m;
+    if (look.reading_font) m.reading = reading_size_for(g.cell.w, g.cell.h);
     for (int x = 0; x < g.cell.w; ++x) {
         uint8_t from = 0, to = 0;
         span(x, g.cell.w, font_width, from, to);
@@ -94,6 +97,25 @@ uint8_t glyph_bits(const uint8_t* glyph, int from, int to) {
     return bits;
 }
 
+// The pixels of row y of a cell that a reading glyph covers, from the left: the glyph centred
+// in the cell on a baseline that puts its lines in the middle of the cell's height.
+void reading_row(Pixel* out, const Geometry& g, const ReadingChoice& r, const ReadingGlyph& glyph,
+                 int y, Pixel fg) {
+    const ReadingSize& size = *r.size;
+    const int k = r.scale;
+    const int baseline = (g.cell.h - (size.ascent + size.descent) * k) / 2 + size.ascent * k;
+    const int top = baseline - glyph.top * k;
+    if (y < top || y >= top + glyph.h * k) return;
+    const uint8_t* row =
+        &reading_font_bits[glyph.bits + size_t((y - top) / k) * size_t((glyph.w + 7) / 8)];
+    const int left = (g.cell.w - glyph.advance * k) / 2 + glyph.left * k;
+    for (int c = 0; c < glyph.w; ++c) {
+        if (!(row[c / 8] & (0x80 >> (c % 8)))) continue;
+        for (int x = std::max(0, left + c * k); x < std::min(g.cell.w, left + (c + 1) * k); ++x)
+            out[x] = fg;
+    }
+}
+
 // A colour as the picture keeps it.
 Pixel stored(Pixel p, bool rgba) {
     if (!rgba) return p;
@@ -111,6 +133,7 @@ void draw_cell(const Picture& picture, const Geometry& g, const CellMap& map, in
     Pixel cursor_colour = stored(colours.fg, picture.rgba);
     Pixel fg = colours.blinks && !phase.text_on ? bg : cursor_colour;
     const uint8_t* glyph = &font_8x16[size_t(ch) * font_height];
+    const ReadingGlyph* reading = map.reading.size ? reading_glyph(*map.reading.size, ch) : nullptr;
     // A letter marked by colour alone is underlined on the character's last eighth, below the
     // capitals' feet.
     const int underline =
@@ -127,6 +150,11 @@ void draw_cell(const Picture& picture, const Geometry& g, const CellMap& map, in
         }
         if (map.line_to[i] > underline) {
             std::fill_n(out, g.cell.w, fg);
+            continue;
+        }
+        if (reading) {
+            std::fill_n(out, g.cell.w, bg);
+            reading_row(out, g, map.reading, *reading, y, fg);
             continue;
         }
         uint8_t bits = glyph_bits(glyph, map.row_from[i], map.row_to[i]);
@@ -248,7 +276,7 @@ PixelRect render_update(const Screen& screen, BlinkPhase phase, FrameState& stat
         state.phase = phase;
         return {};
     }
-    const CellMap map = cell_map(g);
+    const CellMap map = cell_map(g, look);
     Cursor before = cursor_in(state);
     bool cursor_moved = cursor != before;
     PixelRect drawn;

@@ -876,8 +876,9 @@ const instantiate = (name, failed) => (imports, receive) => {
 
 // ---- the pupil's switches, remembered in this browser ----
 
-// The look, steady marks, the volume, the pace of reading aloud and the screen's size. What the
-// address says wins over what is remembered, for that page; a switch changed on the page is
+// The look, steady marks, the reading font, the volume, the pace of reading aloud and the
+// screen's size. What the address says (?font=reading or ?font=pc among them) wins over what is
+// remembered, for that page; a switch changed on the page is
 // remembered and takes effect at once. Until a pupil chooses, the look is the school's: the
 // build's (QUILLBY_WEB_LOOK) or the address's ?default-look=contrast.
 const settingsKey = 'quillby.settings';
@@ -897,6 +898,7 @@ const settings = (() => {
   return {
     contrast: asked('contrast') ?? yesNo(kept.contrast) ?? school,
     steady: asked('no-blink') ?? yesNo(kept.steady) ?? false,
+    font: params.has('font') ? params.get('font') === 'reading' : yesNo(kept.font) ?? false,
     volume: volumeSteps.some(([v]) => v === kept.volume) ? kept.volume : defaultVolume,
     rate: params.has('speech-rate') ? rate : rates.includes(kept.rate) ? kept.rate : 175,
     size: sizes.includes(kept.size) ? kept.size : 1,
@@ -905,7 +907,7 @@ const settings = (() => {
 function remember(name, value) {
   settings[name] = value;
   const kept = {};
-  for (const key of ['contrast', 'steady', 'volume', 'rate', 'size']) kept[key] = settings[key];
+  for (const key of ['contrast', 'steady', 'font', 'volume', 'rate', 'size']) kept[key] = settings[key];
   store(settingsKey, JSON.stringify(kept));
 }
 
@@ -913,14 +915,16 @@ sound.setVolume(settings.volume);
 showVolume();
 $('contrast').checked = settings.contrast;
 $('steady').checked = settings.steady;
+$('font').checked = settings.font;
 // A pace the address gave that is none of the three shows as the nearest.
 $('rate').value = String(rates.reduce((a, b) => (Math.abs(b - settings.rate) < Math.abs(a - settings.rate) ? b : a)));
 $('size').value = String(settings.size);
 const showLook = () => {
-  if (programReady) Module._web_look(settings.contrast ? 1 : 0, settings.steady ? 1 : 0);
+  if (programReady) Module._web_look(settings.contrast ? 1 : 0, settings.steady ? 1 : 0, settings.font ? 1 : 0);
 };
 $('contrast').addEventListener('change', (e) => { remember('contrast', e.target.checked); showLook(); });
 $('steady').addEventListener('change', (e) => { remember('steady', e.target.checked); showLook(); });
+$('font').addEventListener('change', (e) => { remember('font', e.target.checked); showLook(); });
 $('rate').addEventListener('change', (e) => {
   remember('rate', Number(e.target.value));
   if (programReady) Module._web_speech_rate(settings.rate);

@@ -262,10 +262,11 @@ EMSCRIPTEN_KEEPALIVE void web_room(int w, int h, int cleared) {
 // The page's switches of the look and of the pace of reading aloud (words a minute), at once
 // while the program runs; before it starts, they are what the host begins with. The page has
 // weighed them against the address.
-EMSCRIPTEN_KEEPALIVE void web_look(int contrast, int no_blink) {
+EMSCRIPTEN_KEEPALIVE void web_look(int contrast, int no_blink, int reading_font) {
     Look look;
     look.contrast = contrast != 0;
     look.no_blink = no_blink != 0;
+    look.reading_font = reading_font != 0;
     if (active_host)
         active_host->set_look(look);
     else

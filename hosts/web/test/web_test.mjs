@@ -294,10 +294,13 @@ function resampled(png640, w, h, canvasW = w, canvasH = h) {
   for (let i = 3; i < out.length; i += 4) out[i] = 255;
   const column = (x) => Math.floor(((2 * (x % cw) + 1) * 8 - 1) / (2 * cw));
   const line = (y) => Math.floor(((2 * (y % ch) + 1) * 16 - 1) / (2 * ch));
+  // In 16x16 cells, the picture itself (the reading font's letters are not the PC's, whose
+  // columns are two pixels each).
+  const same = cw === 16 && ch === 16;
   for (let y = 0; y < h; ++y) {
-    const sy = Math.floor(y / ch) * 16 + line(y);
+    const sy = same ? y : Math.floor(y / ch) * 16 + line(y);
     for (let x = 0; x < w; ++x) {
-      const sx = Math.floor(x / cw) * 16 + 2 * column(x);
+      const sx = same ? x : Math.floor(x / cw) * 16 + 2 * column(x);
       png640.rgba.copy(out, (y * canvasW + x) * 4, (sy * 640 + sx) * 4, (sy * 640 + sx) * 4 + 4);
     }
   }
@@ -446,6 +449,24 @@ async function switches(browser, base, errors) {
   await run(page, 'a Enter');
   check('switches: steady marks remembered', await ticked('steady') && await picture(['--no-blink'], 'a Enter') === '');
   await page.click('#steady');
+  // The reading font, at once and at the next start; ?font=pc wins over it. Its letters are
+  // drawn for the cell's size, so they are compared where the page's cells are --png's, 16x16.
+  // (The pointer goes out of the way first: on the screen it would move the menu's bar.)
+  await page.mouse.move(0, 0);
+  await page.setViewport({width: 672, height: 540});
+  await start();
+  const vga = async () => JSON.stringify(await page.evaluate(() => [quillby.pictureWidth, quillby.pictureHeight])) === '[640,400]';
+  check('switches: a page of 672x540 points shows 640x400', await vga());
+  await page.click('#font');
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  check('switches: the reading font at once', await picture(['--font', 'reading']) === '', await picture(['--font', 'reading']));
+  await start();
+  check('switches: the reading font remembered', await ticked('font') && await vga() && await picture(['--font', 'reading']) === '');
+  await start('?font=pc');
+  check('switches: ?font=pc wins over the reading font remembered', !await ticked('font') && await picture([]) === '');
+  await start();
+  await page.click('#font');
+  await page.setViewport({width: 1024, height: 768});
   // Reading aloud slowly: the browser is asked for the pace, at once and at the next start.
   await page.select('#rate', '100');
   await start();
@@ -505,7 +526,7 @@ async function pageControls(browser, base, errors) {
   for (let i = 0; i < 4; ++i) await press('Tab');
   for (let i = 0; i < 5; ++i) await press('Tab', true);
   check('page: Tab stays on the screen, Shift+Tab goes to the buttons and comes back',
-        order.join(' ') === 'screen fullscreen sound contrast steady rate steady contrast sound fullscreen screen', order.join(' '));
+        order.join(' ') === 'screen fullscreen sound contrast steady font steady contrast sound fullscreen screen', order.join(' '));
   // A pupil who presses Tab in Practice keeps the program's keys: Space still asks for a score.
   await page.focus('#screen');
   await run(page, 'p Enter Tab Space');
