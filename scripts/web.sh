@@ -32,9 +32,11 @@ cmake --build build -j"$(nproc)" --target quillby
 # An npm package as pinned in its lock file, into build-web/DIR: npm_tools SOURCE_DIR DIR
 npm_tools() {
     local from=$1 to=build-web/$2
-    if ! cmp -s "$from/package-lock.json" "$to/package-lock.json" || [ ! -d "$to/node_modules" ]; then
+    if ! cmp -s "$from/package-lock.json" "$to/package-lock.json" || [ ! -d "$to/node_modules" ] ||
+        { [ -f "$from/.npmrc" ] && ! cmp -s "$from/.npmrc" "$to/.npmrc"; }; then
         mkdir -p "$to"
         cp "$from/package.json" "$from/package-lock.json" "$to/"
+        [ ! -f "$from/.npmrc" ] || cp "$from/.npmrc" "$to/"
         (cd "$to" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --cache "$root/build-web/npm-cache" \
             --logs-dir "$root/build-web/npm-cache/_logs" --no-update-notifier --no-audit --no-fund \
             --loglevel=error)

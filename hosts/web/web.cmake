@@ -205,6 +205,12 @@ add_test(NAME web_in_chromium
     --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(web_in_chromium PROPERTIES TIMEOUT 600
   ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
+# The page's audit at WCAG 2.2 AA with axe-core, and the walk through it in the accessibility tree.
+add_test(NAME web_audit_in_chromium
+  COMMAND node ${QUILLBY_WEB_DIR}/test/audit_test.mjs --build ${CMAKE_CURRENT_BINARY_DIR}
+    --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(web_audit_in_chromium PROPERTIES TIMEOUT 600
+  ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
 # The packages in learning platforms: SCORM 1.2 and 2004 run-times and a cmi5 launch against a
 # learning record store (tests/lrs, installed into lrs/ by scripts/web.sh).
 add_test(NAME web_platforms_in_chromium

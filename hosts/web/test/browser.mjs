@@ -6,7 +6,10 @@ import {join, resolve} from 'node:path';
 
 // puppeteer-core is installed into the build folder (scripts/web.sh), named by QUILLBY_NODE_DIR.
 const nodeDir = resolve(process.env.QUILLBY_NODE_DIR || '.');
-const puppeteer = createRequire(join(nodeDir, 'package.json'))('puppeteer-core');
+const nodeRequire = createRequire(join(nodeDir, 'package.json'));
+const puppeteer = nodeRequire('puppeteer-core');
+// Another package of the tests', from the same folder.
+export const nodeModule = (name) => nodeRequire(name);
 
 function chromiumPath() {
   for (const name of ['chromium', 'chromium-browser']) {
