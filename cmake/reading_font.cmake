@@ -90,6 +90,10 @@ foreach(size IN LISTS SIZES)
   file(REMOVE "${bdf}")
 endforeach()
 
+if(bit_count GREATER 65535)
+  message(FATAL_ERROR "the reading font's ${bit_count} bytes are more than its records can reach")
+endif()
+
 get_filename_component(font_name "${FONT}" NAME)
 file(WRITE "${OUT}.tmp"
 "// Generated from ${font_name} at build time; do not edit.

@@ -14,7 +14,7 @@ struct ReadingGlyph {
     int8_t top;      // rows above the baseline
     uint8_t w, h;    // the bitmap's size
     uint8_t advance; // the pen's step
-    uint32_t bits;   // the first of reading_font_bits' rows: (w + 7) / 8 bytes each
+    uint16_t bits;   // the first of reading_font_bits' rows: (w + 7) / 8 bytes each
 };
 
 struct ReadingSize {
