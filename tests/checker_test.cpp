@@ -486,3 +486,68 @@ TEST(Check, WhatCannotBeReadSaysSo) {
         << folder.text;
     EXPECT_EQ(folder.status, 1);
 }
+
+// One file checked alone (the teacher's desk checks the file being edited at each key) says of
+// it what the folder's check says of it, and only that; a name that is no lesson's is refused.
+TEST(Check, OneFileAloneGetsTheFindingsOfTheFolderCheck) {
+    const std::string slipped = replace_line(model_lesson, 11, "the cat naps on tuesday.");
+    const std::string long_article = good_article + repeat_lines("More text.", 30) + "\n";
+    struct {
+        const char* label;
+        const char* name;
+        std::string text;
+        int status;
+    } cases[] = {
+        {"a clean lesson", "LEARN.1", model_lesson, 0},
+        {"a lesson with a slip", "LEARN.1", slipped, 0},
+        {"a lesson with an error", "LEARN.1", replace_line(model_lesson, 16, "The end"), 1},
+        {"a clean article", "APPLY.1", good_article, 0},
+        {"an article past its store", "APPLY.1", long_article, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string dir = temp_dir();
+        write_text(dir + "/" + c.name, c.text);
+        Checked folder = check_dir(dir);
+        std::string about; // the folder check's lines about this file
+        for (size_t at = 0, end; at < folder.text.size(); at = end + 1) {
+            end = folder.text.find('\n', at);
+            std::string line = folder.text.substr(at, end - at + 1);
+            if (line.rfind(std::string(c.name) + ":", 0) == 0) about += line;
+        }
+        int status = 0;
+        std::string alone = written_by(
+            [&](std::FILE* out) { status = check_lesson_file(dir + "/" + c.name, c.name, out); });
+        for (size_t at; (at = alone.find(dir + "/")) != std::string::npos;)
+            alone.erase(at, dir.size() + 1);
+        EXPECT_EQ(alone, about);
+        EXPECT_EQ(status, c.status) << alone;
+    }
+    const std::string dir = temp_dir();
+    write_text(dir + "/LEARN.21", model_lesson);
+    for (const char* name : {"LEARN.21", "APPLY.0", "learn.1", "LEARN.01", "NOTES"}) {
+        std::string out = written_by(
+            [&](std::FILE* f) { EXPECT_EQ(check_lesson_file(dir + "/LEARN.21", name, f), 1); });
+        EXPECT_EQ(out, "") << name;
+    }
+}
+
+TEST(Check, FileNamesGiveTheirNumberAndKind) {
+    struct {
+        const char* name;
+        int number;
+        bool article;
+    } cases[] = {
+        {"LEARN.1", 1, false},  {"LEARN.20", 20, false}, {"APPLY.10", 10, true},
+        {"LEARN.21", 0, false}, {"APPLY.11", 0, true},   {"LEARN.0", 0, false},
+        {"LEARN.07", 0, false}, {"learn.1", 0, false},   {"LEARN.1.txt", 0, false},
+        {"LEARN.", 0, false},   {"APPLY.1x", 0, true},   {"NOTES", 0, false},
+    };
+    for (const auto& c : cases) {
+        bool article = !c.article;
+        EXPECT_EQ(check_file_number(c.name, article), c.number) << c.name;
+        if (c.number) {
+            EXPECT_EQ(article, c.article) << c.name;
+        }
+    }
+}

@@ -149,6 +149,34 @@ void report_missing(const std::string& dir, const std::vector<int>& missing, std
 
 } // namespace
 
+int check_file_number(const std::string& name, bool& article) {
+    int limit = 0;
+    std::string digits;
+    if (name.rfind("LEARN.", 0) == 0) {
+        article = false;
+        limit = lesson_count;
+        digits = name.substr(6);
+    } else if (name.rfind("APPLY.", 0) == 0) {
+        article = true;
+        limit = article_count;
+        digits = name.substr(6);
+    }
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
+    for (char c : digits)
+        if (!ascii_is_digit(c)) return 0;
+    int n = std::stoi(digits);
+    return n <= limit ? n : 0;
+}
+
+int check_lesson_file(const std::string& path, const std::string& name, std::FILE* out) {
+    bool article = false;
+    int n = check_file_number(name, article);
+    if (n == 0) return 1;
+    Totals totals;
+    check_file(path, n, out, totals, article ? check_article : check_lesson);
+    return totals.errors ? 1 : 0;
+}
+
 int check_lessons(const std::string& dir, std::FILE* out) {
     Totals totals;
     int lessons = 0, articles = 0;

@@ -4,6 +4,7 @@
 #include "lessons/capital_rules.h"
 #include "lessons/lesson_file.h"
 #include "lessons/store.h"
+#include "tools/check.h"
 
 #include <cstring>
 #include <filesystem>
@@ -24,27 +25,6 @@ TextBlock block_of(const std::vector<std::string>& lines) {
         std::strncpy(b.lines[b.line_count++], line.c_str(), line_capacity);
     }
     return b;
-}
-
-// "LEARN.4" gives 4 and a lesson, "APPLY.2" 2 and an article; 0 for another name.
-int file_number(const std::string& path, bool& article) {
-    std::string name = std::filesystem::path(path).filename().string();
-    int limit = 0;
-    std::string digits;
-    if (name.rfind("LEARN.", 0) == 0) {
-        article = false;
-        limit = lesson_count;
-        digits = name.substr(6);
-    } else if (name.rfind("APPLY.", 0) == 0) {
-        article = true;
-        limit = article_count;
-        digits = name.substr(6);
-    }
-    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
-    for (char c : digits)
-        if (!ascii_is_digit(c)) return 0;
-    int n = std::stoi(digits);
-    return n <= limit ? n : 0;
 }
 
 // A passage of the lines of a group or a file, as the program keeps them.
@@ -151,7 +131,7 @@ capitals_only_a_name(const std::vector<std::string>& lines, int lesson_number,
 
 int explain_capitals(const std::string& path, std::FILE* out, std::FILE* err) {
     bool article = false;
-    int n = file_number(path, article);
+    int n = check_file_number(std::filesystem::path(path).filename().string(), article);
     if (n == 0) {
         std::fprintf(err,
                      "quillby: %s: the name says neither a lesson (LEARN.1 to LEARN.20) nor an "
