@@ -56,71 +56,31 @@ out=$(realpath -m "${args[0]}")
 link=${args[1]:-}
 [ -f "$web/quillby.wasm" ] || { echo "scorm.sh: no web build in $web: run scripts/web.sh first" >&2; exit 2; }
 
-title="Quillby: capital letters" id="" query=""
-if [ -n "$link" ]; then
-    if ! [[ $link =~ ^(learn|practice|apply):([1-9][0-9]?)$ ]]; then
-        echo "scorm.sh: the link must be learn:N, practice:N or apply:N, not $link" >&2
-        exit 2
-    fi
-    kind=${BASH_REMATCH[1]} n=${BASH_REMATCH[2]}
-    what=$([ "$kind" = apply ] && echo article || echo lesson)
-    title="Quillby: ${kind^} $what $n" id="-$kind-$n" query="?$kind=$n"
+if [ -n "$link" ] && ! [[ $link =~ ^(learn|practice|apply):([1-9][0-9]?)$ ]]; then
+    echo "scorm.sh: the link must be learn:N, practice:N or apply:N, not $link" >&2
+    exit 2
 fi
-
-# The mastery score as each standard says it.
-parameters="" mastery_xml="" moveon=Completed cmi5_mastery=""
-[ -n "$query" ] && parameters=" parameters=\"$query\""
-if [ -n "$mastery" ]; then
-    scaled=$(awk -v m="$mastery" 'BEGIN { printf "%.2f", m / 100 }')
-    case $standard in
-    1.2) mastery_xml="        <adlcp:masteryscore>$mastery</adlcp:masteryscore>" ;;
-    2004)
-        mastery_xml="        <imsss:sequencing>
-          <imsss:objectives>
-            <imsss:primaryObjective objectiveID=\"quillby-mastery\" satisfiedByMeasure=\"true\">
-              <imsss:minNormalizedMeasure>$scaled</imsss:minNormalizedMeasure>
-            </imsss:primaryObjective>
-          </imsss:objectives>
-        </imsss:sequencing>"
-        ;;
-    cmi5) cmi5_mastery=" masteryScore=\"$scaled\"" moveon=CompletedAndPassed ;;
-    esac
-fi
+command -v node > /dev/null || { echo "scorm.sh: node is needed (bash scripts/install-deps.sh web)" >&2; exit 2; }
 case $standard in
-1.2) template=$root/hosts/web/imsmanifest.xml head=imsmanifest.xml ;;
-2004) template=$root/hosts/web/imsmanifest2004.xml head=imsmanifest.xml ;;
-cmi5) template=$root/hosts/web/cmi5.xml head=cmi5.xml ;;
+1.2) template=imsmanifest.xml head=imsmanifest.xml ;;
+2004) template=imsmanifest2004.xml head=imsmanifest.xml ;;
+cmi5) template=cmi5.xml head=cmi5.xml ;;
 esac
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quillby-scorm.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-# The files alone: a platform unpacks the package and serves them as it serves everything, so
-# the .gz beside each is left out.
-for f in "$web"/*; do
-    [[ $f == *.gz ]] || cp "$f" "$stage"/
+# The files of the served build that a package holds (hosts/web/package.js names them, for the
+# teacher's desk too), without the .gz beside each: a platform unpacks the package and serves
+# its files as it serves everything.
+mapfile -t files < <(node "$root/hosts/web/package.js" files)
+for f in "${files[@]}"; do
+    [ -f "$web/$f" ] || { echo "scorm.sh: $web/$f is missing: run scripts/web.sh again" >&2; exit 2; }
+    cp "$web/$f" "$stage/"
 done
-files=$(for f in "$stage"/*; do echo "      <file href=\"${f##*/}\"/>"; done)
 version=$(sed -n 's/^project(quillby VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-while IFS= read -r line; do
-    case $line in
-    @FILES@) printf '%s\n' "$files" ;;
-    @MASTERY@) [ -z "$mastery_xml" ] || printf '%s\n' "$mastery_xml" ;;
-    *)
-        line=${line//@TITLE@/$title}
-        line=${line//@ID@/$id}
-        line=${line//@VERSION@/$version}
-        line=${line//@QUERY@/$query}
-        line=${line//@MOVEON@/$moveon}
-        line=${line//@MASTERY@/$cmi5_mastery}
-        printf '%s\n' "${line//@PARAMETERS@/$parameters}"
-        ;;
-    esac
-done < "$template" > "$stage/$head"
+node "$root/hosts/web/package.js" manifest "$root/hosts/web/$template" "$standard" "$mastery" \
+    "$link" "$version" "${files[@]}" > "$stage/$head"
 rm -f "$out"
 # The platform's file first, as some platforms look for it there.
-packed=("$head")
-for f in "$stage"/*; do
-    [ "${f##*/}" = "$head" ] || packed+=("${f##*/}")
-done
-(cd "$stage" && cmake -E tar cf "$out" --format=zip "${packed[@]}")
+(cd "$stage" && cmake -E tar cf "$out" --format=zip "$head" "${files[@]}")
 echo "$out: $(stat -c %s "$out") bytes"
