@@ -5,7 +5,9 @@
 # build (build-web/):
 #   build-web/web/         index.html, quillby.js, quillby.wasm (the lessons inside) and the
 #                          installable app's manifest, icon and service worker: for a web server
+#                          and the teacher's desk, teacher.html, quillby-desk.js and .wasm
 #   build-web/quillby.html the same in one file, that opens from file://
+#   build-web/quillby-teacher.html the teacher's desk in one file, beside quillby.html
 #   build-web/quillby-scorm.zip   the served build as a SCORM 1.2 package (scripts/scorm.sh),
 #   build-web/quillby-scorm2004.zip   as a SCORM 2004 4th edition package,
 #   build-web/quillby-cmi5.zip    and as a cmi5 course

@@ -488,8 +488,7 @@ function store(key, value) {
 // The kept files that are lessons as this page keeps them: a name that is a lesson's or an
 // article's, with text. Anything else (another version's format, a hand edit) is left out and
 // counted, so that the page can say so.
-function storedLessons() {
-  const text = stored(lessonsKey);
+function storedLessons(text = stored(lessonsKey)) {
   if (!text) return {files: null, ignored: 0};
   let kept;
   try {
@@ -507,6 +506,11 @@ function storedLessons() {
   }
   return {files: Object.keys(files).length ? files : null, ignored};
 }
+
+// Lessons in place of the kept ones, as this page keeps them: a package's made at the teacher's
+// desk (teacher.html), inside the page, or those the desk puts under quillby.try for the page it
+// opens in a frame to try them (?try), which then keeps nothing.
+const trying = params.has('try') && parent !== window;
 
 function bytesOf(latin1) {
   const bytes = new Uint8Array(latin1.length);
@@ -631,7 +635,7 @@ function loadScript(src, global) {
 }
 
 const pupilsKey = 'quillby.pupils'; // the names used on this browser, for the question at start
-const classKey = 'quillby.class';   // a class list the teacher loaded: {name, pupils}
+const classKey = 'quillby.class';   // the class list loaded at the teacher's desk: {name, pupils}
 const sameName = (a, b) => a.toLocaleLowerCase() === b.toLocaleLowerCase();
 
 function storedList(key) {
@@ -653,6 +657,9 @@ function storedClass() {
   return null;
 }
 
+// Inside a platform, and in the teacher's desk's frame, the teacher's buttons are not shown.
+const hideTeacher = () => { for (const id of ['lessons-section', 'results-section']) $(id).hidden = true; };
+
 const results = {
   platform: null,  // the learning platform's side (platform.js), when started from one
   inPlatform: false,
@@ -663,6 +670,7 @@ const results = {
   // Before the program starts: where the results go and whose they are. A page that keeps
   // results without a name in its address asks for one at every start.
   beforeStart() {
+    if (trying) return hideTeacher();
     const found = findPlatform();
     if (found) return this.startPlatform(found);
     // The one name an earlier page kept for every start is one of the names used here now.
@@ -684,7 +692,7 @@ const results = {
   // buttons are not shown.
   startPlatform(found) {
     this.inPlatform = true;
-    for (const id of ['lessons-section', 'results-section']) $(id).hidden = true;
+    hideTeacher();
     $('platform-state').hidden = false;
     addRunDependency('platform');
     const page = Object.assign({params, say: (text, bad) => this.say(text, bad)}, found);
@@ -784,12 +792,11 @@ const results = {
   },
   // The download is named for the pupil whose rows it holds, or the class, and the day.
   downloadName(text) {
-    const pupils = new Set(text.split('\n').slice(1).map((line) => {
-      const m = /^[^,]*,("(?:[^"]|"")*"|[^,]*)/.exec(line);
-      return m ? m[1].replace(/^"|"$/g, '').replace(/""/g, '"').replace(/^'/, '').toLocaleLowerCase() : '';
-    }).filter(Boolean));
+    // Each row's pupil, as the results file quotes it and without the quotes.
+    const names = text.split('\n').slice(1).map((line) => (/^[^,]*,("(?:[^"]|"")*"|[^,]*)/.exec(line) || [0, ''])[1]
+        .replace(/^"|"$/g, '').replace(/""/g, '"').replace(/^'/, '')).filter(Boolean);
     const klass = storedClass();
-    const who = pupils.size === 1 ? text.split('\n')[1].match(/^[^,]*,("(?:[^"]|"")*"|[^,]*)/)[1].replace(/^"|"$/g, '').replace(/""/g, '"').replace(/^'/, '')
+    const who = new Set(names.map((n) => n.toLocaleLowerCase())).size === 1 ? names[0]
       : klass ? klass.name.replace(/\.[^.]*$/, '') : 'class';
     const safe = who.normalize('NFKD').replace(/[^\w.-]+/g, '-').replace(/^-+|-+$/g, '').slice(0, 60) || 'pupil';
     const d = new Date();
@@ -972,7 +979,8 @@ Module.onRuntimeInitialized = () => {
   showLook();
   if (Number.isInteger(settings.rate)) Module._web_speech_rate(settings.rate);
   fitCanvas();
-  const kept = storedLessons(), files = kept.files, ignored = kept.ignored;
+  const kept = storedLessons(trying ? stored('quillby.try') : ($('quillby-lessons') || {}).textContent);
+  const files = kept.files, ignored = kept.ignored;
   let state = lessons.asked ? 'Quillby uses its built-in lessons in British English.'
       : 'Quillby uses its built-in lessons.';
   if (files) {

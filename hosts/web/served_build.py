@@ -28,10 +28,14 @@ import sys
 START = ['index.html', 'quillby.js', 'quillby.wasm']
 LATER = ['manifest.webmanifest', 'quillby.svg', 'quillby-check.js', 'quillby-check.wasm',
          'quillby-platform.js', 'lessons-uk.json']
+# The teacher's desk, beside the pupil's page and not in its worker's list, which every pupil's
+# first visit fetches: the desk has a worker of its own (desk-sw.js) that keeps what it fetches.
+DESK = ['teacher.html', 'quillby-desk.js', 'quillby-desk.wasm', 'desk-sw.js']
 WORKER = 'sw.js'
 # The files whose text names the build; the worker's also holds the list, in a string that
 # the list replaces, quotes and all.
-NAMED = ['index.html', 'quillby.js', 'quillby-check.js', 'quillby-platform.js', WORKER]
+NAMED = ['index.html', 'quillby.js', 'quillby-check.js', 'quillby-platform.js', 'teacher.html',
+         'quillby-desk.js', WORKER]
 MARK = b'@QUILLBY_BUILD@'
 LIST_MARKS = [b"'@QUILLBY_FILES@'", b'"@QUILLBY_FILES@"']
 SECTION = b'quillby-build'
@@ -76,11 +80,11 @@ def main():
     linked, out = args
     served = START + LATER
     inputs = {}
-    for name in served + [WORKER]:
+    for name in served + [WORKER] + DESK:
         with open(os.path.join(linked, name), 'rb') as f:
             inputs[name] = f.read()
     whole = hashlib.sha256()
-    for name in served + [WORKER]:
+    for name in served + [WORKER] + DESK:
         whole.update(name.encode() + b'\0' + hashlib.sha256(inputs[name]).digest())
     build = whole.hexdigest()[:16].encode()
 
@@ -101,10 +105,13 @@ def main():
         worker = worker.replace(mark, listed)
     with open(os.path.join(stage, WORKER), 'wb') as f:
         f.write(worker)
+    for name in DESK:
+        with open(os.path.join(stage, name), 'wb') as f:
+            f.write(with_build(name, inputs[name], build))
 
     if zopfli:
         jobs = [subprocess.Popen([zopfli, '--gzip', os.path.join(stage, name)])
-                for name in served + [WORKER]]
+                for name in served + [WORKER] + DESK]
         if any(job.wait() for job in jobs):
             sys.exit('served_build.py: zopfli failed')
 

@@ -108,6 +108,57 @@ set_target_properties(quillby_single_check PROPERTIES OUTPUT_NAME quillby-check-
   LINK_DEPENDS ${QUILLBY_WEB_DIR}/teacher.js)
 target_link_options(quillby_single_check PRIVATE ${QUILLBY_WEB_CHECK_LINK} -sSINGLE_FILE=1)
 
+# The teacher's desk (teacher.html): the teachers' tools and the program once more, in a program
+# of its own that only the desk's page loads, with the built-in lessons, the renderer and the
+# headless host for its previews. The host ends a preview's run by a throw, as it ends every
+# scripted run: it alone is compiled to throw, and nothing catches, so the throw leaves the
+# program for the page, which reads the screen and makes a new instance for the next preview.
+add_library(quillby_desk_host STATIC hosts/headless/headless_host.cpp)
+target_compile_options(quillby_desk_host PRIVATE -fexceptions)
+target_link_libraries(quillby_desk_host PUBLIC quillby_key_script)
+set(QUILLBY_WEB_DESK_LINK
+  -Oz -flto -sMALLOC=emmalloc -sTEXTDECODER=2 -sMODULARIZE=1 -sEXPORT_NAME=quillbyDeskProgram
+  -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=4194304 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 --no-entry
+  "-sEXPORTED_FUNCTIONS=_desk_start,_desk_overlay,_desk_warnings,_desk_status,_desk_check,_desk_parts,_desk_report,_desk_class_list,_desk_worksheet,_desk_preview,_desk_frame,_desk_dump"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8OnStack,stackSave,stackRestore")
+# The desk's page code comes before the program, in its script, with what a package for a
+# learning platform holds and its manifests' templates.
+set(QUILLBY_PACKAGE_TEMPLATES ${CMAKE_CURRENT_BINARY_DIR}/generated/package_templates.js)
+add_custom_command(OUTPUT ${QUILLBY_PACKAGE_TEMPLATES}
+  COMMAND ${CMAKE_COMMAND} -DDIR=${QUILLBY_WEB_DIR} -DVERSION=${PROJECT_VERSION}
+    -DOUT=${QUILLBY_PACKAGE_TEMPLATES} -P ${QUILLBY_WEB_DIR}/package_templates.cmake
+  DEPENDS ${QUILLBY_WEB_DIR}/package_templates.cmake ${QUILLBY_WEB_DIR}/imsmanifest.xml
+    ${QUILLBY_WEB_DIR}/imsmanifest2004.xml ${QUILLBY_WEB_DIR}/cmi5.xml
+  VERBATIM)
+add_custom_target(quillby_package_templates DEPENDS ${QUILLBY_PACKAGE_TEMPLATES})
+set(QUILLBY_WEB_DESK_SCRIPTS ${QUILLBY_WEB_DIR}/desk_zip.js ${QUILLBY_WEB_DIR}/package.js
+  ${QUILLBY_PACKAGE_TEMPLATES} ${QUILLBY_WEB_DIR}/desk.js)
+foreach(script ${QUILLBY_WEB_DESK_SCRIPTS})
+  list(APPEND QUILLBY_WEB_DESK_LINK "SHELL:--extern-pre-js ${script}")
+endforeach()
+add_executable(quillby_web_desk app/web_desk_main.cpp ${QUILLBY_LESSONS_TABLE})
+target_link_libraries(quillby_web_desk PRIVATE quillby_app quillby_desk_host quillby_render)
+add_dependencies(quillby_web_desk quillby_package_templates)
+set_target_properties(quillby_web_desk PROPERTIES OUTPUT_NAME quillby-desk SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${QUILLBY_WEB_LINKED}
+  LINK_DEPENDS "${QUILLBY_WEB_DESK_SCRIPTS};${QUILLBY_WEB_DIR}/teacher.html;${QUILLBY_WEB_DIR}/desk_sw.js")
+target_link_options(quillby_web_desk PRIVATE ${QUILLBY_WEB_DESK_LINK})
+add_custom_command(TARGET quillby_web_desk POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/teacher.html ${QUILLBY_WEB_LINKED}
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/desk_sw.js ${QUILLBY_WEB_LINKED}/desk-sw.js
+  VERBATIM)
+# The desk in one file too, beside quillby.html, for a teacher's USB stick: it tries a lesson in
+# the quillby.html beside it.
+add_custom_target(quillby_single_desk ALL
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/single_desk.py ${QUILLBY_WEB_DIR}/teacher.html
+    ${QUILLBY_WEB_LINKED}/quillby-desk.js ${QUILLBY_WEB_LINKED}/quillby-desk.wasm
+    ${CMAKE_CURRENT_BINARY_DIR}/quillby-teacher.html
+  BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/quillby-teacher.html
+  DEPENDS ${QUILLBY_WEB_DIR}/single_desk.py
+  VERBATIM)
+add_dependencies(quillby_single_desk quillby_web_desk)
+
 # The served scripts minified (names inside functions shortened, dead code dropped), when
 # scripts/web.sh has installed the minifier: what a first visit sends is a quarter smaller.
 find_program(QUILLBY_TERSER terser PATHS ${CMAKE_CURRENT_BINARY_DIR}/minify/node_modules/.bin
@@ -124,6 +175,8 @@ endfunction()
 set(QUILLBY_WEB_ENCLOSE --enclose)
 quillby_web_minify(quillby_web_check ${QUILLBY_WEB_LINKED}/quillby-check.js)
 quillby_web_minify(quillby_single_check $<TARGET_FILE:quillby_single_check>)
+quillby_web_minify(quillby_web_desk ${QUILLBY_WEB_LINKED}/quillby-desk.js)
+quillby_web_minify(quillby_web_desk ${QUILLBY_WEB_LINKED}/desk-sw.js --toplevel)
 
 # A change to the page rebuilds both forms, which copy it in.
 set(QUILLBY_WEB_INPUTS ${QUILLBY_WEB_SCHOOL} ${QUILLBY_WEB_DIR}/page.js ${QUILLBY_WEB_DIR}/index.html
@@ -177,7 +230,8 @@ endif()
 add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/sw.js
   COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_WEB_LINKED}
     ${QUILLBY_WEB_OUT} ${QUILLBY_WEB_GZIP}
-  DEPENDS quillby_web quillby_web_check ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_LESSONS_UK}
+  DEPENDS quillby_web quillby_web_check quillby_web_desk ${QUILLBY_WEB_DIR}/served_build.py
+    ${QUILLBY_LESSONS_UK}
   COMMENT "Making the served folder web/"
   VERBATIM)
 add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
@@ -210,6 +264,12 @@ add_test(NAME web_audit_in_chromium
   COMMAND node ${QUILLBY_WEB_DIR}/test/audit_test.mjs --build ${CMAKE_CURRENT_BINARY_DIR}
     --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(web_audit_in_chromium PROPERTIES TIMEOUT 600
+  ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
+# The teacher's desk, driven as a teacher drives it, against the native program.
+add_test(NAME web_desk_in_chromium
+  COMMAND node ${QUILLBY_WEB_DIR}/test/desk_test.mjs --build ${CMAKE_CURRENT_BINARY_DIR}
+    --native ${QUILLBY_NATIVE} --source ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(web_desk_in_chromium PROPERTIES TIMEOUT 600
   ENVIRONMENT "QUILLBY_NODE_DIR=${CMAKE_CURRENT_BINARY_DIR}/node")
 # The packages in learning platforms: SCORM 1.2 and 2004 run-times and a cmi5 launch against a
 # learning record store (tests/lrs, installed into lrs/ by scripts/web.sh).

@@ -1,0 +1,20 @@
+# The templates of the platforms' manifests and the version, as a script for the teacher's desk,
+# which makes its packages with hosts/web/package.js as scripts/scorm.sh does.
+# Run as: cmake -DDIR=hosts/web -DVERSION=0.1.0 -DOUT=package_templates.js -P package_templates.cmake
+set(text "var quillbyPackageTemplates = {\n  version: \"${VERSION}\"")
+foreach(standard 1.2 2004 cmi5)
+  if(standard STREQUAL "1.2")
+    set(name imsmanifest.xml)
+  elseif(standard STREQUAL "2004")
+    set(name imsmanifest2004.xml)
+  else()
+    set(name cmi5.xml)
+  endif()
+  file(READ "${DIR}/${name}" template)
+  string(REPLACE "\\" "\\\\" template "${template}")
+  string(REPLACE "\"" "\\\"" template "${template}")
+  string(REPLACE "\n" "\\n" template "${template}")
+  string(APPEND text ",\n  '${standard}': \"${template}\"")
+endforeach()
+string(APPEND text ",\n};\n")
+file(WRITE "${OUT}" "${text}")
