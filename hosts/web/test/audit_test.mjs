@@ -1,7 +1,7 @@
 // The page for every child: axe-core's audit at WCAG 2.2 AA over every state of a walk through
-// the page in the contrast look, with no violation; then the same walk done with a screen
-// reader's view of the page alone (the accessibility tree): each control and the screen's text
-// found by its role and name, never by the page's own ids.
+// the page in the contrast look, and through the teacher's desk, with no violation; then the
+// page's walk done with a screen reader's view of the page alone (the accessibility tree): each
+// control and the screen's text found by its role and name, never by the page's own ids.
 //
 // Usage: node audit_test.mjs --build BUILD_WEB --native QUILLBY --source SOURCE_DIR
 import {execFileSync} from 'node:child_process';
@@ -91,6 +91,39 @@ async function auditWalk(browser, base) {
   await audit(page, 'the question whose results these are');
   console.log(`audit: ${states.length + 3} states, ${rules} of axe-core's rules passed on a screen`);
   await page.evaluate(() => localStorage.removeItem('quillby.settings'));
+  await page.close();
+}
+
+// The teacher's desk, state by state as a teacher goes through it: open, a report of results
+// files, a worksheet, a lesson in the editor with the checker's findings and the pupil's screen,
+// and the pupil's page tried in its box.
+async function auditDesk(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1280, height: 900});
+  await page.goto(url);
+  await page.waitForFunction(() => !!window.quillbyDesk);
+  await page.evaluate(() => quillbyDesk.state.ready);
+  await audit(page, 'the desk, opened');
+  const csv = join(scratch, 'results.csv');
+  execFileSync(native, ['--headless', '--lessons', join(source, 'LESSONS'), '--results', csv, '--pupil', 'Ana',
+    '--keys', 'p Enter Space Esc Esc Esc']);
+  await (await page.$('#report-files')).uploadFile(csv);
+  await page.waitForFunction(() => document.getElementById('report-text').textContent !== '');
+  await audit(page, 'the desk: a report');
+  await page.select('#sheet-file', 'APPLY.3');
+  await page.click('#sheet-make');
+  await page.waitForFunction(() => /worksheet/i.test(document.getElementById('sheet-state').textContent));
+  await audit(page, 'the desk: a worksheet');
+  await (await page.$('#open-disk')).uploadFile(resolve(source, 'tests/fixtures/teacher/bad/LEARN.1'));
+  await page.waitForFunction(() => /Editing|kept as it was/.test(document.getElementById('editor-state').textContent));
+  await page.waitForFunction(() => document.querySelectorAll('#findings-list button').length > 0);
+  await page.evaluate(() => quillbyDesk.state.previewDone);
+  await page.waitForFunction(() => !quillbyDesk.state.previewRunning);
+  await audit(page, 'the desk: a lesson with findings and its preview');
+  await page.click('#try');
+  await page.waitForSelector('#try-box[open]');
+  await audit(page, 'the desk: trying it as a pupil');
+  console.log('audit: the desk, 5 states');
   await page.close();
 }
 
@@ -185,7 +218,9 @@ async function readerWalk(browser, base) {
 const {browser, close} = await launch();
 try {
   const fileUrl = pathToFileURL(join(build, 'quillby.html')).href;
-  for (const [label, f] of [['audit', () => auditWalk(browser, fileUrl)], ['reader', () => readerWalk(browser, fileUrl)]]) {
+  const deskUrl = pathToFileURL(join(build, 'quillby-teacher.html')).href;
+  for (const [label, f] of [['audit', () => auditWalk(browser, fileUrl)], ['reader', () => readerWalk(browser, fileUrl)],
+    ['desk', () => auditDesk(browser, deskUrl)]]) {
     try {
       await f();
     } catch (e) {
