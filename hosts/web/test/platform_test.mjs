@@ -322,6 +322,37 @@ async function cmi5(browser, url, errors) {
         passed.context.extensions['https://w3id.org/xapi/cmi5/context/extensions/masteryscore'] === 0.8 && /^PT/.test(passed.result.duration), JSON.stringify(passed));
   check('cmi5: terminated with the duration', /^PT/.test(byVerb('terminated')?.result?.duration || ''), JSON.stringify(byVerb('terminated')));
 
+  // Three launches of one registration, each a session of its own: half done, then finished,
+  // then done worse. The work is kept between them; completed and passed are said once, in the
+  // launch that earns them, and a worse launch takes nothing back.
+  const again = '7a2c2d3f-4d5e-4f60-9bac-1d2e3f4a5b6c', sessionKey = 'https://w3id.org/xapi/cmi5/context/extensions/sessionid';
+  const launches = [];
+  for (const [n, steps] of [[1, keys.firstRight], [2, keys.both], [3, keys.firstWrong]]) {
+    const session = `c0ffee00-0000-4000-8000-00000000000${n}`;
+    states.set(['LMS.LaunchData', activityId, JSON.stringify(actor), again].join('|'),
+               JSON.stringify({...launchData, contextTemplate: {...launchData.contextTemplate, extensions: {[sessionKey]: session}}}));
+    const p = await browser.newPage();
+    const seen = [];
+    watch(p, seen);
+    await p.goto(url + 'content/index.html' + query({registration: again, fetch: base + '/fetch-any'}));
+    await p.waitForFunction(() => window.quillby && quillby.frames > 0, {timeout: 30000});
+    await p.focus('#screen');
+    await run(p, steps + ' Esc q');
+    await p.goto('about:blank');
+    await new Promise((r) => setTimeout(r, 1000));
+    await p.close();
+    errors.push(...seen.filter((e) => !/status of 404/.test(e)));
+    const all = (await (await xapi('statements?' + new URLSearchParams({registration: again, ascending: 'true', limit: '100'}))).json()).statements || [];
+    const own = all.filter((st) => st.context.extensions[sessionKey] === session);
+    launches.push({verbs: own.map((st) => st.verb.id.replace(/.*\//, '')).join(' '),
+                   scores: own.filter((st) => st.verb.id.endsWith('/answered')).map((st) => st.result.score.raw).join(' ')});
+  }
+  check('cmi5: three launches: half done, finished, done worse',
+        JSON.stringify(launches) === JSON.stringify([{verbs: 'initialized answered terminated', scores: '100'},
+                                                    {verbs: 'initialized answered answered completed passed terminated', scores: '100 100'},
+                                                    {verbs: 'initialized answered terminated', scores: '0'}]),
+        JSON.stringify(launches));
+
   // Hostile launches: each said on the page in words, never a black screen.
   for (const [label, over, words] of [
     ['no endpoint', {endpoint: ''}, /names no record store/],
