@@ -1,10 +1,29 @@
 # Draws the reading font (a TrueType font) as bitmaps at build time, one set of the printable
 # ASCII characters for each pixel size, so that each size of cell gets a font drawn for it, and
-# turns them into C++ tables. otf2bdf draws each size as a BDF file; this reads them.
-# Run as: cmake -DFONT=font.ttf -DOTF2BDF=otf2bdf -DSIZES="10;12" -DOUT=out.cpp -P reading_font.cmake
-if(NOT FONT OR NOT OTF2BDF OR NOT SIZES OR NOT OUT)
-  message(FATAL_ERROR "reading_font.cmake needs -DFONT, -DOTF2BDF, -DSIZES and -DOUT")
+# turns them into C++ tables, and the same tables into the font's own file (in hex digits, a
+# byte in two; hosts/common/reading_font_file.h reads it) for the page, which fetches it only
+# when a pupil turns the font on. otf2bdf draws each size as a BDF file; this reads them.
+# Run as: cmake -DFONT=font.ttf -DOTF2BDF=otf2bdf -DSIZES="10;12" -DOUT=out.cpp -DHEX=out.hex
+#   -P reading_font.cmake
+if(NOT FONT OR NOT OTF2BDF OR NOT SIZES OR NOT OUT OR NOT HEX)
+  message(FATAL_ERROR "reading_font.cmake needs -DFONT, -DOTF2BDF, -DSIZES, -DOUT and -DHEX")
 endif()
+
+# Appends `value` to the variable `var` as `count` bytes in hex, the lowest first.
+function(append_bytes var value count)
+  set(out "${${var}}")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR byte "(${value} >> (8 * ${i})) & 255" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${byte}" 2 -1 digits)
+    string(LENGTH "${digits}" n)
+    if(n LESS 2)
+      set(digits "0${digits}")
+    endif()
+    string(APPEND out "${digits}")
+  endforeach()
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
 
 get_filename_component(out_dir "${OUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${out_dir}")
@@ -14,6 +33,9 @@ set(bit_count 0)
 set(glyphs "")       # ReadingGlyph records
 set(sizes "")        # ReadingSize records
 set(glyph_count 0)
+set(hex_bits "")     # the same three in the file's form
+set(hex_glyphs "")
+set(hex_sizes "")
 foreach(size IN LISTS SIZES)
   set(bdf "${OUT}.${size}.bdf")
   # 72 dots an inch down: a size in points is one in pixels. Across, 1.5 times as many: the
@@ -34,6 +56,7 @@ foreach(size IN LISTS SIZES)
   # The records in the order of the characters, from 0x20.
   foreach(code RANGE 32 126)
     set(glyph_${code} "{0, 0, 0, 0, 0, 0}")
+    set(hex_glyph_${code} "")
   endforeach()
   foreach(line IN LISTS lines)
     if(in_bitmap)
@@ -43,6 +66,12 @@ foreach(size IN LISTS SIZES)
           # left, rows above the baseline, width, height, advance, first byte of the rows
           math(EXPR top "${y_off} + ${height}")
           set(glyph_${code} "{${x_off}, ${top}, ${width}, ${height}, ${advance}, ${glyph_bits}}")
+          set(record "")
+          foreach(field IN ITEMS ${x_off} ${top} ${width} ${height} ${advance})
+            append_bytes(record ${field} 1)
+          endforeach()
+          append_bytes(record ${glyph_bits} 2)
+          set(hex_glyph_${code} "${record}")
           math(EXPR found "${found} + 1")
           if(advance GREATER widest)
             set(widest ${advance})
@@ -61,6 +90,7 @@ foreach(size IN LISTS SIZES)
       else()
         string(REGEX REPLACE "([0-9A-Fa-f][0-9A-Fa-f])" "0x\\1," row "${line}")
         string(APPEND bits "${row}")
+        string(APPEND hex_bits "${line}")
         string(LENGTH "${line}" digits)
         math(EXPR bit_count "${bit_count} + ${digits} / 2")
       endif()
@@ -84,9 +114,14 @@ foreach(size IN LISTS SIZES)
   endif()
   foreach(code RANGE 32 126)
     string(APPEND glyphs "    ${glyph_${code}},\n")
+    string(APPEND hex_glyphs "${hex_glyph_${code}}")
   endforeach()
   math(EXPR glyph_count "${glyph_count} + 95")
   string(APPEND sizes "    {${size}, ${ascent}, ${descent}, ${widest}, ${first_glyph}},\n")
+  foreach(field IN ITEMS ${size} ${ascent} ${descent} ${widest})
+    append_bytes(hex_sizes ${field} 1)
+  endforeach()
+  append_bytes(hex_sizes ${first_glyph} 2)
   file(REMOVE "${bdf}")
 endforeach()
 
@@ -99,15 +134,36 @@ file(WRITE "${OUT}.tmp"
 "// Generated from ${font_name} at build time; do not edit.
 #include \"hosts/common/reading_font.h\"
 
-const uint8_t reading_font_bits[] = {${bits}
+namespace {
+
+const uint8_t bits[] = {${bits}
 };
 
-const ReadingGlyph reading_glyphs[] = {
+const ReadingGlyph glyphs[] = {
 ${glyphs}};
 
-const ReadingSize reading_sizes[] = {
+const ReadingSize sizes[] = {
 ${sizes}};
 
-const int reading_size_count = int(sizeof reading_sizes / sizeof reading_sizes[0]);
+} // namespace
+
+const ReadingFont& reading_font() {
+    static const ReadingFont font{bits, glyphs, sizes, int(sizeof sizes / sizeof sizes[0])};
+    return font;
+}
 ")
 file(RENAME "${OUT}.tmp" "${OUT}")
+
+# The file: its mark, the sizes (a count, then six bytes each), the glyphs (a count of two
+# bytes, then seven bytes each) and the bits (a count of four bytes, then the rows), each
+# number with its lowest byte first.
+string(HEX "QRF1" hex)
+list(LENGTH SIZES size_count)
+append_bytes(hex ${size_count} 1)
+string(APPEND hex "${hex_sizes}")
+append_bytes(hex ${glyph_count} 2)
+string(APPEND hex "${hex_glyphs}")
+append_bytes(hex ${bit_count} 4)
+string(APPEND hex "${hex_bits}")
+file(WRITE "${HEX}.tmp" "${hex}\n")
+file(RENAME "${HEX}.tmp" "${HEX}")

@@ -279,9 +279,9 @@ TEST(ReadingFont, ASizeDrawnForEachCell) {
         EXPECT_LE(10 * lines, 7 * c.h);
         EXPECT_LE(r.size->widest * r.scale, c.w);
         // Nothing larger would fit: the next size, or the next scale of the size.
-        for (int i = 0; i < reading_size_count; ++i)
+        for (int i = 0; i < reading_font().size_count; ++i)
             for (int k = 1; k <= 4; ++k) {
-                const ReadingSize& s = reading_sizes[i];
+                const ReadingSize& s = reading_font().sizes[i];
                 if (10 * (s.ascent + s.descent) * k <= 7 * c.h && s.widest * k <= c.w) {
                     EXPECT_LE((s.ascent + s.descent) * k, lines) << int(s.pixels) << "x" << k;
                 }
@@ -296,13 +296,13 @@ TEST(ReadingFont, ASizeDrawnForEachCell) {
 // a cell, a letter keeps to the middle of the cell's height, while frames and blocks keep the
 // PC's glyphs, and the cursor and Learn's underline are drawn as ever.
 TEST(ReadingFont, LettersInTheMiddleOfTheirCellsFramesAsEver) {
-    for (int i = 0; i < reading_size_count; ++i)
+    for (int i = 0; i < reading_font().size_count; ++i)
         for (int ch = '0'; ch <= 'z'; ++ch) {
             if (!ascii_is_alnum(ch)) continue;
-            const ReadingGlyph* g = reading_glyph(reading_sizes[i], uint8_t(ch));
+            const ReadingGlyph* g = reading_glyph(reading_font().sizes[i], uint8_t(ch));
             ASSERT_NE(g, nullptr);
             EXPECT_GT(int(g->w) * int(g->h), 0)
-                << char(ch) << " at " << int(reading_sizes[i].pixels);
+                << char(ch) << " at " << int(reading_font().sizes[i].pixels);
         }
     TestScreen t;
     const char* text = "Agdpq|Il1";

@@ -14,20 +14,26 @@ struct ReadingGlyph {
     int8_t top;      // rows above the baseline
     uint8_t w, h;    // the bitmap's size
     uint8_t advance; // the pen's step
-    uint16_t bits;   // the first of reading_font_bits' rows: (w + 7) / 8 bytes each
+    uint16_t bits;   // the first of the font's bits' rows: (w + 7) / 8 bytes each
 };
 
 struct ReadingSize {
     uint8_t pixels;          // the size it was drawn at
     uint8_t ascent, descent; // the letters' and digits' reach above and below the baseline
     uint8_t widest;          // the largest advance
-    uint16_t first_glyph;    // reading_glyphs' record of the blank
+    uint16_t first_glyph;    // the font's glyph record of the blank
 };
 
-extern const uint8_t reading_font_bits[];
-extern const ReadingGlyph reading_glyphs[];
-extern const ReadingSize reading_sizes[];
-extern const int reading_size_count;
+// The font's tables. Natively they are built into the program (cmake/reading_font.cmake); the
+// served page's program has none until the page hands it the font's own file, which only a
+// pupil who turns the font on fetches: until then the PC's glyphs are drawn.
+struct ReadingFont {
+    const uint8_t* bits = nullptr; // every glyph's rows
+    const ReadingGlyph* glyphs = nullptr;
+    const ReadingSize* sizes = nullptr;
+    int size_count = 0;
+};
+const ReadingFont& reading_font();
 
 // The size and its whole scale for a cell of w x h pixels: the largest whose lines take no
 // more than seven tenths of the cell's height (the PC's letters take three quarters, so the

@@ -107,7 +107,7 @@ void reading_row(Pixel* out, const Geometry& g, const ReadingChoice& r, const Re
     const int top = baseline - glyph.top * k;
     if (y < top || y >= top + glyph.h * k) return;
     const uint8_t* row =
-        &reading_font_bits[glyph.bits + size_t((y - top) / k) * size_t((glyph.w + 7) / 8)];
+        &reading_font().bits[glyph.bits + size_t((y - top) / k) * size_t((glyph.w + 7) / 8)];
     const int left = (g.cell.w - glyph.advance * k) / 2 + glyph.left * k;
     for (int c = 0; c < glyph.w; ++c) {
         if (!(row[c / 8] & (0x80 >> (c % 8)))) continue;

@@ -927,11 +927,16 @@ $('font').checked = settings.font;
 $('rate').value = String(rates.reduce((a, b) => (Math.abs(b - settings.rate) < Math.abs(a - settings.rate) ? b : a)));
 $('size').value = String(settings.size);
 const showLook = () => {
-  if (programReady) Module._web_look(settings.contrast ? 1 : 0, settings.steady ? 1 : 0, settings.font ? 1 : 0);
+  const font = settings.font && readingFont.shown;
+  if (programReady) Module._web_look(settings.contrast ? 1 : 0, settings.steady ? 1 : 0, font ? 1 : 0);
 };
 $('contrast').addEventListener('change', (e) => { remember('contrast', e.target.checked); showLook(); });
 $('steady').addEventListener('change', (e) => { remember('steady', e.target.checked); showLook(); });
-$('font').addEventListener('change', (e) => { remember('font', e.target.checked); showLook(); });
+$('font').addEventListener('change', (e) => {
+  remember('font', e.target.checked);
+  readingFont.want();
+  showLook();
+});
 $('rate').addEventListener('change', (e) => {
   remember('rate', Number(e.target.value));
   if (programReady) Module._web_speech_rate(settings.rate);
@@ -970,10 +975,58 @@ const lessons = {
   },
 };
 
+// The reading font's letters: a file of their own (or inside the one-file page) that comes only
+// when a pupil first turns the font on or the address asks for it, so that a first visit sends
+// none of it; the service worker keeps it from then on. Wanted at the start, the program waits
+// for it; turned on later, it is drawn once it has come. One that cannot be had leaves the PC's
+// letters, and the page says why.
+const readingFont = {
+  bytes: null,
+  coming: false,
+  shown: false,
+  async fetch() {
+    const inside = document.getElementById('reading-font');
+    if (inside) return Uint8Array.from(atob(inside.textContent.trim()), (c) => c.charCodeAt(0));
+    const response = await fetch('reading-font.bin');
+    if (!response.ok) throw new Error('status ' + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  },
+  // Fetches the font, once, when the pupil's switch wants it; `done` follows either way.
+  want(done = () => {}) {
+    if (!settings.font || this.bytes || this.coming) return done();
+    this.coming = true;
+    this.fetch().then((bytes) => {
+      this.bytes = bytes;
+      this.put();
+      showLook();
+    }, (e) => this.refused(e.message)).finally(() => {
+      this.coming = false;
+      done();
+    });
+  },
+  // Into the program, once it runs.
+  put() {
+    if (!programReady || !this.bytes || this.shown) return;
+    const at = Module._malloc(this.bytes.length);
+    HEAPU8.set(this.bytes, at);
+    this.shown = Module._web_reading_font(at, this.bytes.length) === 1;
+    Module._free(at);
+    if (!this.shown) this.refused('it came from the server cut short or damaged');
+    else $('font-state').hidden = true;
+    host.readingFont = this.shown;
+  },
+  refused(why) {
+    this.bytes = null;
+    $('font-state').textContent = `The reading font could not be loaded (${why}): the screen keeps its usual letters.`;
+    $('font-state').hidden = false;
+  },
+};
+
 Module.host = host;
 Module.onRuntimeInitialized = () => {
   lessons.put();
   programReady = true;
+  readingFont.put();
   // The switches, before the program starts: they are what the address said, or what was
   // remembered where it said nothing.
   showLook();
@@ -991,7 +1044,13 @@ Module.onRuntimeInitialized = () => {
   if (ignored) state += ` ${ignored} kept entr${ignored === 1 ? 'y that is' : 'ies that are'} not a lesson this page wrote ${ignored === 1 ? 'was' : 'were'} left out: choose the files again.`;
   $('lessons-state').textContent = state;
 };
-Module.preRun = (Module.preRun || []).concat([() => results.beforeStart(), () => lessons.fetch()]);
+// In a preRun: the program waits for a font the switch wants.
+const fontBeforeStart = () => {
+  if (!settings.font) return;
+  addRunDependency('reading-font');
+  readingFont.want(() => removeRunDependency('reading-font'));
+};
+Module.preRun = (Module.preRun || []).concat([() => results.beforeStart(), () => lessons.fetch(), fontBeforeStart]);
 if (pageBuild !== build) {
   host.ended(3, twoBuilds('index.html is not of the build of quillby.js'));
   Module.instantiateWasm = () => ({}); // nothing starts

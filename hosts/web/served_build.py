@@ -23,11 +23,11 @@ import subprocess
 import sys
 
 # The files a start needs, then those fetched when the page first asks for them (the app's
-# manifest and icon, the teachers' checker, a learning platform's side, the British lessons);
-# the worker keeps both kinds.
+# manifest and icon, the teachers' checker, a learning platform's side, the British lessons,
+# the reading font); the worker keeps both kinds.
 START = ['index.html', 'quillby.js', 'quillby.wasm']
 LATER = ['manifest.webmanifest', 'quillby.svg', 'quillby-check.js', 'quillby-check.wasm',
-         'quillby-platform.js', 'lessons-uk.json']
+         'quillby-platform.js', 'lessons-uk.json', 'reading-font.bin']
 # The teacher's desk, beside the pupil's page and not in its worker's list, which every pupil's
 # first visit fetches: the desk has a worker of its own (desk-sw.js) that keeps what it fetches.
 DESK = ['teacher.html', 'quillby-desk.js', 'quillby-desk.wasm', 'desk-sw.js']

@@ -6,15 +6,16 @@
 // A kept file answers at once; one not kept yet comes from the server. At a first visit the
 // page waits for this worker, so what it fetches is kept as it comes; index.html, which came
 // before, is asked for again once the page has started (the browser's own copy of it answers,
-// where the server lets it keep one). The app's manifest and icon and the teachers' checker
-// are kept when first asked for. A new build on the server is a new worker, which fetches its
+// where the server lets it keep one). The app's manifest and icon, the teachers' checker and
+// the reading font are kept when first asked for. A new build on the server is a new worker, which fetches its
 // files whole (those a start needs, and the others the kept build holds) before it takes over
 // and removes the old copies: until then the kept build runs. If a file is not whole the new
 // build is not taken, and the browser tries again at a later start, with what was whole kept.
 const version = 'quillby-@QUILLBY_BUILD@';
 const files = '@QUILLBY_FILES@'; // name: [size, the first 32 hex digits of its SHA-256, 1 when a start needs it]
 const types = {html: 'text/html; charset=utf-8', js: 'text/javascript', wasm: 'application/wasm',
-  webmanifest: 'application/manifest+json', svg: 'image/svg+xml', json: 'application/json'};
+  webmanifest: 'application/manifest+json', svg: 'image/svg+xml', json: 'application/json',
+  bin: 'application/octet-stream'};
 
 const ourCopies = (key) => key.startsWith('quillby-');
 

@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${QUILLBY_LESSONS_TABLE}
 
 add_library(quillby_web_host STATIC hosts/web/web_host.cpp hosts/web/keys.cpp
   hosts/web/screen_text.cpp hosts/web/int_format.cpp hosts/web/file_store.cpp
-  hosts/web/no_exceptions.cpp
+  hosts/web/no_exceptions.cpp hosts/web/reading_font_page.cpp
   ${QUILLBY_LESSONS_TABLE})
 target_link_libraries(quillby_web_host PUBLIC quillby_render)
 
@@ -60,6 +60,18 @@ add_custom_command(OUTPUT ${QUILLBY_LESSONS_UK}
   VERBATIM)
 add_custom_target(quillby_lessons_uk ALL DEPENDS ${QUILLBY_LESSONS_UK})
 
+# The reading font's own file beside the program, which the page fetches when a pupil first
+# turns the font on (or the address asks for it), and which the one-file page holds inside.
+set(QUILLBY_READING_FILE ${CMAKE_CURRENT_BINARY_DIR}/linked/reading-font.bin)
+set(QUILLBY_READING_BASE64 ${CMAKE_CURRENT_BINARY_DIR}/reading-font.b64)
+add_custom_command(OUTPUT ${QUILLBY_READING_FILE} ${QUILLBY_READING_BASE64}
+  COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/font_file.py ${QUILLBY_READING_HEX}
+    ${QUILLBY_READING_FILE} ${QUILLBY_READING_BASE64}
+  DEPENDS ${QUILLBY_READING_HEX} ${QUILLBY_WEB_DIR}/font_file.py
+  COMMENT "Making the reading font's file reading-font.bin"
+  VERBATIM)
+add_custom_target(quillby_reading_file ALL DEPENDS ${QUILLBY_READING_FILE})
+
 # The memory: 2.2 MiB of the program's own records, the stack, and a heap that peaks under
 # 100 KiB with the built-in lessons; it grows when a teacher's lessons need more. The run-time
 # reads from Module only what the page sets, and formats with a vsnprintf of its own for the
@@ -81,7 +93,7 @@ set(QUILLBY_WEB_LINK
   -sTOTAL_STACK=${QUILLBY_WEB_STACK} -sINITIAL_MEMORY=3145728 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0
   -sINCOMING_MODULE_JS_API=preRun,onRuntimeInitialized,onAbort,instantiateWasm
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_room,_web_look,_web_speech_rate,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_web_key_down,_web_room,_web_look,_web_speech_rate,_web_screen_dump,_web_input_wanted,_web_file_put,_web_file_get,_web_reading_font"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stackAlloc,allocateUTF8OnStack,lengthBytesUTF8,stringToUTF8,stackSave,stackRestore"
   -Wl,--wrap=vsnprintf "SHELL:--pre-js ${QUILLBY_WEB_SCHOOL}" "SHELL:--pre-js ${QUILLBY_WEB_DIR}/page.js")
 
@@ -109,10 +121,11 @@ set_target_properties(quillby_single_check PROPERTIES OUTPUT_NAME quillby-check-
 target_link_options(quillby_single_check PRIVATE ${QUILLBY_WEB_CHECK_LINK} -sSINGLE_FILE=1)
 
 # The teacher's desk (teacher.html): the teachers' tools and the program once more, in a program
-# of its own that only the desk's page loads, with the built-in lessons, the renderer and the
-# headless host for its previews. The host ends a preview's run by a throw, as it ends every
-# scripted run: it alone is compiled to throw, and nothing catches, so the throw leaves the
-# program for the page, which reads the screen and makes a new instance for the next preview.
+# of its own that only the desk's page loads, with the built-in lessons, the renderer (the
+# reading font's table built in) and the headless host for its previews. The host ends a
+# preview's run by a throw, as it ends every scripted run: it alone is compiled to throw, and
+# nothing catches, so the throw leaves the program for the page, which reads the screen and
+# makes a new instance for the next preview.
 add_library(quillby_desk_host STATIC hosts/headless/headless_host.cpp)
 target_compile_options(quillby_desk_host PRIVATE -fexceptions)
 target_link_libraries(quillby_desk_host PUBLIC quillby_key_script)
@@ -137,7 +150,7 @@ set(QUILLBY_WEB_DESK_SCRIPTS ${QUILLBY_WEB_DIR}/desk_zip.js ${QUILLBY_WEB_DIR}/p
 foreach(script ${QUILLBY_WEB_DESK_SCRIPTS})
   list(APPEND QUILLBY_WEB_DESK_LINK "SHELL:--extern-pre-js ${script}")
 endforeach()
-add_executable(quillby_web_desk app/web_desk_main.cpp ${QUILLBY_LESSONS_TABLE})
+add_executable(quillby_web_desk app/web_desk_main.cpp ${QUILLBY_LESSONS_TABLE} ${QUILLBY_READING_TABLE})
 target_link_libraries(quillby_web_desk PRIVATE quillby_app quillby_desk_host quillby_render)
 add_dependencies(quillby_web_desk quillby_package_templates)
 set_target_properties(quillby_web_desk PROPERTIES OUTPUT_NAME quillby-desk SUFFIX .js
@@ -231,7 +244,7 @@ add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/sw.js
   COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_WEB_LINKED}
     ${QUILLBY_WEB_OUT} ${QUILLBY_WEB_GZIP}
   DEPENDS quillby_web quillby_web_check quillby_web_desk ${QUILLBY_WEB_DIR}/served_build.py
-    ${QUILLBY_LESSONS_UK}
+    ${QUILLBY_LESSONS_UK} ${QUILLBY_READING_FILE}
   COMMENT "Making the served folder web/"
   VERBATIM)
 add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
@@ -240,7 +253,7 @@ add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
 add_dependencies(quillby_single quillby_wait_callers quillby_single_check quillby_web
-  quillby_lessons_uk)
+  quillby_lessons_uk quillby_reading_file)
 set_target_properties(quillby_single PROPERTIES OUTPUT_NAME quillby-single SUFFIX .js
   LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
 target_link_options(quillby_single PRIVATE ${QUILLBY_WEB_LINK} -sSINGLE_FILE=1)
@@ -249,7 +262,7 @@ add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
     -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check>
     -DPLATFORM=${QUILLBY_WEB_LINKED}/quillby-platform.js -DLESSONS_UK=${QUILLBY_LESSONS_UK}
-    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -DREADING_FONT=${QUILLBY_READING_BASE64} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
     -P ${QUILLBY_WEB_DIR}/single_page.cmake
   VERBATIM)
 

@@ -458,8 +458,10 @@ async function switches(browser, base, errors) {
   const vga = async () => JSON.stringify(await page.evaluate(() => [quillby.pictureWidth, quillby.pictureHeight])) === '[640,400]';
   check('switches: a page of 672x540 points shows 640x400', await vga());
   await page.click('#font');
+  // Its letters come in a file of their own, fetched when the switch is first turned on.
+  await page.waitForFunction(() => quillby.readingFont, {timeout: 10000});
   await page.evaluate(() => new Promise(requestAnimationFrame));
-  check('switches: the reading font at once', await picture(['--font', 'reading']) === '', await picture(['--font', 'reading']));
+  check('switches: the reading font once its file has come', await picture(['--font', 'reading']) === '', await picture(['--font', 'reading']));
   await start();
   check('switches: the reading font remembered', await ticked('font') && await vga() && await picture(['--font', 'reading']) === '');
   await start('?font=pc');
@@ -795,14 +797,18 @@ async function offline(browser, errors) {
   await settled(page, version);
   const sent = Object.entries(server.stats.files).map(([path, n]) => [path === '/' ? 'index.html' : path.slice(1), n]);
   const once = sent.filter(([name, n]) => n === statSync(join(dir, name + '.gz')).size).map(([name]) => name);
-  check('offline: a first visit fetches each file once, and none of the teacher\'s',
-        once.length === sent.length && !sent.some(([name]) => name.startsWith('quillby-check')) &&
+  check('offline: a first visit fetches each file once, and none of the teacher\'s nor the reading font',
+        once.length === sent.length &&
+        !sent.some(([name]) => name.startsWith('quillby-check') || name === 'reading-font.bin') &&
         ['index.html', 'quillby.js', 'quillby.wasm', 'sw.js'].every((name) => once.includes(name)), JSON.stringify(server.stats.files));
   check('offline: the files a start needs are kept', holds((await keptCopies(page))[version], startFiles), JSON.stringify(await keptCopies(page)));
   const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
   check('offline: an installable app with its icon', manifest.icons?.[0]?.src === 'quillby.svg' && manifest.start_url === './', JSON.stringify(manifest));
   await checkerLoads(browser, server.url, errors, 'offline, with the network');
   check('offline: the checker is kept once used', holds((await keptCopies(page))[version], teacherFiles), JSON.stringify(await keptCopies(page)));
+  await page.click('#font');
+  await page.waitForFunction(() => quillby.readingFont, {timeout: 10000});
+  check('offline: the reading font is kept once turned on', holds((await keptCopies(page))[version], 'reading-font.bin'), JSON.stringify(await keptCopies(page)));
 
   const next = servedBuild('New');
   serveFrom(dir, next.dir);
@@ -904,6 +910,21 @@ async function missingWasm(browser) {
   await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 10000});
   const text = await page.$eval('#ended-text', (e) => e.textContent);
   check('page: a missing WebAssembly file is said in the page', /could not start.*wasm/.test(text), text);
+  await page.close();
+  await broken.close();
+}
+
+// The reading font's file missing on the server: the page asking for it starts all the same, in
+// the PC's letters, and says why.
+async function missingFont(browser) {
+  const dir = mkdtempSync(join(scratch, 'served-'));
+  for (const name of ['index.html', 'quillby.js', 'quillby.wasm']) cpSync(join(build, 'web', name), join(dir, name));
+  const broken = await serve(dir);
+  const page = await open(browser, broken.url + '?font=reading', []);
+  await waitForInput(page);
+  const text = await page.$eval('#font-state', (e) => (e.hidden ? '' : e.textContent));
+  check('page: a missing reading font is said in the page, the PC\'s letters shown',
+        /reading font could not be loaded \(status 404\)/.test(text) && await samePicture(page, headless('', []).png) === '', text);
   await page.close();
   await broken.close();
 }
@@ -1201,6 +1222,7 @@ try {
   together.push(['screen copy', () => screenCopy(browser, server.url, errors)]);
   together.push(['file: the checker', () => checkerLoads(browser, fileUrl, errors, 'file')]);
   together.push(['missing WebAssembly file', () => missingWasm(browser)]);
+  alone.push(['missing reading font', () => missingFont(browser)]);
   together.push(['links that lead nowhere and refused values', () => badLinks(browser, server.url)]);
   // Each on a server of its own, whose service worker and kept copies no other part sees.
   together.push(['offline', () => offline(browser, errors)]);
