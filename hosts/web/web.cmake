@@ -249,6 +249,18 @@ add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/sw.js
   VERBATIM)
 add_custom_target(quillby_web_served ALL DEPENDS ${QUILLBY_WEB_OUT}/sw.js)
 
+# The program as served, with the names of its functions, for bench/wasm_sizes.sh, which says
+# where the bytes are; built only when asked for.
+add_executable(quillby_named app/web_main.cpp)
+target_link_libraries(quillby_named PRIVATE quillby_app quillby_web_host)
+add_dependencies(quillby_named quillby_wait_callers)
+set_target_properties(quillby_named PROPERTIES EXCLUDE_FROM_ALL ON LINK_DEPENDS "${QUILLBY_WEB_INPUTS}")
+target_link_options(quillby_named PRIVATE ${QUILLBY_WEB_LINK} --profiling-funcs)
+add_custom_command(TARGET quillby_named POST_BUILD
+  COMMAND ${QUILLBY_WASM_OPT} --mvp-features -Oz --converge --always-inline-max-function-size 5
+    --low-memory-unused --zero-filled-memory -g quillby_named.wasm -o quillby_named.wasm
+  VERBATIM)
+
 # One file: the program, its WebAssembly and the lessons inside the page.
 add_executable(quillby_single app/web_main.cpp)
 target_link_libraries(quillby_single PRIVATE quillby_app quillby_web_host)
