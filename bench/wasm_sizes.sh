@@ -11,5 +11,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     exit 2
 fi
 export NODE_PATH=/usr/share/nodejs TMPDIR=$build/tmp
-cmake --build "$build" --target quillby_named -j8 > /dev/null
+mkdir -p "$build/tmp"
+cmake --build "$build" --target quillby_named -j8 > "$build/tmp/wasm_sizes.log" 2>&1 ||
+    { cat "$build/tmp/wasm_sizes.log"; exit 1; }
 exec python3 "$root/bench/wasm_sizes.py" "$build" "$root" "${2:-40}"
