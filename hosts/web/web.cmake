@@ -172,14 +172,15 @@ add_custom_target(quillby_single_desk ALL
   VERBATIM)
 add_dependencies(quillby_single_desk quillby_web_desk)
 
-# The served scripts minified (names inside functions shortened, dead code dropped), when
+# The served scripts minified (names inside functions shortened, dead code dropped, in two
+# passes, the second finding what the first left: 0.1 KB less of quillby.js gzipped), when
 # scripts/web.sh has installed the minifier: what a first visit sends is a quarter smaller.
 find_program(QUILLBY_TERSER terser PATHS ${CMAKE_CURRENT_BINARY_DIR}/minify/node_modules/.bin
   NO_DEFAULT_PATH)
 function(quillby_web_minify target script)
   if(QUILLBY_TERSER)
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${QUILLBY_TERSER} ${script} ${ARGN} --compress --mangle --output ${script}
+      COMMAND ${QUILLBY_TERSER} ${script} ${ARGN} --compress passes=2 --mangle --output ${script}
       VERBATIM)
   endif()
 endfunction()
