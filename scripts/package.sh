@@ -38,6 +38,9 @@ for f in usr/bin/quillby usr/share/quillby/LESSONS/LEARN.1 usr/share/quillby/LES
     usr/share/doc/quillby/lessons.md.gz usr/share/doc/quillby/examples/LEARN.4; do
     [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
 done
+# The reading font's copyright and licence go with the letters drawn from it.
+compgen -G "$root/usr/share/doc/quillby/reading-font-copyright*" >/dev/null ||
+    { echo "package lacks the reading font's copyright and licence"; exit 1; }
 # What a software centre reads: the metainfo, with the desktop entry it launches, as installed.
 appstreamcli validate-tree --no-net --explain "$root"
 (cd "$work" && "$root/usr/bin/quillby" --check) | tail -1

@@ -12,7 +12,7 @@ var quillbyPackage = (() => {
   // after the platform's own file: the page and its scripts, never the teacher's desk.
   const files = ['index.html', 'lessons-uk.json', 'manifest.webmanifest', 'quillby-check.js',
                  'quillby-check.wasm', 'quillby-platform.js', 'quillby.js', 'quillby.svg', 'quillby.wasm',
-                 'reading-font.bin', 'sw.js'];
+                 'reading-font-copyright.txt', 'reading-font.bin', 'sw.js'];
   const templates = {'1.2': 'imsmanifest.xml', '2004': 'imsmanifest2004.xml', cmi5: 'cmi5.xml'};
   // The file the platform reads first.
   const head = (standard) => (standard === 'cmi5' ? 'cmi5.xml' : 'imsmanifest.xml');

@@ -24,10 +24,10 @@ import sys
 
 # The files a start needs, then those fetched when the page first asks for them (the app's
 # manifest and icon, the teachers' checker, a learning platform's side, the British lessons,
-# the reading font); the worker keeps both kinds.
+# the reading font and its copyright and licence); the worker keeps both kinds.
 START = ['index.html', 'quillby.js', 'quillby.wasm']
 LATER = ['manifest.webmanifest', 'quillby.svg', 'quillby-check.js', 'quillby-check.wasm',
-         'quillby-platform.js', 'lessons-uk.json', 'reading-font.bin']
+         'quillby-platform.js', 'lessons-uk.json', 'reading-font.bin', 'reading-font-copyright.txt']
 # The teacher's desk, beside the pupil's page and not in its worker's list, which every pupil's
 # first visit fetches: the desk has a worker of its own (desk-sw.js) that keeps what it fetches.
 DESK = ['teacher.html', 'quillby-desk.js', 'quillby-desk.wasm', 'desk-sw.js']

@@ -1,19 +1,24 @@
 # Puts the program's script, the checker's and the learning platform's into the page, for the
 # one-file build, in place of the served page's script that starts the program's; a page and
 # scripts in one file are of one build, which they name "one-file". The British lessons go in
-# too, and the reading font's file in base64, which the served page fetches when asked for them.
+# too, and the reading font's file in base64, which the served page fetches when asked for them,
+# with the font's copyright and licence, which go with every copy of its letters.
 # Run as: cmake -DPAGE=index.html -DSCRIPT=quillby-single.js -DCHECKER=quillby-check-single.js
 #   -DPLATFORM=quillby-platform.js -DLESSONS_UK=lessons-uk.json -DREADING_FONT=reading-font.b64
-#   -DOUT=quillby.html -P single_page.cmake
+#   -DNOTICE=copyright -DOUT=quillby.html -P single_page.cmake
 file(READ "${PAGE}" page)
 file(READ "${LESSONS_UK}" lessons_uk)
 file(READ "${READING_FONT}" reading_font)
-string(FIND "${lessons_uk}" "</" closing)
-if(NOT closing EQUAL -1)
-  message(FATAL_ERROR "${LESSONS_UK} holds \"</\" and cannot go inside the page")
-endif()
+file(READ "${NOTICE}" notice)
+foreach(text lessons_uk notice)
+  string(FIND "${${text}}" "</" closing)
+  if(NOT closing EQUAL -1)
+    message(FATAL_ERROR "the ${text} holds \"</\" and cannot go inside the page")
+  endif()
+endforeach()
 set(scripts "<script type=\"application/json\" id=\"lessons-uk\">${lessons_uk}</script>\n")
 string(APPEND scripts "<script type=\"application/octet-stream\" id=\"reading-font\">${reading_font}</script>\n")
+string(APPEND scripts "<script type=\"text/plain\" id=\"reading-font-copyright\">\n${notice}</script>\n")
 foreach(path ${CHECKER} ${PLATFORM} ${SCRIPT})
   file(READ "${path}" script)
   string(FIND "${script}" "</script" closing)

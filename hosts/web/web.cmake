@@ -166,7 +166,7 @@ add_custom_command(TARGET quillby_web_desk POST_BUILD
 add_custom_target(quillby_single_desk ALL
   COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/single_desk.py ${QUILLBY_WEB_DIR}/teacher.html
     ${QUILLBY_WEB_LINKED}/quillby-desk.js ${QUILLBY_WEB_LINKED}/quillby-desk.wasm
-    ${CMAKE_CURRENT_BINARY_DIR}/quillby-teacher.html
+    ${QUILLBY_READING_FONT_NOTICE} ${CMAKE_CURRENT_BINARY_DIR}/quillby-teacher.html
   BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/quillby-teacher.html
   DEPENDS ${QUILLBY_WEB_DIR}/single_desk.py
   VERBATIM)
@@ -230,6 +230,9 @@ add_custom_command(TARGET quillby_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_WEB_DIR}/index.html ${QUILLBY_WEB_DIR}/sw.js
     ${QUILLBY_WEB_DIR}/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/data/quillby.svg
     ${QUILLBY_WEB_LINKED})
+add_custom_command(TARGET quillby_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILLBY_READING_FONT_NOTICE}
+    ${QUILLBY_WEB_LINKED}/reading-font-copyright.txt)
 quillby_web_minify(quillby_web ${QUILLBY_WEB_LINKED}/sw.js --toplevel)
 
 # The served folder: each file marked with its build, the service worker given the build's list
@@ -275,7 +278,8 @@ add_custom_command(TARGET quillby_single POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPAGE=${QUILLBY_WEB_DIR}/index.html
     -DSCRIPT=$<TARGET_FILE:quillby_single> -DCHECKER=$<TARGET_FILE:quillby_single_check>
     -DPLATFORM=${QUILLBY_WEB_LINKED}/quillby-platform.js -DLESSONS_UK=${QUILLBY_LESSONS_UK}
-    -DREADING_FONT=${QUILLBY_READING_BASE64} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
+    -DREADING_FONT=${QUILLBY_READING_BASE64} -DNOTICE=${QUILLBY_READING_FONT_NOTICE}
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/quillby.html
     -P ${QUILLBY_WEB_DIR}/single_page.cmake
   VERBATIM)
 
