@@ -38,7 +38,9 @@ struct Pupil {
     Mastery mastery{};
     std::mt19937 rng;
     std::vector<std::vector<uint16_t>> reviews; // the units of each review, in order
-    std::map<int, int> missed_on; // weak rule: the day of its last miss not yet reviewed
+    // A weak rule missed in Practice while it was still weak: the day of its first miss not yet
+    // reviewed, and the reviews before it.
+    std::map<int, std::pair<int, size_t>> missed_on;
 };
 
 bool is_weak(const Pupil& p, int n) {
@@ -72,6 +74,9 @@ TextBlock attempt(Pupil& p, const TextBlock& answer, const CapitalMap& map) {
 
 struct Week {
     long weak_met = 0, weak_missed = 0;
+    // Over the reviews while a pupil still missed a weak rule: the letters of those rules, and
+    // all the letters.
+    long review_weak = 0, review_all = 0;
 };
 
 struct Figures {
@@ -81,7 +86,7 @@ struct Figures {
          capitals = 0;
     double lowest_share = 1;
     long repeats_in_review = 0, met_again_soon = 0, units = 0;
-    std::vector<int> latencies;
+    std::vector<int> latencies, later_reviews;
     long never_reviewed = 0;
     double plan_us = 0;
 };
@@ -102,7 +107,8 @@ void work(Pupil& p, const TextBlock& answer, const CapitalMap& map, int day, boo
         }
         f.weeks[size_t(week)].weak_met += met;
         f.weeks[size_t(week)].weak_missed += wrong;
-        if (wrong > 0 && !review && !p.missed_on.count(n)) p.missed_on[n] = day;
+        if (wrong > 0 && !review && p.miss[n] > still_weak && !p.missed_on.count(n))
+            p.missed_on[n] = {day, p.reviews.size()};
         if (met > 0)
             p.miss[n] =
                 std::max(floor_miss, p.miss[n] * (review ? review_learns : practice_learns));
@@ -148,6 +154,8 @@ void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Fi
         f.weak_capitals += weak_caps;
         f.capitals += caps;
         if (all > 0) f.lowest_share = std::min(f.lowest_share, double(weak) / double(all));
+        f.weeks[size_t(week)].review_weak += weak;
+        f.weeks[size_t(week)].review_all += all;
     }
     const std::set<uint16_t> distinct(set.units.begin(), set.units.end());
     f.repeats_in_review += long(set.units.size() - distinct.size());
@@ -167,7 +175,8 @@ void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Fi
     for (int n : p.weak) {
         auto it = p.missed_on.find(n);
         if (it == p.missed_on.end() || !set.weak[n]) continue;
-        f.latencies.push_back(day - it->second);
+        f.latencies.push_back(day - it->second.first);
+        f.later_reviews.push_back(int(p.reviews.size() - 1 - it->second.second));
         p.missed_on.erase(it);
     }
 }
@@ -224,6 +233,14 @@ double rate(const Week& w) {
     return w.weak_met ? 100.0 * double(w.weak_missed) / double(w.weak_met) : 0;
 }
 
+// "-" for a week without a review while a weak rule was still missed.
+std::string share(const Week& w) {
+    if (w.review_all == 0) return "-";
+    char s[16];
+    std::snprintf(s, sizeof s, "%.1f%%", 100.0 * double(w.review_weak) / double(w.review_all));
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -271,17 +288,22 @@ int main(int argc, char** argv) {
     std::vector<int> lat = with.latencies;
     std::sort(lat.begin(), lat.end());
     const long same_day = std::count(lat.begin(), lat.end(), 0);
+    const long first_review = std::count(with.later_reviews.begin(), with.later_reviews.end(), 0);
+    const long next_review = std::count(with.later_reviews.begin(), with.later_reviews.end(), 1);
     std::printf("A weak rule missed in Practice is reviewed: the same day %ld of %zu times, "
-                "median %d days after, at most %d; %ld misses not reviewed by the end\n",
+                "median %d days after, at most %d; by the first review after the miss %ld times, "
+                "by the next %ld, later %ld; %ld misses not reviewed by the end\n",
                 same_day, lat.size(), lat.empty() ? 0 : lat[lat.size() / 2],
-                lat.empty() ? 0 : lat.back(), with.never_reviewed);
+                lat.empty() ? 0 : lat.back(), first_review, next_review,
+                long(lat.size()) - first_review - next_review, with.never_reviewed);
     std::printf("Sentences met twice in one review: %ld; met again within the pupil's next 3 "
                 "reviews: %ld of %ld (%.1f%%)\n\n",
                 with.repeats_in_review, with.met_again_soon, with.units,
                 100.0 * double(with.met_again_soon) / double(std::max(1L, with.units)));
-    std::printf("Week  weak rules missed, with review  without (nor the check)\n");
+    std::printf("Week  weak rules missed, with review  without (nor the check)  share of the "
+                "reviews' letters of the weak rules still missed\n");
     for (int w = 0; w < weeks; ++w)
-        std::printf("%4d  %30.1f%%  %6.1f%%\n", w + 1, rate(with.weeks[size_t(w)]),
-                    rate(without.weeks[size_t(w)]));
+        std::printf("%4d  %30.1f%%  %22.1f%%  %16s\n", w + 1, rate(with.weeks[size_t(w)]),
+                    rate(without.weeks[size_t(w)]), share(with.weeks[size_t(w)]).c_str());
     return with.repeats_in_review == 0 ? 0 : 1;
 }
