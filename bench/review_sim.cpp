@@ -74,9 +74,9 @@ TextBlock attempt(Pupil& p, const TextBlock& answer, const CapitalMap& map) {
 
 struct Week {
     long weak_met = 0, weak_missed = 0;
-    // Over the reviews while a pupil still missed a weak rule: the letters of those rules, and
-    // all the letters.
-    long review_weak = 0, review_all = 0;
+    // Over the reviews while a pupil still missed a weak rule: the letters of the pupil's weak
+    // rules, of those still missed, and all the letters.
+    long review_given = 0, review_weak = 0, review_all = 0;
 };
 
 struct Figures {
@@ -125,9 +125,10 @@ void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Fi
     std::vector<int> weak_now;
     for (int n : p.weak)
         if (p.miss[n] > still_weak) weak_now.push_back(n);
-    long weak = 0, all = 0, weak_caps = 0, caps = 0;
+    long given = 0, weak = 0, all = 0, weak_caps = 0, caps = 0;
     for (uint16_t u : set.units) {
         const ReviewUnit& unit = pool.units[u];
+        for (int n : p.weak) given += unit.asks[n];
         for (int n : weak_now) weak += unit.asks[n];
         all += unit.letters;
         for (size_t k = 0; k < unit.text.size(); ++k) {
@@ -141,9 +142,6 @@ void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Fi
     f.focus_letters += own.weak;
     f.all_letters += own.all;
     if (week == 0) {
-        long given = 0;
-        for (uint16_t u : set.units)
-            for (int n : p.weak) given += pool.units[u].asks[n];
         f.first_week_weak += given;
         f.first_week_all += all;
     }
@@ -154,6 +152,7 @@ void run_set(Pupil& p, const ReviewPool& pool, const ReviewSet& set, int day, Fi
         f.weak_capitals += weak_caps;
         f.capitals += caps;
         if (all > 0) f.lowest_share = std::min(f.lowest_share, double(weak) / double(all));
+        f.weeks[size_t(week)].review_given += given;
         f.weeks[size_t(week)].review_weak += weak;
         f.weeks[size_t(week)].review_all += all;
     }
@@ -234,10 +233,10 @@ double rate(const Week& w) {
 }
 
 // "-" for a week without a review while a weak rule was still missed.
-std::string share(const Week& w) {
+std::string share(const Week& w, long part) {
     if (w.review_all == 0) return "-";
     char s[16];
-    std::snprintf(s, sizeof s, "%.1f%%", 100.0 * double(w.review_weak) / double(w.review_all));
+    std::snprintf(s, sizeof s, "%.1f%%", 100.0 * double(part) / double(w.review_all));
     return s;
 }
 
@@ -300,10 +299,15 @@ int main(int argc, char** argv) {
                 "reviews: %ld of %ld (%.1f%%)\n\n",
                 with.repeats_in_review, with.met_again_soon, with.units,
                 100.0 * double(with.met_again_soon) / double(std::max(1L, with.units)));
-    std::printf("Week  weak rules missed, with review  without (nor the check)  share of the "
-                "reviews' letters of the weak rules still missed\n");
-    for (int w = 0; w < weeks; ++w)
-        std::printf("%4d  %30.1f%%  %22.1f%%  %16s\n", w + 1, rate(with.weeks[size_t(w)]),
-                    rate(without.weeks[size_t(w)]), share(with.weeks[size_t(w)]).c_str());
+    std::printf("      weak rules missed,               while one is still missed, of "
+                "the reviews' letters:\n");
+    std::printf("Week  with review  without (nor the check)  of the weak rules  of those still "
+                "missed\n");
+    for (int w = 0; w < weeks; ++w) {
+        const Week& week = with.weeks[size_t(w)];
+        std::printf("%4d  %10.1f%%  %22.1f%%  %17s  %22s\n", w + 1, rate(week),
+                    rate(without.weeks[size_t(w)]), share(week, week.review_given).c_str(),
+                    share(week, week.review_weak).c_str());
+    }
     return with.repeats_in_review == 0 ? 0 : 1;
 }

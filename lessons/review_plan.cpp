@@ -58,50 +58,26 @@ struct RuleList {
     size_t next;
 };
 
-// Of the next few units of the list that the set does not hold (and, while there are others,
-// that were not used lately), the one whose letters are most of `wanted`; -1 for none.
-int pick(const ReviewPool& pool, RuleList& list, const bool* wanted, const ReviewSet& set,
-         const std::vector<uint16_t>& recent) {
-    constexpr size_t window = 12;
-    for (bool allow_recent : {false, true}) {
-        int best = -1;
-        size_t best_at = 0, seen = 0;
-        long best_share = -1;
-        for (size_t k = 0; k < list.units.size() && seen < window; ++k) {
-            const size_t at = (list.next + k) % list.units.size();
-            const uint16_t u = list.units[at];
-            if (holds(set.units, u) || (!allow_recent && holds(recent, u))) continue;
-            ++seen;
-            const ReviewUnit& unit = pool.units[u];
-            const long share =
-                long(letters_of(unit, wanted)) * 1000 / std::max<int>(1, unit.letters);
-            if (share > best_share) {
-                best_share = share;
-                best = u;
-                best_at = at;
-            }
-        }
-        if (best >= 0) {
-            list.next = best_at + 1;
-            return best;
-        }
-    }
-    return -1;
+// How long ago a unit was used: 0 for not lately, else 1 for the newest of `recent` (kept
+// oldest first) and more for older ones.
+size_t age_in(const std::vector<uint16_t>& recent, uint16_t unit) {
+    for (size_t k = recent.size(); k-- > 0;)
+        if (recent[k] == unit) return recent.size() - k;
+    return 0;
 }
 
-// The list's next few units from where it goes on: those not used lately, or where there are
-// too few of them, those too.
+// The list's units from where it goes on: those not used lately, or where there are too few of
+// them, those used lately too, the oldest first.
 std::vector<uint16_t> next_units(const RuleList& list, const std::vector<uint16_t>& recent) {
-    constexpr size_t window = 12;
-    std::vector<uint16_t> out;
-    for (bool allow_recent : {false, true}) {
-        for (size_t k = 0; k < list.units.size() && out.size() < window; ++k) {
-            const uint16_t u = list.units[(list.next + k) % list.units.size()];
-            if (holds(recent, u) != allow_recent || holds(out, u)) continue;
-            out.push_back(u);
-        }
-        if (out.size() >= 3) break;
+    constexpr size_t enough = 3;
+    std::vector<uint16_t> out, used;
+    for (size_t k = 0; k < list.units.size(); ++k) {
+        const uint16_t u = list.units[(list.next + k) % list.units.size()];
+        (age_in(recent, u) == 0 ? out : used).push_back(u);
     }
+    sort_stable(used,
+                [&](uint16_t a, uint16_t b) { return age_in(recent, a) > age_in(recent, b); });
+    for (size_t k = 0; k < used.size() && out.size() < enough; ++k) out.push_back(used[k]);
     return out;
 }
 
@@ -167,16 +143,90 @@ void lay_out(const ReviewPool& pool, const std::vector<uint16_t>& picked, Review
     }
 }
 
+// Rule n's sentences, going on from where its reviews had got to.
+RuleList list_of(const ReviewPool& pool, const Mastery& mastery, int n) {
+    RuleList list{n, units_of(pool, n), 0};
+    if (!list.units.empty()) list.next = mastery.rules[n].reviewed % list.units.size();
+    return list;
+}
+
+// Of the rules' sentences (those not used lately, while there are others), the best of each
+// rule's first, then the best of the rest while they are mostly of the rules in focus: most
+// letters of those rules in every hundred, a whole poem or letter counting as three sentences.
+std::vector<uint16_t> choose(const ReviewPool& pool, const std::vector<RuleList>& lists,
+                             const bool* focus, const std::vector<uint16_t>& recent,
+                             ReviewSet& set) {
+    struct Candidate {
+        uint16_t unit;
+        long focus, share;
+        size_t rule;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t r = 0; r < lists.size(); ++r)
+        for (uint16_t u : next_units(lists[r], recent))
+            candidates.push_back(
+                {u, share_of(pool.units[u], focus), share_of(pool.units[u], set.weak), r});
+    sort_stable(candidates, [](const Candidate& a, const Candidate& b) {
+        return a.focus != b.focus ? a.focus > b.focus : a.share > b.share;
+    });
+    std::vector<uint16_t> picked;
+    int sentences = 0;
+    auto take = [&](const Candidate& c) {
+        if (holds(set.units, c.unit) || sentences >= review_sentence_goal) return false;
+        picked.push_back(c.unit);
+        set.units.push_back(c.unit);
+        sentences += pool.units[c.unit].whole ? 3 : 1;
+        return true;
+    };
+    std::vector<bool> covered(lists.size(), false);
+    for (const Candidate& c : candidates)
+        if (!covered[c.rule] && take(c)) covered[c.rule] = true;
+    // A sentence that carries little of them only makes a review long enough.
+    constexpr long carries_much = 1000 * 2 / 3;
+    for (const Candidate& c : candidates)
+        if (c.focus >= carries_much || sentences < review_sentence_least) take(c);
+    return picked;
+}
+
+// A sentence of a mastered rule due back, not yet in the set: of its sentences the one with
+// most letters of the rules in focus, then of it; never a whole poem or letter, which would be
+// most of a paragraph. -1 for none.
+int bring_back(const ReviewPool& pool, const RuleList& list, const bool* focus,
+               const std::vector<uint16_t>& recent, ReviewSet& set) {
+    if (from_lines(list.rule) || list.units.empty()) return -1;
+    bool wanted[lesson_count + 1];
+    std::copy(focus, focus + lesson_count + 1, wanted);
+    wanted[list.rule] = true;
+    int best = -1;
+    long best_share = -1;
+    for (uint16_t u : next_units(list, recent)) {
+        const long share = share_of(pool.units[u], focus) * 1000 + share_of(pool.units[u], wanted);
+        if (holds(set.units, u) || share <= best_share) continue;
+        best = u;
+        best_share = share;
+    }
+    if (best >= 0) set.units.push_back(uint16_t(best));
+    return best;
+}
+
 } // namespace
 
-std::vector<int> review_weak_rules(const Mastery& mastery) {
-    std::vector<int> out;
-    for (int n = 1; n <= lesson_count; ++n)
-        if (mastery_state(mastery.rules[n]) == RuleState::review) out.push_back(n);
+std::vector<int> review_weak_rules(const Mastery& mastery, int32_t today) {
+    std::vector<int> out, slipped;
+    for (int n = 1; n <= lesson_count; ++n) {
+        const RuleMastery& rule = mastery.rules[n];
+        if (mastery_state(rule) == RuleState::review)
+            out.push_back(n);
+        else if (today > 0 && rule.missed_day == today)
+            slipped.push_back(n);
+    }
     // The most missed first: a rule missed often weighs more than one slip on a rule met once.
-    sort_stable(out, [&](int a, int b) {
+    auto most_missed = [&](int a, int b) {
         return mastery_missed(mastery.rules[a]) > mastery_missed(mastery.rules[b]);
-    });
+    };
+    sort_stable(out, most_missed);
+    sort_stable(slipped, most_missed);
+    out.insert(out.end(), slipped.begin(), slipped.end());
     if (out.size() > size_t(review_weak_limit)) out.resize(size_t(review_weak_limit));
     return out;
 }
@@ -196,62 +246,32 @@ std::vector<int> review_due_rules(const Mastery& mastery, int32_t today) {
 bool review_plan(const ReviewPool& pool, const Mastery& mastery, int32_t today,
                  const std::vector<uint16_t>& recent, ReviewSet& set) {
     set = {};
-    std::vector<int> weak = review_weak_rules(mastery);
+    std::vector<int> weak = review_weak_rules(mastery, today);
     std::vector<int> due = review_due_rules(mastery, today);
     // With no rule to review, the mastered rules that are due back are what it reviews.
     if (weak.empty()) std::swap(weak, due);
     std::vector<RuleList> lists;
     for (int n : weak) {
-        RuleList list{n, units_of(pool, n), 0};
+        RuleList list = list_of(pool, mastery, n);
         if (list.units.empty()) continue;
-        list.next = mastery.rules[n].reviewed % list.units.size();
         set.weak[n] = true;
         lists.push_back(std::move(list));
     }
     if (lists.empty()) return false;
-    // Each rule's next few sentences (those not used lately, while there are others), the
-    // best of each rule's first, then the best of the rest: most letters of the rules to
-    // review in every hundred, a whole poem or letter counting as three sentences.
-    struct Candidate {
-        uint16_t unit;
-        long share;
-        size_t rule;
-    };
-    std::vector<Candidate> candidates;
-    for (size_t r = 0; r < lists.size(); ++r)
-        for (uint16_t u : next_units(lists[r], recent))
-            candidates.push_back({u, share_of(pool.units[u], set.weak), r});
-    sort_stable(candidates,
-                [](const Candidate& a, const Candidate& b) { return a.share > b.share; });
-    std::vector<uint16_t> picked;
-    int sentences = 0;
-    auto take = [&](const Candidate& c) {
-        if (holds(set.units, c.unit) || sentences >= review_sentence_goal) return false;
-        picked.push_back(c.unit);
-        set.units.push_back(c.unit);
-        sentences += pool.units[c.unit].whole ? 3 : 1;
-        return true;
-    };
-    std::vector<bool> covered(lists.size(), false);
-    for (const Candidate& c : candidates)
-        if (!covered[c.rule] && take(c)) covered[c.rule] = true;
-    for (const Candidate& c : candidates) take(c);
-    // A sentence of a mastered rule due back, the longest due, among the others; not a whole
-    // poem or letter, which would be most of a paragraph.
-    size_t place = 1;
+    // The sentences are chosen for the rules below 9 in 10, not for a slip on a rule mastered.
+    bool focus[lesson_count + 1] = {};
+    bool any_focus = false;
+    for (const RuleList& list : lists) {
+        focus[list.rule] = mastery_state(mastery.rules[list.rule]) == RuleState::review;
+        any_focus = any_focus || focus[list.rule];
+    }
+    if (!any_focus) std::copy(std::begin(set.weak), std::end(set.weak), focus);
+    std::vector<uint16_t> picked = choose(pool, lists, focus, recent, set);
     for (int n : due) {
-        if (n == 11 || n == 14) continue;
-        RuleList list{n, units_of(pool, n), 0};
-        if (list.units.empty()) continue;
-        list.next = mastery.rules[n].reviewed % list.units.size();
-        bool only[lesson_count + 1] = {};
-        only[n] = true;
-        const int u = pick(pool, list, only, set, recent);
+        const int u = bring_back(pool, list_of(pool, mastery, n), focus, recent, set);
         if (u < 0) continue;
         set.brought_back[n] = true;
-        set.units.push_back(uint16_t(u));
-        picked.insert(picked.begin() + long(std::min(place, picked.size())), uint16_t(u));
-        place += 4;
+        picked.insert(picked.begin() + long(std::min<size_t>(1, picked.size())), uint16_t(u));
         break;
     }
     set.units.clear();

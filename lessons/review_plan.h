@@ -15,9 +15,10 @@
 
 constexpr int review_paragraph_limit = 5;
 constexpr int review_paragraph_lines = 7;
-constexpr int review_weak_limit = 4;    // rules reviewed at once, the weakest first
-constexpr int review_brought_back = 2;  // mastered rules that are due, at most
-constexpr int review_sentence_goal = 8; // sentences for the rules to review
+constexpr int review_weak_limit = 4;     // rules reviewed at once, the weakest first
+constexpr int review_brought_back = 2;   // mastered rules that are due, at most
+constexpr int review_sentence_goal = 8;  // sentences for the rules to review, at most
+constexpr int review_sentence_least = 4; // and at least, where there are so many
 
 struct ReviewParagraph {
     TextBlock text;
@@ -33,9 +34,10 @@ struct ReviewSet {
     std::vector<uint16_t> units;              // the pool's units in it, each once
 };
 
-// The rules to review, the weakest first (at most review_weak_limit), and the mastered rules
-// due back on `today`, the longest due first.
-std::vector<int> review_weak_rules(const Mastery& mastery);
+// The rules to review, the weakest first, then those missed on `today` that are still
+// mastered, so that a slip is reviewed the day it is made (at most review_weak_limit in all);
+// and the mastered rules due back on `today`, the longest due first.
+std::vector<int> review_weak_rules(const Mastery& mastery, int32_t today);
 std::vector<int> review_due_rules(const Mastery& mastery, int32_t today);
 
 // A review of the weak rules, or with none of the mastered rules due back; false, with the set

@@ -190,6 +190,18 @@ void add_whole(ReviewPool& pool, const TextBlock& text, const CapitalMap& map, i
     add_unit(pool, std::move(u));
 }
 
+// An example as the page shows it: without the tildes that mark its letters in red.
+TextBlock unmarked(const TextBlock& example) {
+    TextBlock out = {};
+    for (int i = 0; i < example.line_count; ++i) {
+        std::string line;
+        for (const char* c = example.lines[i]; *c; ++c)
+            if (*c != '~') line += *c;
+        block_append(out, line.c_str());
+    }
+    return out;
+}
+
 } // namespace
 
 bool review_wrap(const std::string& text, TextBlock& block, std::vector<int16_t>& line,
@@ -232,11 +244,13 @@ bool review_wrap(const std::string& text, TextBlock& block, std::vector<int16_t>
 }
 
 void review_pool_add(ReviewPool& pool, const TextBlock& text, int number, int article,
-                     TextKind kind) {
+                     TextKind kind, bool example) {
     static CapitalMap map;
     capital_rules_classify(text, number, kind, map);
     if (kind == TextKind::paragraph && line_shaped(text, map)) {
-        if (text.line_count <= 6) add_whole(pool, text, map, number);
+        // An example's lines are a greeting or a closing, or a poem's first lines: parts of
+        // one, not a whole letter or poem.
+        if (text.line_count <= 6 && !example) add_whole(pool, text, map, number);
         return;
     }
     const Flat f = flatten(text, kind == TextKind::article ? 1 : 0); // not an article's title
@@ -269,6 +283,8 @@ void review_pool_build(ReviewPool& pool) {
     pool.units.clear();
     for (int16_t n = 1; n <= lesson_count; ++n) {
         if (lesson_read(n) == 0) continue;
+        for (int16_t e = 0; e < lesson.example_count; ++e)
+            review_pool_add(pool, unmarked(lesson.examples[e]), n, 0, TextKind::paragraph, true);
         for (int16_t p = 0; p < lesson.practice_count; ++p)
             review_pool_add(pool, lesson.practice[p], n, 0, TextKind::paragraph);
     }

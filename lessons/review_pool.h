@@ -1,9 +1,10 @@
-// The sentences review is made of: every sentence of every lesson's practice paragraphs and
-// every article in the lessons folder (a teacher's too), each with the rule the classifier gave
-// each of its letters where it stood, in its own lesson. A poem or a letter is kept whole, its
-// lines as they are, since its capitals come from its lines. A sentence whose letters would
-// be given other rules on their own (a quotation cut in two, a name whose kind a sentence
-// before it told) is left out, so that every reason review gives is the one it had there.
+// The sentences review is made of: every sentence of every lesson's examples (without the
+// tildes that mark them) and practice paragraphs, and of every article in the lessons folder (a
+// teacher's too), each with the rule the classifier gave each of its letters where it stood, in its
+// own lesson. A poem or a letter is kept whole, its lines as they are, since its capitals come from
+// its lines. A sentence whose letters would be given other rules on their own (a quotation cut in
+// two, a name whose kind a sentence before it told) is left out, so that every reason review gives
+// is the one it had there.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +47,10 @@ bool review_wrap(const std::string& text, TextBlock& block, std::vector<int16_t>
 
 // Reads every lesson and article from the lessons folder; the stores are as they were after.
 void review_pool_build(ReviewPool& pool);
-// The sentences of one text as loaded, its rules classified in `lesson` (0 for an article).
+// The sentences of one text as loaded, its rules classified in `lesson` (0 for an article);
+// of an example, only sentences, its lines of a letter or a poem being parts of one.
 void review_pool_add(ReviewPool& pool, const TextBlock& text, int lesson, int article,
-                     TextKind kind);
+                     TextKind kind, bool example = false);
 // The pool the program uses, built when first asked for; empty again with lessons_reset.
 const ReviewPool& review_pool();
 void review_pool_reset();

@@ -154,6 +154,37 @@ TEST(ReviewPool, TheShippedLessonsGiveSentencesForEveryRule) {
     }
 }
 
+// The lessons' examples give sentences as the page shows them, each letter with the rule its
+// lesson gives; an example's lines of a letter or a poem are parts of one, never a whole.
+TEST(ReviewPool, TheExamplesGiveSentences) {
+    const ReviewPool& pool = shipped_pool();
+    const struct {
+        const char* label;
+        const char* text;
+        int lesson;
+        CapitalRule first; // the rule of its first letter
+    } cases[] = {
+        {"a day that starts the sentence", "Friday is pizza day at school.", 4, CapitalRule::day},
+        {"a day within it", "Is your party on Thursday?", 4, CapitalRule::sentence_start},
+        {"a mountain", "Mount Everest is very tall.", 17, CapitalRule::mountain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto it = std::find_if(pool.units.begin(), pool.units.end(),
+                               [&](const ReviewUnit& u) { return u.text == c.text; });
+        ASSERT_NE(it, pool.units.end());
+        EXPECT_EQ(it->lesson, c.lesson);
+        EXPECT_EQ(int(it->rule_at(0)), int(c.first));
+        EXPECT_GT(it->asks[c.lesson], 0);
+    }
+    for (const ReviewUnit& u : pool.units) EXPECT_EQ(u.text.find('~'), std::string::npos) << u.text;
+    ReviewPool parts;
+    review_pool_add(parts, block_of("Your best friend,\nNoah"), 11, 0, TextKind::paragraph, true);
+    review_pool_add(parts, block_of("Little frog, little frog,\nSitting on a log,"), 14, 0,
+                    TextKind::paragraph, true);
+    EXPECT_TRUE(parts.units.empty()) << parts.units.size();
+}
+
 // Most of the letters a review asks for are of the rules to review; each of them is in it,
 // with a mastered rule that is due back; no sentence twice; paragraphs of a few lines.
 TEST(ReviewPlan, MostOfItsLettersAreOfTheRulesToReview) {
@@ -161,11 +192,13 @@ TEST(ReviewPlan, MostOfItsLettersAreOfTheRulesToReview) {
     const struct {
         const char* label;
         std::vector<int> weak;
-        int due; // a mastered rule due back, or 0
+        int due;     // a mastered rule due back, or 0
+        int percent; // of its letters of the rules to review, at least: few sentences carry
+                     // little of them (the lessons have few of brand names)
     } cases[] = {
-        {"days and landforms", {4, 17}, 0}, {"brands, with holidays due back", {18}, 6},
-        {"three rules", {5, 9, 16}, 7},     {"the word I and sentence starts", {1, 2}, 0},
-        {"a poem's lines", {14}, 0},
+        {"days and landforms", {4, 17}, 0, 70}, {"brands, with holidays due back", {18}, 6, 50},
+        {"three rules", {5, 9, 16}, 7, 70},     {"the word I and sentence starts", {1, 2}, 0, 90},
+        {"a poem's lines", {14}, 0, 90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -182,7 +215,7 @@ TEST(ReviewPlan, MostOfItsLettersAreOfTheRulesToReview) {
             EXPECT_TRUE(set.brought_back[c.due]);
         }
         const ReviewShare share = review_share(pool, set);
-        EXPECT_GT(share.weak * 2, share.all) << share.weak << " of " << share.all;
+        EXPECT_GE(share.weak * 100, share.all * c.percent) << share.weak << " of " << share.all;
         const std::set<uint16_t> distinct(set.units.begin(), set.units.end());
         EXPECT_EQ(distinct.size(), set.units.size());
         for (int p = 0; p < set.count; ++p) {
@@ -242,6 +275,44 @@ TEST(ReviewPlan, TheNextReviewTakesOtherSentences) {
     m.rules[4].reviewed = 12;
     ASSERT_TRUE(review_plan(pool, m, 201, {}, later));
     EXPECT_NE(later.units, first.units) << "a later day's review, its rules gone on";
+}
+
+// A slip on a mastered rule is reviewed the day it is made, beside the rules to review.
+TEST(ReviewPlan, ASlipIsReviewedTheSameDay) {
+    const ReviewPool& pool = shipped_pool();
+    const RuleMastery slipped = {28, 30, 200, 200, 0, 0}; // still 9 in 10, missed today
+    const RuleMastery met = {30, 30, 200, 150, 3, 0};     // met today without a miss
+    const struct {
+        const char* label;
+        RuleMastery days;
+        bool weak_places; // landforms to review too
+        bool reviewed;    // days among the rules it is for
+    } cases[] = {
+        {"a slip today, alone", slipped, false, true},
+        {"a slip today, beside a rule to review", slipped, true, true},
+        {"met today without a miss", met, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Mastery m{};
+        m.rules[4] = c.days;
+        if (c.weak_places) m.rules[17] = weak_rule(200);
+        ASSERT_EQ(mastery_state(m.rules[4]), RuleState::mastered);
+        ReviewSet set;
+        ASSERT_TRUE(review_plan(pool, m, 200, {}, set));
+        EXPECT_EQ(set.weak[4], c.reviewed);
+        EXPECT_EQ(set.weak[17], c.weak_places);
+        int days = 0;
+        for (uint16_t u : set.units) days += pool.units[u].asks[4];
+        if (c.reviewed) {
+            EXPECT_GT(days, 0);
+        }
+    }
+    Mastery yesterday{};
+    yesterday.rules[4] = slipped;
+    ReviewSet set;
+    ASSERT_TRUE(review_plan(pool, yesterday, 201, {}, set)) << "due back the next day";
+    EXPECT_TRUE(set.weak[4]);
 }
 
 TEST(ReviewPlan, NothingToReviewUnlessARuleIsWeakOrDue) {
