@@ -109,6 +109,7 @@ void start_progress(const StartIn& link, const std::string& kept) {
 // The marks and the mastery of this pupil's rows, read as --results reads its file.
 void marks_from_rows(std::string_view rows, const std::string& pupil) {
     Mastery mastery{};
+    std::vector<ReviewStart> starts;
     RowReader reader;
     ResultRow row;
     std::pair<Activity, int16_t> mark;
@@ -116,11 +117,12 @@ void marks_from_rows(std::string_view rows, const std::string& pupil) {
         size_t end = rows.find('\n');
         if (pupil_result_row(rows.substr(0, end), pupil, reader, row)) {
             if (result_mark(row, mark)) results_mark(mark.first, mark.second);
-            mastery_fold_row(mastery, row);
+            mastery_fold_row(mastery, row, &starts);
         }
         rows = end == std::string_view::npos ? std::string_view() : rows.substr(end + 1);
     }
     mastery_set(mastery);
+    review_recent_set_starts(std::move(starts));
 }
 
 // False with the reason when the pupil's name cannot be used. A platform's name for its
@@ -135,6 +137,7 @@ bool start_results(const StartIn& link, std::string& error) {
     std::string kept = taken(js_results_kept(1));
     marks_from_text(kept);
     if (kept.find(";M") != std::string::npos) mastery_set(mastery_from_text(kept));
+    review_recent_from_text(kept);
     start_progress(link, kept);
     results_install(keep_result);
     return true;

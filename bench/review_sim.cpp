@@ -10,6 +10,7 @@
 #include "lessons/mastery.h"
 #include "lessons/review_plan.h"
 #include "lessons/review_pool.h"
+#include "lessons/review_recent.h"
 #include "lessons/rule_counts.h"
 #include "lessons/store.h"
 
@@ -38,6 +39,7 @@ struct Pupil {
     Mastery mastery{};
     std::mt19937 rng;
     std::vector<std::vector<uint16_t>> reviews; // the units of each review, in order
+    std::vector<uint16_t> recent;               // what the program keeps of them
     // A weak rule missed in Practice while it was still weak: the day of its first miss not yet
     // reviewed, and the reviews before it.
     std::map<int, std::pair<int, size_t>> missed_on;
@@ -203,8 +205,10 @@ Figures simulate(const ReviewPool& pool, const std::vector<std::vector<TextBlock
             const int day = first_day + d, week = d / 7;
             if (d == 0 && with_review) {
                 ReviewSet check;
-                if (review_check_plan(pool, uint32_t(i), {}, check))
+                if (review_check_plan(pool, uint32_t(i), p.recent, check)) {
                     run_set(p, pool, check, day, f, week, false);
+                    review_recent_add(p.recent, check);
+                }
             }
             const auto& paragraphs = lessons[size_t(lesson_next)];
             for (const TextBlock& answer : paragraphs) {
@@ -215,12 +219,14 @@ Figures simulate(const ReviewPool& pool, const std::vector<std::vector<TextBlock
             if (!with_review) continue;
             static ReviewSet set;
             const auto start = std::chrono::steady_clock::now();
-            const bool planned = review_plan(pool, p.mastery, day, {}, set);
+            const bool planned = review_plan(pool, p.mastery, day, p.recent, set);
             f.plan_us += double(std::chrono::duration_cast<std::chrono::microseconds>(
                                     std::chrono::steady_clock::now() - start)
                                     .count());
             ++plans;
-            if (planned) run_set(p, pool, set, day, f, week, true);
+            if (!planned) continue;
+            run_set(p, pool, set, day, f, week, true);
+            review_recent_add(p.recent, set);
         }
         f.never_reviewed += long(p.missed_on.size());
     }

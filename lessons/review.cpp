@@ -10,6 +10,7 @@
 #include "lessons/results.h"
 #include "lessons/review_plan.h"
 #include "lessons/review_pool.h"
+#include "lessons/review_recent.h"
 #include "screen/input.h"
 #include "window/main_window.h"
 #include "window/window.h"
@@ -22,21 +23,13 @@ namespace {
 constexpr Attr title_attr = 0x1B; // Practice's page: review is Practice on chosen sentences
 constexpr Attr text_attr = 0x1F;
 constexpr int16_t background = 1;
-constexpr size_t recent_limit = 48; // sentences not taken again while others are there
 
 ReviewSet set;
 TextBlock intro;
 TextBlock texts[review_paragraph_limit];
 CapitalMap maps[review_paragraph_limit];
-std::vector<uint16_t> recent;
 
 const char nothing_kept[] = "Results are off: nothing is kept.";
-
-void remember(const ReviewSet& done) {
-    for (uint16_t u : done.units) recent.push_back(u);
-    if (recent.size() > recent_limit)
-        recent.erase(recent.begin(), recent.end() - long(recent_limit));
-}
 
 // Words laid out in the intro's lines, a line at most the paragraphs' width.
 void add_words(const std::string& words) {
@@ -89,7 +82,7 @@ void run_set(const ReviewSet& s) {
                                          .count = s.count,
                                          .lesson = 0,
                                          .maps = maps});
-    remember(s);
+    review_recent_note(s);
     if (done) next_step_finished(kind, 1);
 }
 
@@ -150,7 +143,8 @@ bool offer_check(bool pool_empty) {
 
 void review_run() {
     const ReviewPool& pool = review_pool();
-    if (review_plan(pool, mastery_now(), mastery_today(), recent, set)) {
+    const Mastery& mastery = mastery_now(); // the pupil's rows first, and what they used
+    if (review_replan(pool, mastery, mastery_today(), false, review_recent(pool), set)) {
         run_set(set);
         return;
     }
@@ -159,11 +153,8 @@ void review_run() {
 
 void review_check_run() {
     const ReviewPool& pool = review_pool();
-    // Every new pupil gets the same check, so that a class's compare; a later one goes on to
-    // other sentences as the pupil's reviews do.
-    uint32_t seed = uint32_t(recent.size());
-    for (int n = 1; n <= lesson_count; ++n) seed += mastery_now().rules[n].reviewed;
-    if (!review_check_plan(pool, seed, recent, set)) {
+    const Mastery& mastery = mastery_now();
+    if (!review_replan(pool, mastery, mastery_today(), true, review_recent(pool), set)) {
         offer_check(true);
         return;
     }
@@ -172,5 +163,5 @@ void review_check_run() {
 
 void review_reset() {
     set = {};
-    recent.clear();
+    review_recent_reset();
 }

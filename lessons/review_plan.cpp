@@ -150,25 +150,48 @@ RuleList list_of(const ReviewPool& pool, const Mastery& mastery, int n) {
     return list;
 }
 
-// Of the rules' sentences (those not used lately, while there are others), the best of each
-// rule's first, then the best of the rest while they are mostly of the rules in focus: most
-// letters of those rules in every hundred, a whole poem or letter counting as three sentences.
+// A sentence whose letters are all of the rules in focus; another only makes a review long
+// enough, since the rules' own sentences are few.
+constexpr long carries_much = 1000;
+
+struct Candidate {
+    uint16_t unit;
+    long focus, share; // of its letters, those of the rules in focus and of all the set's
+    size_t age;        // 0 for not used lately, else the more the longer ago
+    size_t rule;
+};
+
+// Those not used lately first, the most of the rules in focus first, then of the set's
+// rules; then those used lately, the oldest first.
+bool ranks_before(const Candidate& a, const Candidate& b) {
+    if ((a.age == 0) != (b.age == 0)) return a.age == 0;
+    if (a.age != b.age) return a.age > b.age;
+    if (a.focus != b.focus) return a.focus > b.focus;
+    return a.share > b.share;
+}
+
+// Of the rules' sentences, the best of each rule's first, then the best of the rest while
+// they carry much, a whole poem or letter counting as three sentences. A sentence used lately
+// comes back only when a rule has no other, the oldest first.
 std::vector<uint16_t> choose(const ReviewPool& pool, const std::vector<RuleList>& lists,
                              const bool* focus, const std::vector<uint16_t>& recent,
                              ReviewSet& set) {
-    struct Candidate {
-        uint16_t unit;
-        long focus, share;
-        size_t rule;
-    };
+    // Each rule's best few are all the set can take of it.
+    constexpr size_t each = size_t(review_sentence_goal) * 2;
     std::vector<Candidate> candidates;
-    for (size_t r = 0; r < lists.size(); ++r)
-        for (uint16_t u : next_units(lists[r], recent))
-            candidates.push_back(
-                {u, share_of(pool.units[u], focus), share_of(pool.units[u], set.weak), r});
-    sort_stable(candidates, [](const Candidate& a, const Candidate& b) {
-        return a.focus != b.focus ? a.focus > b.focus : a.share > b.share;
-    });
+    for (size_t r = 0; r < lists.size(); ++r) {
+        const RuleList& list = lists[r];
+        std::vector<Candidate> of_rule;
+        for (size_t k = 0; k < list.units.size(); ++k) {
+            const uint16_t u = list.units[(list.next + k) % list.units.size()];
+            of_rule.push_back({u, share_of(pool.units[u], focus), share_of(pool.units[u], set.weak),
+                               age_in(recent, u), r});
+        }
+        sort_stable(of_rule, ranks_before);
+        if (of_rule.size() > each) of_rule.resize(each);
+        candidates.insert(candidates.end(), of_rule.begin(), of_rule.end());
+    }
+    sort_stable(candidates, ranks_before);
     std::vector<uint16_t> picked;
     int sentences = 0;
     auto take = [&](const Candidate& c) {
@@ -181,8 +204,6 @@ std::vector<uint16_t> choose(const ReviewPool& pool, const std::vector<RuleList>
     std::vector<bool> covered(lists.size(), false);
     for (const Candidate& c : candidates)
         if (!covered[c.rule] && take(c)) covered[c.rule] = true;
-    // A sentence that carries little of them only makes a review long enough.
-    constexpr long carries_much = 1000 * 2 / 3;
     for (const Candidate& c : candidates)
         if (c.focus >= carries_much || sentences < review_sentence_least) take(c);
     return picked;
@@ -265,8 +286,11 @@ bool review_plan(const ReviewPool& pool, const Mastery& mastery, int32_t today,
         focus[list.rule] = mastery_state(mastery.rules[list.rule]) == RuleState::review;
         any_focus = any_focus || focus[list.rule];
     }
+    bool slipped = false; // a mastered rule missed today is the one brought back
+    for (const RuleList& list : lists) slipped = slipped || !focus[list.rule];
     if (!any_focus) std::copy(std::begin(set.weak), std::end(set.weak), focus);
     std::vector<uint16_t> picked = choose(pool, lists, focus, recent, set);
+    if (slipped && any_focus) due.clear();
     for (int n : due) {
         const int u = bring_back(pool, list_of(pool, mastery, n), focus, recent, set);
         if (u < 0) continue;

@@ -41,10 +41,12 @@ std::vector<int> review_weak_rules(const Mastery& mastery, int32_t today);
 std::vector<int> review_due_rules(const Mastery& mastery, int32_t today);
 
 // A review of the weak rules, or with none of the mastered rules due back; false, with the set
-// empty, when there is nothing to review.
+// empty, when there is nothing to review. Its sentences are those whose letters are all of the
+// rules below 9 in 10 (each rule one at least, four sentences at least), with one of a
+// mastered rule that is due back.
 // Each rule's sentences are taken in an order of their own from where its reviews had got to
-// (RuleMastery::reviewed), so that reviews go on to other sentences; those in `recent` (used
-// lately in this run) are taken only when there are no others.
+// (RuleMastery::reviewed); those in `recent` (used lately, oldest first: lessons/
+// review_recent.h) come back only when a rule has no other, the oldest first.
 bool review_plan(const ReviewPool& pool, const Mastery& mastery, int32_t today,
                  const std::vector<uint16_t>& recent, ReviewSet& set);
 // The check: few sentences that cover every rule the pool has, a letter and a poem whole;

@@ -4,6 +4,7 @@
 #include "tests/support.h"
 
 #include "lessons/results.h"
+#include "lessons/review_recent.h"
 #include "tools/marks_text.h"
 #include "tools/progress.h"
 #include "tools/pupil_name.h"
@@ -162,8 +163,9 @@ TEST(Progress, TheWorstCaseFitsTheSuspendData) {
     results_reset();
 }
 
-// The whole text a platform keeps, with the mastery of every rule at its longest beside the
-// largest package done: within SCORM 1.2's 4,096 characters, and each part read back.
+// The whole text a platform keeps, with the mastery of every rule at its longest and the most
+// sentences reviews keep beside the largest package done: within SCORM 1.2's 4,096
+// characters, and each part read back.
 TEST(Progress, TheWorstCaseWithMasteryFitsTheSuspendData) {
     results_reset();
     Progress p = progress_make({}, paragraphs_of(group_capacity), article_count);
@@ -179,7 +181,11 @@ TEST(Progress, TheWorstCaseWithMasteryFitsTheSuspendData) {
     }
     Mastery m{};
     for (int n = 1; n <= lesson_count; ++n) m.rules[n] = {59999, 60000, 65535, 65535, 15, 65535};
+    std::string used = "V";
+    for (size_t k = 0; k < review_recent_limit; ++k) used += "zz" + std::to_string(10 + k % 90);
+    review_recent_from_text(used);
     const std::string kept = progress_suspend_text(p, m);
+    review_recent_reset();
     std::printf("worst-case suspend data with mastery: %zu characters of 4096\n", kept.size());
     EXPECT_LE(kept.size(), 4096u);
     results_reset();
@@ -190,7 +196,10 @@ TEST(Progress, TheWorstCaseWithMasteryFitsTheSuspendData) {
     progress_read(back, kept);
     EXPECT_EQ(progress_text(back), progress_text(p));
     EXPECT_EQ(progress_suspend_text(back, Mastery{}), marks_text() + ";" + progress_text(p))
-        << "no part for the mastery before a rule is met";
+        << "no part for the mastery before a rule is met, nor for reviews before one";
+    review_recent_from_text(kept);
+    EXPECT_EQ(review_recent_text(), used);
+    review_recent_reset();
     const Mastery read = mastery_from_text(kept);
     for (int n = 1; n <= lesson_count; ++n) {
         EXPECT_EQ(read.rules[n].seen, 60000) << n;

@@ -259,8 +259,8 @@ TEST(ReviewPlan, EachLetterKeepsItsReason) {
     EXPECT_GT(days, 2);
 }
 
-// The next review goes on to other sentences: those used lately in the run, and those its
-// rules' reviews have gone past.
+// The next review goes on to other sentences than those used lately; once every sentence of
+// its rules was used lately, the oldest come back first.
 TEST(ReviewPlan, TheNextReviewTakesOtherSentences) {
     const ReviewPool& pool = shipped_pool();
     Mastery m{};
@@ -271,10 +271,15 @@ TEST(ReviewPlan, TheNextReviewTakesOtherSentences) {
     ASSERT_TRUE(review_plan(pool, m, 200, first.units, second));
     for (uint16_t u : second.units)
         EXPECT_EQ(std::count(first.units.begin(), first.units.end(), u), 0) << pool.units[u].text;
-    m.rules[3].reviewed = 12;
-    m.rules[4].reviewed = 12;
-    ASSERT_TRUE(review_plan(pool, m, 201, {}, later));
-    EXPECT_NE(later.units, first.units) << "a later day's review, its rules gone on";
+    std::vector<uint16_t> all_used;
+    for (size_t u = 0; u < pool.units.size(); ++u)
+        if ((pool.units[u].asks[3] > 0 || pool.units[u].asks[4] > 0) &&
+            std::count(first.units.begin(), first.units.end(), uint16_t(u)) == 0)
+            all_used.push_back(uint16_t(u));
+    all_used.insert(all_used.end(), first.units.begin(), first.units.end()); // the latest
+    ASSERT_TRUE(review_plan(pool, m, 201, all_used, later));
+    for (uint16_t u : later.units)
+        EXPECT_EQ(std::count(first.units.begin(), first.units.end(), u), 0) << pool.units[u].text;
 }
 
 // A slip on a mastered rule is reviewed the day it is made, beside the rules to review.

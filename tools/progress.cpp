@@ -285,10 +285,12 @@ std::string progress_item_name(const ProgressItem& item) {
 }
 
 std::string progress_suspend_text(const Progress& p, const Mastery& mastery) {
-    // The mastery before the bests, which stay last as they were before it came; none at all
-    // until a rule is met.
+    // The mastery and the sentences reviews used lately before the bests, which stay last as
+    // they were before they came; none at all until a rule is met or a review done.
     const std::string rules = mastery_text(mastery);
-    return marks_text() + (rules.size() > 1 ? ";" + rules : "") + ";" + progress_text(p);
+    const std::string used = review_recent_text();
+    return marks_text() + (rules.size() > 1 ? ";" + rules : "") + (used.empty() ? "" : ";" + used) +
+           ";" + progress_text(p);
 }
 
 std::string progress_report(const Progress& p, const std::string& suspend,

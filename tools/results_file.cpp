@@ -224,6 +224,7 @@ void marks_arrive() {
     if (marks_read.thread.joinable()) marks_read.thread.join();
     for (const auto& [activity, number] : marks_read.found.marks) results_mark(activity, number);
     mastery_set(marks_read.found.mastery);
+    review_recent_set_starts(std::move(marks_read.found.review_starts));
     marks_read.found = {};
 }
 
@@ -300,7 +301,7 @@ PupilRows results_file_pupil(const std::string& path, const std::string& pupil,
             std::pair<Activity, int16_t> mark;
             if (!pupil_result_row(line, pupil, reader, row)) return;
             if (result_mark(row, mark)) found.marks.push_back(mark);
-            mastery_fold_row(found.mastery, row);
+            mastery_fold_row(found.mastery, row, &found.review_starts);
         },
         error, stop);
     return found;

@@ -4,6 +4,7 @@
 
 #include "lessons/mastery.h"
 #include "lessons/results.h"
+#include "lessons/review_recent.h"
 
 #include <atomic>
 #include <cstdio>
@@ -29,6 +30,7 @@ results_file_marks(const std::string& path, const std::string& pupil,
 struct PupilRows {
     std::vector<std::pair<Activity, int16_t>> marks;
     Mastery mastery;
+    std::vector<ReviewStart> review_starts;
 };
 PupilRows results_file_pupil(const std::string& path, const std::string& pupil,
                              const std::atomic<bool>* stop = nullptr);

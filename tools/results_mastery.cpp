@@ -34,10 +34,17 @@ void read_entry(std::string_view entry, Mastery& m) {
 
 } // namespace
 
-void mastery_fold_row(Mastery& mastery, const ResultRow& row) {
+void mastery_fold_row(Mastery& mastery, const ResultRow& row, std::vector<ReviewStart>* starts) {
     if (!mastery_counts(row.activity, row.attempt) || !row.in_text_read || !row.by_rule_read ||
         rule_counts_empty(row.in_text))
         return;
+    if (starts && mastery_reviews(row.activity) && row.paragraph == 1 && row.paragraphs > 0) {
+        // A pupil's whole history is planned again once; past this many, the oldest go.
+        constexpr size_t starts_limit = 2000;
+        if (starts->size() == starts_limit) starts->erase(starts->begin());
+        starts->push_back({mastery, mastery_day_of(row.time), row.activity == Activity::placement,
+                           int16_t(row.paragraphs), row.in_text});
+    }
     mastery_fold(mastery, mastery_day_of(row.time), mastery_reviews(row.activity), row.by_rule,
                  row.in_text);
 }
