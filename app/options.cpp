@@ -63,7 +63,7 @@ using U = OptionUse;
 // One row an option. A new option is a row here and a field of Options, which the entry
 // point hands on; the test of the option table holds --help, the manual page and the README
 // to these rows.
-const OptionSpec options[] = {
+const OptionRow options[] = {
     {"--terminal", nullptr, G::display, U::run,
      HELP("run in this terminal (the default when started from one)"), host(HostKind::terminal)},
     {"--window", nullptr, G::display, U::run,
@@ -217,12 +217,12 @@ bool given_twice(const std::string& name, std::string& error) {
     return false;
 }
 
-bool set_host(const OptionSpec& spec, Options& o, std::string& error) {
-    if (o.host != HostKind::automatic && o.host != spec.slot.host) {
+bool set_host(const OptionRow& option, Options& o, std::string& error) {
+    if (o.host != HostKind::automatic && o.host != option.slot.host) {
         error = "only one of --headless, --terminal and --window may be given";
         return false;
     }
-    o.host = spec.slot.host;
+    o.host = option.slot.host;
     return true;
 }
 
@@ -233,16 +233,16 @@ std::string number_range(const OptionSlot& slot) {
 }
 
 // A value for a row of a kind that takes one; false with the message in `error`.
-bool set_value(const OptionSpec& spec, const std::string& value, Options& o, std::string& error) {
-    const OptionSlot& slot = spec.slot;
-    if (option_given(spec, o)) return given_twice(spec.name, error);
+bool set_value(const OptionRow& option, const std::string& value, Options& o, std::string& error) {
+    const OptionSlot& slot = option.slot;
+    if (option_given(option, o)) return given_twice(option.name, error);
     if (slot.kind != Kind::number) {
         o.*slot.text = value;
         return true;
     }
     int n = 0;
     if (!parse_bounded(value, slot.low, slot.high, n)) {
-        error = std::string("option ") + spec.name + " " + number_range(slot) + ", not " +
+        error = std::string("option ") + option.name + " " + number_range(slot) + ", not " +
                 excerpt(value);
         return false;
     }
@@ -251,25 +251,25 @@ bool set_value(const OptionSpec& spec, const std::string& value, Options& o, std
 }
 
 // An option without a value: a switch, or the host to run on.
-bool set_switch(const OptionSpec& spec, bool inline_value, Options& o, std::string& error) {
+bool set_switch(const OptionRow& option, bool inline_value, Options& o, std::string& error) {
     if (inline_value) {
-        error = std::string("option ") + spec.name + " takes no value";
+        error = std::string("option ") + option.name + " takes no value";
         return false;
     }
-    if (spec.slot.kind == Kind::host) return set_host(spec, o, error);
-    o.*spec.slot.on = true;
+    if (option.slot.kind == Kind::host) return set_host(option, o, error);
+    o.*option.slot.on = true;
     return true;
 }
 
 // The words after the option; `i` is left on the last.
-bool take_words(const OptionSpec& spec, int argc, char** argv, int& i, bool inline_value,
+bool take_words(const OptionRow& option, int argc, char** argv, int& i, bool inline_value,
                 Options& o, std::string& error) {
-    const OptionSlot& slot = spec.slot;
+    const OptionSlot& slot = option.slot;
     if (inline_value || i + slot.count >= argc) {
-        error = std::string("option ") + spec.name + " needs " + slot.takes;
+        error = std::string("option ") + option.name + " needs " + slot.takes;
         return false;
     }
-    if (option_given(spec, o)) return given_twice(spec.name, error);
+    if (option_given(option, o)) return given_twice(option.name, error);
     (o.*slot.words).assign(argv + i + 1, argv + i + 1 + slot.count);
     i += slot.count;
     return true;
@@ -285,20 +285,20 @@ bool take_option(int argc, char** argv, int& i, Options& o, std::string& error) 
         value = arg.substr(eq + 1);
         inline_value = true;
     }
-    const OptionSpec* spec = option_named(name);
-    if (!spec) {
+    const OptionRow* option = option_named(name);
+    if (!option) {
         error = "unknown option " + excerpt(arg);
         return false;
     }
-    switch (spec->slot.kind) {
+    switch (option->slot.kind) {
     case Kind::flag:
-    case Kind::host: return set_switch(*spec, inline_value, o, error);
-    case Kind::words: return take_words(*spec, argc, argv, i, inline_value, o, error);
+    case Kind::host: return set_switch(*option, inline_value, o, error);
+    case Kind::words: return take_words(*option, argc, argv, i, inline_value, o, error);
     case Kind::maybe_text:
         // The value may be left out: the next argument is taken when it is not an option.
         if (!inline_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
             value = argv[++i];
-        return set_value(*spec, value, o, error);
+        return set_value(*option, value, o, error);
     case Kind::text:
     case Kind::number:
         if (!inline_value && i + 1 >= argc) {
@@ -306,32 +306,33 @@ bool take_option(int argc, char** argv, int& i, Options& o, std::string& error) 
             return false;
         }
         if (!inline_value) value = argv[++i];
-        return set_value(*spec, value, o, error);
+        return set_value(*option, value, o, error);
     }
     return false;
 }
 
 // The teacher's tool given, or null; false when two are.
-bool one_tool(const Options& o, const OptionSpec*& tool, std::string& error) {
+bool one_tool(const Options& o, const OptionRow*& tool, std::string& error) {
     tool = nullptr;
-    for (const OptionSpec& spec : options) {
-        if (spec.use != U::tool || !option_given(spec, o)) continue;
+    for (const OptionRow& option : options) {
+        if (option.use != U::tool || !option_given(option, o)) continue;
         if (tool) {
-            error = std::string(tool->name) + " and " + spec.name + " cannot be given together";
+            error = std::string(tool->name) + " and " + option.name + " cannot be given together";
             return false;
         }
-        tool = &spec;
+        tool = &option;
     }
     return true;
 }
 
 // A teacher's tool does one thing: what only a run of the lessons uses would be left unused
 // beside it without a word.
-bool alone_with_tool(const Options& o, const OptionSpec& tool, std::string& error) {
+bool alone_with_tool(const Options& o, const OptionRow& tool, std::string& error) {
     const char* unused = nullptr;
-    for (const OptionSpec& spec : options)
-        if (!unused && (spec.use == U::run || spec.use == U::scripted) && option_given(spec, o))
-            unused = spec.name;
+    for (const OptionRow& option : options)
+        if (!unused && (option.use == U::run || option.use == U::scripted) &&
+            option_given(option, o))
+            unused = option.name;
     // The report reads no lessons.
     if (!unused && o.lessons && o.report) unused = "--lessons";
     if (!unused && o.lessons && o.check && !o.check->empty()) {
@@ -352,21 +353,21 @@ bool alone_with_tool(const Options& o, const OptionSpec& tool, std::string& erro
 
 // An option that only works with another: --pupil names whose results --results keeps.
 bool needs_met(const Options& o, std::string& error) {
-    for (const OptionSpec& spec : options) {
-        if (!spec.details.needs || !option_given(spec, o)) continue;
-        std::string_view needs = spec.details.needs;
+    for (const OptionRow& option : options) {
+        if (!option.details.needs || !option_given(option, o)) continue;
+        std::string_view needs = option.details.needs;
         bool met = false;
         while (!needs.empty()) {
             size_t blank = needs.find(' ');
-            const OptionSpec* needed = option_named(needs.substr(0, blank));
+            const OptionRow* needed = option_named(needs.substr(0, blank));
             met = met || (needed && option_given(*needed, o));
             needs = blank == std::string_view::npos ? "" : needs.substr(blank + 1);
         }
         if (met) continue;
-        std::string wanted = spec.details.needs;
+        std::string wanted = option.details.needs;
         if (size_t blank = wanted.rfind(' '); blank != std::string::npos)
             wanted.replace(blank, 1, " or ");
-        error = std::string("option ") + spec.name + " needs " + wanted;
+        error = std::string("option ") + option.name + " needs " + wanted;
         return false;
     }
     return true;
@@ -384,7 +385,7 @@ bool kept_apart(const Options& o, std::string& error) {
 
 // Choices that cannot all be honoured are an error rather than one of them quietly winning.
 bool check_conflicts(const Options& o, std::string& error) {
-    const OptionSpec* tool = nullptr;
+    const OptionRow* tool = nullptr;
     if (!one_tool(o, tool, error)) return false;
     if (tool && !alone_with_tool(o, *tool, error)) return false;
     if (!needs_met(o, error) || !kept_apart(o, error)) return false;
@@ -392,7 +393,7 @@ bool check_conflicts(const Options& o, std::string& error) {
         error = "--font reading is drawn by the window and --png; a terminal shows its own font";
         return false;
     }
-    const OptionSpec* scripted = scripted_option(o);
+    const OptionRow* scripted = scripted_option(o);
     if (scripted && (o.host == HostKind::terminal || o.host == HostKind::window)) {
         error = std::string(scripted->name) + " is for --headless runs, not " +
                 (o.host == HostKind::terminal ? "--terminal" : "--window");
@@ -425,9 +426,9 @@ std::string decoded(std::string_view s) {
     return out;
 }
 
-const OptionSpec* page_parameter(std::string_view name) {
-    for (const OptionSpec& spec : options)
-        if (spec.details.page && name == spec.details.page) return &spec;
+const OptionRow* page_parameter(std::string_view name) {
+    for (const OptionRow& option : options)
+        if (option.details.page && name == option.details.page) return &option;
     return nullptr;
 }
 
@@ -448,16 +449,16 @@ bool page_flag(const std::string& name, const std::string& value, bool& on, std:
 }
 
 // A parameter that names an option; false with the message in `error`.
-bool take_page_option(const OptionSpec& spec, const std::string& name, const std::string& value,
+bool take_page_option(const OptionRow& option, const std::string& name, const std::string& value,
                       Options& o, std::string& error) {
-    const OptionSlot& slot = spec.slot;
+    const OptionSlot& slot = option.slot;
     if (slot.kind == Kind::flag) {
         bool on = false;
         if (!page_flag(name, value, on, error)) return false;
         o.*slot.on = o.*slot.on || on;
         return true;
     }
-    if (option_given(spec, o)) {
+    if (option_given(option, o)) {
         error = "the address names ?" + name + " twice";
         return false;
     }
@@ -500,8 +501,8 @@ bool take_page_parameter(const std::string& name, const std::string& value, Opti
         return true;
     }
     if (name == "lessons") return page_lessons(name, value, o, error);
-    if (const OptionSpec* spec = page_parameter(name))
-        return take_page_option(*spec, name, value, o, error);
+    if (const OptionRow* option = page_parameter(name))
+        return take_page_option(*option, name, value, o, error);
     bool on = false;
     for (const char* own : page_own_flags)
         if (name == own) return page_flag(name, value, on, error);
@@ -535,18 +536,19 @@ std::string page_parameter_text(std::string_view name, std::string_view value) {
     return "?" + std::string(name) + "=" + shown;
 }
 
-std::span<const OptionSpec> option_table() {
+std::span<const OptionRow> option_table() {
     return options;
 }
 
-const OptionSpec* option_named(std::string_view name) {
-    for (const OptionSpec& spec : options)
-        if (name == spec.name || (spec.details.alias && name == spec.details.alias)) return &spec;
+const OptionRow* option_named(std::string_view name) {
+    for (const OptionRow& option : options)
+        if (name == option.name || (option.details.alias && name == option.details.alias))
+            return &option;
     return nullptr;
 }
 
-bool option_given(const OptionSpec& spec, const Options& o) {
-    const OptionSlot& slot = spec.slot;
+bool option_given(const OptionRow& option, const Options& o) {
+    const OptionSlot& slot = option.slot;
     switch (slot.kind) {
     case Kind::flag: return o.*slot.on;
     case Kind::host: return o.host == slot.host;
@@ -558,9 +560,9 @@ bool option_given(const OptionSpec& spec, const Options& o) {
     return false;
 }
 
-const OptionSpec* scripted_option(const Options& o) {
-    for (const OptionSpec& spec : options)
-        if (spec.use == U::scripted && option_given(spec, o)) return &spec;
+const OptionRow* scripted_option(const Options& o) {
+    for (const OptionRow& option : options)
+        if (option.use == U::scripted && option_given(option, o)) return &option;
     return nullptr;
 }
 
@@ -592,17 +594,17 @@ std::string help_text() {
     for (const GroupText& g : group_texts) {
         text += "\n";
         if (g.heading) text += std::string(g.heading) + "\n";
-        for (const OptionSpec& spec : options) {
-            if (spec.group != g.group) continue;
+        for (const OptionRow& option : options) {
+            if (option.group != g.group) continue;
             std::string names = "  ";
-            if (spec.details.alias) names += std::string(spec.details.alias) + ", ";
-            names += spec.name;
-            if (spec.value) names += std::string(" ") + spec.value;
+            if (option.details.alias) names += std::string(option.details.alias) + ", ";
+            names += option.name;
+            if (option.value) names += std::string(" ") + option.value;
             text += names;
             // A name too long for its column puts the help on the next line.
             text += names.size() + 1 < help_column ? std::string(help_column - names.size(), ' ')
                                                    : "\n" + indent;
-            for (const char* c = spec.help; *c; ++c)
+            for (const char* c = option.help; *c; ++c)
                 text += *c == '\n' ? "\n" + indent : std::string(1, *c);
             text += "\n";
         }

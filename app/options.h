@@ -97,7 +97,7 @@ struct OptionDetails {
     const char* page = nullptr;   // its parameter in the web page's address: "volume"
 };
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;  // "--dump"
     const char* value; // its value as --help names it ("FILE"), or null when it takes none
     OptionGroup group;
@@ -108,13 +108,13 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionSpec> option_table();
+std::span<const OptionRow> option_table();
 // The row of `name` ("--dump"), or null.
-const OptionSpec* option_named(std::string_view name);
-// Whether the option of `spec` is given in `o`.
-bool option_given(const OptionSpec& spec, const Options& o);
+const OptionRow* option_named(std::string_view name);
+// Whether the option of `option` is given in `o`.
+bool option_given(const OptionRow& option, const Options& o);
 // The first option given that only a run on the headless host uses, or null.
-const OptionSpec* scripted_option(const Options& o);
+const OptionRow* scripted_option(const Options& o);
 
 // Returns false with a one-line message naming the option that was wrong.
 bool parse_options(int argc, char** argv, Options& options, std::string& error);

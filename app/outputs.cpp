@@ -10,8 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& path_of(const OptionSpec& spec, const Options& o) {
-    return *(o.*spec.slot.text);
+const std::string& path_of(const OptionRow& option, const Options& o) {
+    return *(o.*option.slot.text);
 }
 
 // Whether `path` would stand in `folder`, among the files there or over one.
@@ -35,22 +35,22 @@ bool same_file(const std::string& a, const std::string& b) {
 
 std::vector<NamedFile> run_outputs(const Options& o) {
     std::vector<NamedFile> outputs;
-    for (const OptionSpec& spec : option_table())
-        if (spec.details.file == OptionFile::output && option_given(spec, o))
-            outputs.push_back({spec.name, path_of(spec, o)});
+    for (const OptionRow& option : option_table())
+        if (option.details.file == OptionFile::output && option_given(option, o))
+            outputs.push_back({option.name, path_of(option, o)});
     return outputs;
 }
 
 std::vector<NamedFile> run_inputs(const Options& o, const std::string& lessons_dir) {
     std::vector<NamedFile> inputs;
-    for (const OptionSpec& spec : option_table()) {
-        if (spec.details.file != OptionFile::input || !option_given(spec, o)) continue;
-        const std::string& path = path_of(spec, o);
+    for (const OptionRow& option : option_table()) {
+        if (option.details.file != OptionFile::input || !option_given(option, o)) continue;
+        const std::string& path = path_of(option, o);
         std::error_code ec;
-        if (spec.details.folder && fs::is_directory(path, ec))
-            inputs.push_back({spec.details.folder, path, true});
+        if (option.details.folder && fs::is_directory(path, ec))
+            inputs.push_back({option.details.folder, path, true});
         else
-            inputs.push_back({spec.details.what, path});
+            inputs.push_back({option.details.what, path});
     }
     if (lessons_dir.empty()) return inputs;
     for (int n = 1; n <= lesson_count; ++n)

@@ -12,16 +12,16 @@
 namespace {
 
 // "--volume N", "-h, --help": an option as --help and the README name it.
-std::string names_of(const OptionSpec& spec) {
-    std::string names = spec.details.alias ? std::string(spec.details.alias) + ", " : "";
-    names += spec.name;
-    if (spec.value) names += std::string(" ") + spec.value;
+std::string names_of(const OptionRow& option) {
+    std::string names = option.details.alias ? std::string(option.details.alias) + ", " : "";
+    names += option.name;
+    if (option.value) names += std::string(" ") + option.value;
     return names;
 }
 
 // The help lines of a row as one line.
-std::string help_of(const OptionSpec& spec) {
-    std::string help = spec.help;
+std::string help_of(const OptionRow& option) {
+    std::string help = option.help;
     for (char& c : help)
         if (c == '\n') c = ' ';
     return help;
@@ -105,9 +105,9 @@ bool parse(std::vector<std::string> args, Options& o, std::string& error) {
 }
 
 // A value that the row takes.
-std::vector<std::string> value_for(const OptionSpec& spec) {
-    switch (spec.slot.kind) {
-    case OptionSlot::Kind::number: return {std::to_string(spec.slot.low)};
+std::vector<std::string> value_for(const OptionRow& option) {
+    switch (option.slot.kind) {
+    case OptionSlot::Kind::number: return {std::to_string(option.slot.low)};
     case OptionSlot::Kind::words: return {"lesson", "1"};
     case OptionSlot::Kind::text:
     case OptionSlot::Kind::maybe_text: return {"x"};
@@ -122,9 +122,9 @@ TEST(OptionTable, HelpListsEveryOptionOnceUnderItsHeading) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
-    for (const OptionSpec& spec : option_table()) {
-        SCOPED_TRACE(spec.name);
-        const std::string names = "  " + names_of(spec);
+    for (const OptionRow& option : option_table()) {
+        SCOPED_TRACE(option.name);
+        const std::string names = "  " + names_of(option);
         size_t found = 0, at = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].rfind(names + " ", 0) != 0 && lines[i] != names) continue;
@@ -137,7 +137,7 @@ TEST(OptionTable, HelpListsEveryOptionOnceUnderItsHeading) {
         for (size_t i = at + 1; i < lines.size() && lines[i].rfind(std::string(22, ' '), 0) == 0;
              ++i)
             help += (help.empty() ? "" : " ") + lines[i].substr(22);
-        EXPECT_EQ(help, help_of(spec));
+        EXPECT_EQ(help, help_of(option));
     }
     // The headings in their order, and each option under its own.
     const char* headings[] = {
@@ -157,9 +157,10 @@ TEST(OptionTable, TheManualPageHasAnEntryForEachOptionAndNoOther) {
     const std::map<std::string, std::string> manual =
         manual_options(read_text(source_path("data/quillby.6")));
     std::set<std::string> listed;
-    for (const OptionSpec& spec : option_table()) {
-        std::string names =
-            spec.details.alias ? std::string(spec.details.alias) + ", " + spec.name : spec.name;
+    for (const OptionRow& option : option_table()) {
+        std::string names = option.details.alias
+                                ? std::string(option.details.alias) + ", " + option.name
+                                : option.name;
         listed.insert(names);
         auto it = manual.find(names);
         if (it == manual.end()) {
@@ -167,7 +168,7 @@ TEST(OptionTable, TheManualPageHasAnEntryForEachOptionAndNoOther) {
             continue;
         }
         // The value as the manual writes it: in italics, in small letters.
-        EXPECT_EQ(it->second, spec.value ? lowered(spec.value) : "") << names;
+        EXPECT_EQ(it->second, option.value ? lowered(option.value) : "") << names;
     }
     for (const auto& [names, value] : manual)
         EXPECT_TRUE(listed.count(names))
@@ -177,8 +178,8 @@ TEST(OptionTable, TheManualPageHasAnEntryForEachOptionAndNoOther) {
 TEST(OptionTable, TheReadmeListsEachOptionWithItsHelp) {
     const auto rows = readme_options(read_text(source_path("README.md")));
     std::vector<std::pair<std::string, std::string>> expected;
-    for (const OptionSpec& spec : option_table())
-        expected.emplace_back(names_of(spec), help_of(spec));
+    for (const OptionRow& option : option_table())
+        expected.emplace_back(names_of(option), help_of(option));
     // Row by row, so that a failure says which line to write.
     for (size_t i = 0; i < std::max(rows.size(), expected.size()); ++i) {
         if (i < rows.size() && i < expected.size() && rows[i] == expected[i]) continue;
@@ -195,13 +196,13 @@ TEST(OptionTable, TheReadmeListsEachOptionWithItsHelp) {
 // Each row leads to a field of its own: given alone (with what it needs), it is the one
 // option given.
 TEST(OptionTable, EachRowSetsItsOwnField) {
-    for (const OptionSpec& spec : option_table()) {
-        SCOPED_TRACE(spec.name);
-        std::vector<std::string> args = {spec.name};
-        for (const std::string& v : value_for(spec)) args.push_back(v);
+    for (const OptionRow& option : option_table()) {
+        SCOPED_TRACE(option.name);
+        std::vector<std::string> args = {option.name};
+        for (const std::string& v : value_for(option)) args.push_back(v);
         // What it needs, and what that needs in turn: the first of each.
         std::set<std::string> needed;
-        for (const OptionSpec* s = &spec; s->details.needs;) {
+        for (const OptionRow* s = &option; s->details.needs;) {
             std::string first = s->details.needs;
             first = first.substr(0, first.find(' '));
             s = option_named(first);
@@ -213,8 +214,8 @@ TEST(OptionTable, EachRowSetsItsOwnField) {
         Options o;
         std::string error;
         ASSERT_TRUE(parse(args, o, error)) << error;
-        for (const OptionSpec& other : option_table()) {
-            bool expected = &other == &spec || needed.count(other.name);
+        for (const OptionRow& other : option_table()) {
+            bool expected = &other == &option || needed.count(other.name);
             EXPECT_EQ(option_given(other, o), expected) << other.name;
         }
     }
@@ -222,26 +223,26 @@ TEST(OptionTable, EachRowSetsItsOwnField) {
 
 TEST(OptionTable, RowsAreWhole) {
     std::set<std::string> names, pages;
-    for (const OptionSpec& spec : option_table()) {
-        SCOPED_TRACE(spec.name);
-        EXPECT_EQ(std::string(spec.name).rfind("--", 0), 0u);
-        EXPECT_TRUE(names.insert(spec.name).second) << "named twice";
-        if (spec.details.alias) {
-            EXPECT_TRUE(names.insert(spec.details.alias).second) << "named twice";
+    for (const OptionRow& option : option_table()) {
+        SCOPED_TRACE(option.name);
+        EXPECT_EQ(std::string(option.name).rfind("--", 0), 0u);
+        EXPECT_TRUE(names.insert(option.name).second) << "named twice";
+        if (option.details.alias) {
+            EXPECT_TRUE(names.insert(option.details.alias).second) << "named twice";
         }
-        EXPECT_NE(std::string(spec.help), "");
-        bool takes_value =
-            spec.slot.kind != OptionSlot::Kind::flag && spec.slot.kind != OptionSlot::Kind::host;
-        EXPECT_EQ(spec.value != nullptr, takes_value);
+        EXPECT_NE(std::string(option.help), "");
+        bool takes_value = option.slot.kind != OptionSlot::Kind::flag &&
+                           option.slot.kind != OptionSlot::Kind::host;
+        EXPECT_EQ(option.value != nullptr, takes_value);
         // A file to check is a path the option holds; an input is named in messages.
-        if (spec.details.file != OptionFile::none) {
-            EXPECT_NE(spec.slot.text, nullptr);
+        if (option.details.file != OptionFile::none) {
+            EXPECT_NE(option.slot.text, nullptr);
         }
-        EXPECT_EQ(spec.details.what != nullptr, spec.details.file == OptionFile::input);
-        if (spec.details.page) {
-            EXPECT_TRUE(pages.insert(spec.details.page).second) << "page parameter used twice";
-            EXPECT_TRUE(spec.slot.kind == OptionSlot::Kind::flag ||
-                        spec.slot.kind == OptionSlot::Kind::number)
+        EXPECT_EQ(option.details.what != nullptr, option.details.file == OptionFile::input);
+        if (option.details.page) {
+            EXPECT_TRUE(pages.insert(option.details.page).second) << "page parameter used twice";
+            EXPECT_TRUE(option.slot.kind == OptionSlot::Kind::flag ||
+                        option.slot.kind == OptionSlot::Kind::number)
                 << "the page takes switches and numbers";
         }
     }
