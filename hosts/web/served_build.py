@@ -22,6 +22,8 @@ import shutil
 import subprocess
 import sys
 
+from join_data import uleb
+
 # The files a start needs, then those fetched when the page first asks for them (the app's
 # manifest and icon, the teachers' checker, a learning platform's side, the British lessons,
 # the reading font and its copyright and licence); the worker keeps both kinds.
@@ -42,18 +44,6 @@ SECTION = b'quillby-build'
 # Hex digits of each file's SHA-256 in the list: 128 bits, far past any chance of a wrong file
 # matching, at half the bytes in the worker.
 DIGEST = 32
-
-
-def uleb(value):
-    out = bytearray()
-    while True:
-        byte = value & 0x7F
-        value >>= 7
-        if value:
-            out.append(byte | 0x80)
-        else:
-            out.append(byte)
-            return bytes(out)
 
 
 def with_build(name, data, build):

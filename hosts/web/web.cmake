@@ -248,6 +248,7 @@ add_custom_command(OUTPUT ${QUILLBY_WEB_OUT}/sw.js
   COMMAND ${Python3_EXECUTABLE} ${QUILLBY_WEB_DIR}/served_build.py ${QUILLBY_WEB_LINKED}
     ${QUILLBY_WEB_OUT} ${QUILLBY_WEB_GZIP}
   DEPENDS quillby_web quillby_web_check quillby_web_desk ${QUILLBY_WEB_DIR}/served_build.py
+    ${QUILLBY_WEB_DIR}/join_data.py
     ${QUILLBY_LESSONS_UK} ${QUILLBY_READING_FILE}
   COMMENT "Making the served folder web/"
   VERBATIM)
